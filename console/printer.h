@@ -1,0 +1,59 @@
+// Printer port 1. The old program wrote bytes to the parallel port and read
+// its status after each one; here the port is a sink: a file, a command (such
+// as a raw print queue) or memory for tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quivora {
+
+// Status byte bits as the parallel port reports them.
+enum PrinterStatus : std::uint8_t {
+  kPrinterTimeOut = 0x01,
+  kPrinterIoError = 0x08,
+  kPrinterSelected = 0x10,
+  kPrinterPaperOut = 0x20,
+  kPrinterAck = 0x40,
+  kPrinterNotBusy = 0x80,
+  kPrinterReady = kPrinterSelected | kPrinterNotBusy,  // 0x90
+  kPrinterNotReady = kPrinterIoError | kPrinterTimeOut | kPrinterNotBusy,
+};
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // Send one byte; returns the status after it.
+  virtual std::uint8_t Send(std::uint8_t byte) = 0;
+  virtual std::uint8_t Status() = 0;
+  // Hand over what was sent (end of a print job). Returns false on failure.
+  virtual bool Finish() { return true; }
+};
+
+// True when a status byte means the printer took the byte (bit 7 taken as
+// set, bit 6 as clear, the rest must read "selected" and nothing else).
+inline bool PrinterOk(std::uint8_t status) {
+  return static_cast<std::uint8_t>((status | kPrinterNotBusy) & ~kPrinterAck) == kPrinterReady;
+}
+
+// Keeps the bytes in memory; can be told to fail from the n-th byte on (1-based).
+class MemoryPrinter : public Printer {
+ public:
+  explicit MemoryPrinter(long failAtByte = 0) : failAtByte_(failAtByte) {}
+  std::uint8_t Send(std::uint8_t byte) override;
+  std::uint8_t Status() override;
+  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  long failAtByte_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// The configured sink: "|command" pipes the job into a command run by
+// /bin/sh when the job finishes; anything else names a file the job is
+// appended to. Not ready when the file cannot be opened.
+std::unique_ptr<Printer> OpenPrinterSink(const std::string& spec);
+
+}  // namespace quivora

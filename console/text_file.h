@@ -1,0 +1,36 @@
+// Reading and writing the program's plain text files the way DOS programs
+// expect them, safely on today's systems.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quivora {
+
+// Splits file bytes into lines: CR LF or LF ends, a trailing end-of-file mark
+// (0x1A) ignored, a last line without a line end counts. Bytes are kept as they are.
+std::vector<std::string> SplitLines(std::string_view bytes);
+
+// The path of name in dir, matched without regard to letter case when no file
+// of exactly that name exists. Returns dir/name when nothing matches.
+std::string ResolveCaseless(const std::string& dir, const std::string& name);
+
+// Whole file, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Writes bytes to path through a temporary file in the same folder (keeping the
+// old file's permissions), flushed to disk and renamed over the old one. Returns
+// an error message naming the file, empty on success; on failure the old file stays.
+std::string WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Names in dir matching a DOS wildcard (* and ?), without regard to case, in
+// directory order.
+std::vector<std::string> ListMatching(const std::string& dir, std::string_view pattern);
+
+// A name built from data (a prefix such as 3D2/R) made safe for the file
+// system: no path separators, no control characters, no leading dot.
+std::string SafeFileName(std::string_view name);
+
+}  // namespace quivora

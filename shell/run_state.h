@@ -1,0 +1,56 @@
+// Everything the program keeps for the whole run, created in main and passed
+// by reference to every feature.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "console/console.h"
+#include "console/display_config.h"
+#include "engine/forecast.h"
+#include "shell/settings.h"
+#include "world/projection.h"
+#include "world/targets.h"
+
+namespace quivora {
+
+struct GraphColours {
+  int label = 15;
+  int value = 14;
+  int axis = 7;
+  int spare = 10;
+  int muf = 4;
+  int fot = 6;
+  int hpf = 12;
+};
+
+struct RunState {
+  explicit RunState(Console& c) : console(c) {}
+
+  Console& console;
+  std::string workDir = ".";  // where the data files live
+
+  DisplayConfig displayConfig;
+  Settings settings;
+  float homeLatitude = 0.0f;
+  float homeLongitude = 0.0f;
+  float forecastFlux = 0.0f;
+  float forecastAIndex = 0.0f;
+
+  TargetTable targetTable;
+  PixelLatitudes pixelLatitudes{};
+  std::array<float, 11> bandFrequencies{};  // indices 1..10
+  GraphColours graphColours;
+  Forecast forecast;
+
+  std::string startDate;    // mm-dd-yyyy, read once at start-up
+  std::string workingDate;  // start date, or mm-dd once the operator changed it
+
+  SavedRect dosScreen;      // the screen when the program started
+  int dosCursorRow = 1;
+};
+
+// Copies the settings' values into the working values (after loading).
+void SeedWorkingValues(RunState& state);
+
+}  // namespace quivora
