@@ -46,9 +46,12 @@ struct InputEvent {
   std::uint8_t modifiers = 0;  // KeyModifier bits
   std::uint8_t button = 0;     // MouseButton bit of a press or release
   std::uint8_t buttons = 0;    // MouseButton bits held after this event
-  int x = 0;                   // mouse position in the current mode's mouse coordinates
+  // Mouse position. A back end that knows only text cells sets row and col
+  // (1-based) and the console derives x and y from the current mode's cell
+  // geometry; a back end with pixel positions leaves row at 0 and sets x and y
+  // in the current mode's mouse coordinates.
+  int x = 0;
   int y = 0;
-  // Mouse position as a text cell (1-based), when the back end knows it.
   int row = 0;
   int col = 0;
 };
