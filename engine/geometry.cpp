@@ -1,1 +1,152 @@
-// Work in progress.
+// Great-circle geometry in single precision, step by step as the old program
+// computed it, with guards where a denominator can become zero so that no NaN
+// or infinity leaves the engine.
+#include "engine/geometry.h"
+
+#include <cmath>
+
+namespace quivora {
+
+namespace {
+
+float Sign(float v) {
+  if (v > 0.0f) return 1.0f;
+  if (v < 0.0f) return -1.0f;
+  return 0.0f;
+}
+
+float ClampUnit(float v) {
+  // A 0/0 has no direction at all; 1 (an angle of 0) keeps the point on the
+  // target's meridian.
+  if (std::isnan(v)) return 1.0f;
+  if (v > 1.0f) return 1.0f;
+  if (v < -1.0f) return -1.0f;
+  return v;
+}
+
+// The full-range arc cosine of the LUF variant.
+float FullArcCos(float y) {
+  y = ClampUnit(y);
+  if (y == 0.0f) return HalfPi;
+  float a = std::atan(std::sqrt(1.0f - y * y) / y);
+  if (y < 0.0f) a = a + Pi;
+  return a;
+}
+
+bool SameLongitude(float lonA, float lonB) {
+  float diff = std::fabs(lonA - lonB);
+  return diff == 0.0f || diff == 360.0f;
+}
+
+}  // namespace
+
+float ArcCos(float x) {
+  if (x == 1.0f) return 0.0f;
+  if (x == -1.0f) return Pi;
+  return 1.5708f - std::atan(x / std::sqrt(1.0f - x * x));
+}
+
+PathResult ShortPath(float homeLat, float homeLon, float targetLat, float targetLon) {
+  // The literal steps give a mile or two and a stray bearing for some identical
+  // positions (x rounds a hair below 1); one point is 0 miles at 90 degrees.
+  if (homeLat == targetLat && SameLongitude(homeLon, targetLon)) return PathResult{0.0f, 90.0f};
+
+  const float a = homeLat * DegToRad;
+  const float b = targetLat * DegToRad;
+  const float c = (homeLon - targetLon) * DegToRad;
+  float x = std::sin(a) * std::sin(b) + std::cos(a) * std::cos(b) * std::cos(c);
+  if (x > 1.0f) x = 1.0f;
+  if (x < -1.0f) x = -1.0f;
+  const float r = std::sqrt(1.0f - x * x);
+  float d = 0.0f;
+  if (r > 0.000001f) {
+    d = HalfPi - std::atan(x / r);
+  } else {
+    d = HalfPi - std::atan(x / 0.000001f);
+  }
+  const float numerator = std::sin(b) - std::sin(a) * x;
+  const float denominator = std::sin(d) * std::cos(a);
+  // Home exactly on a pole in a wider float type could zero the denominator;
+  // the sign of the numerator then still says north or south.
+  const float k = denominator != 0.0f ? numerator / denominator : Sign(numerator);
+  float angle = 0.0f;
+  if (k >= 1.0f) {
+    angle = 0.0f;
+  } else if (k <= -1.0f) {
+    angle = 180.0f;
+  } else {
+    angle = (HalfPi - std::atan(k / std::sqrt(1.0f - k * k))) * 57.29578f;
+  }
+  if (std::sin(c) < 0.0f) angle = 360.0f - angle;
+  PathResult result;
+  result.distance = std::trunc(57.29578f * d * 69.06f + 0.5f);
+  result.bearing = std::trunc(angle + 0.5f);
+  return result;
+}
+
+PathResult LongPath(const PathResult& shortPath, float circumference) {
+  PathResult result;
+  result.distance = circumference - shortPath.distance;
+  const long whole = std::lrint(shortPath.bearing + 180.0f);
+  result.bearing = static_cast<float>(((whole % 360) + 360) % 360);
+  return result;
+}
+
+PathPointResult PathPointHpf(float l1, float w1, float l2, float w2, float d, float p) {
+  PathPointResult point;
+  const float sinD = std::sin(d);
+  const float cosL2 = std::cos(l2);
+  if (sinD == 0.0f || cosL2 == 0.0f) {
+    // A path of no length (or a target whose meridian is undefined): every
+    // point of the path is the target itself.
+    point.latitude = l2;
+    point.longitude = w2 < 0.0f ? w2 + TwoPi : w2;
+    return point;
+  }
+  const float cosA = (std::sin(l1) - std::cos(d) * std::sin(l2)) / (sinD * cosL2);
+  float s = std::cos(p) * std::sin(l2) + std::sin(p) * cosL2 * cosA;
+  if (s >= 1.0f) s = 0.95f;
+  const float root = std::sqrt(std::fmax(1.0f - s * s, 0.0f));
+  const float c = ClampUnit((std::cos(p) - s * std::sin(l2)) / (cosL2 * root));
+  const float dLon = ArcCos(c);
+  float longitude = w2 + Sign(std::sin(w1 - w2)) * dLon;
+  if (longitude < 0.0f) {
+    longitude = longitude + TwoPi;
+  } else if (longitude >= TwoPi) {
+    longitude = longitude - TwoPi;
+  }
+  if (s < -1.0f) s = -1.0f;
+  point.latitude = HalfPi - ArcCos(s);
+  point.longitude = longitude;
+  return point;
+}
+
+PathPointResult PathPointLuf(float l1, float w1, float l2, float w2, float d, float p) {
+  PathPointResult point;
+  const float sinD = std::sin(d);
+  const float cosL2 = std::cos(l2);
+  if (sinD == 0.0f || cosL2 == 0.0f) {
+    // See PathPointHpf: the target itself.
+    point.latitude = l2;
+    point.longitude = w2;
+    return point;
+  }
+  float deltaW = w2 - w1 + 0.001f;
+  if (deltaW < 0.0f) deltaW = deltaW + TwoPi;
+  const float cosA = (std::sin(l1) - std::cos(d) * std::sin(l2)) / (sinD * cosL2);
+  const float s = std::cos(p) * std::sin(l2) + std::sin(p) * cosL2 * cosA;
+  const float latitude = HalfPi - FullArcCos(s);
+  const float c = (std::cos(p) - s * std::sin(l2)) / (cosL2 * std::cos(latitude));
+  const float dLon = FullArcCos(c);
+  float side = 0.0f;
+  if (deltaW > Pi) side = 1.0f;
+  if (deltaW < Pi) side = -1.0f;
+  const float target = w1 + deltaW - 0.001f;
+  float longitude = target + side * dLon;
+  if (longitude > TwoPi) longitude = longitude - TwoPi;
+  point.latitude = latitude;
+  point.longitude = longitude;
+  return point;
+}
+
+}  // namespace quivora
