@@ -1,0 +1,89 @@
+#include "shell/main_menu.h"
+
+#include <array>
+#include <string_view>
+
+#include "shell/settings_commands.h"
+
+namespace quivora {
+namespace {
+
+// Row by row: titles, then item 1 of menus 0..4, item 2, ... item 12.
+constexpr std::array<std::string_view, kMenuItems * kMenuCount> kMenuData = {
+    "Propagation ", "Reference ", "World ", "Defaults ", "Exit ",
+    "Make Forecast...", "Authorized Freqs...", "Given Prefix...", "Call", "Return to DOS",
+    "Retrieve Forecast...", "UTC Conversion", "Shown Point", "Location", "",
+    "Save Last Forecast...", "W1AW Schedule", "Edit Database...", "Latitude/Longitude", "",
+    "Delete Forecast...", "", "", "Time Zone...", "",
+    "-", "", "", "Time Increment...", "",
+    "Local Sunrise/Sunset", "", "", "Grayline Width...", "",
+    "Target Sunrise/Sunset...", "", "", "Forecast Format...", "",
+    "Mutual Sunrise/Sunset", "", "", "Monitor Type...", "",
+    "-", "", "", "Flux Value...", "",
+    "Distance & Bearing...", "", "", "A-Index...", "",
+    "-", "", "", "-", "",
+    "Beacons", "", "", "Save Defaults", "",
+};
+
+constexpr int kExitMenu = 4;
+
+// The operations behind the menu items. Items whose features are not part of
+// the program yet have no entry and do nothing when chosen.
+constexpr MenuCommand kCommands[] = {
+    {3, 12, false, &SaveDefaultsCommand},
+};
+
+}  // namespace
+
+MenuText BuildMenuText() {
+  MenuText text;
+  std::size_t next = 0;
+  for (int item = 0; item < kMenuItems; ++item) {
+    for (int menu = 0; menu < kMenuCount; ++menu) {
+      text[static_cast<std::size_t>(item)][static_cast<std::size_t>(menu)] =
+          std::string(kMenuData[next++]);
+    }
+  }
+  return text;
+}
+
+bool DispatchMenuChoice(RunState& state, int menu, int item) {
+  if (menu == kExitMenu && item == 1) return false;
+  for (const MenuCommand& command : kCommands) {
+    if (command.menu != menu || command.item != item) continue;
+    if (command.wrapped) {
+      SavedRect saved = state.console.SaveRect(1, 1, 25, 80);
+      command.run(state);
+      state.console.RestoreRect(saved);
+    } else {
+      command.run(state);
+    }
+    break;
+  }
+  return true;
+}
+
+void RunMainMenu(RunState& state) {
+  Console& con = state.console;
+  const MenuText text = BuildMenuText();
+  const MenuState itemState{};  // every item enabled
+  PullDownMenu menu;
+  int action = kActionSetUp;
+  int menuIndex = 0;
+  int item = 1;
+  std::string key;
+  bool keepGoing = true;
+  while (keepGoing) {
+    con.MouseShow();
+    do {
+      menu.Call(con, text, itemState, menuIndex, item, key, action, state.displayConfig);
+    } while (action != kActionDone);
+    action = kActionRedraw;
+    if (key == "\x1b") continue;  // Esc at the main menu is ignored
+    keepGoing = DispatchMenuChoice(state, menuIndex, item);
+  }
+  action = kActionClose;
+  menu.Call(con, text, itemState, menuIndex, item, key, action, state.displayConfig);
+}
+
+}  // namespace quivora

@@ -1,0 +1,30 @@
+// The pull-down main menu: its texts, its dispatch table and its loop.
+#pragma once
+
+#include "console/toolkit/toolkit.h"
+#include "shell/run_state.h"
+
+namespace quivora {
+
+// The 65 menu texts, read row by row: the five titles, then item 1 of each
+// menu, then item 2, and so on.
+MenuText BuildMenuText();
+
+// One dispatchable menu choice. Wrapped operations run inside a save and
+// restore of the whole text screen done by the menu loop.
+struct MenuCommand {
+  int menu = 0;
+  int item = 0;
+  bool wrapped = false;
+  void (*run)(RunState&) = nullptr;
+};
+
+// Runs the choice of (menu, item); combinations without a command do nothing.
+// Returns false when the choice was Exit.
+bool DispatchMenuChoice(RunState& state, int menu, int item);
+
+// The main loop: polls the pull-down menu until a choice is made, dispatches
+// it, and repeats until Exit.
+void RunMainMenu(RunState& state);
+
+}  // namespace quivora

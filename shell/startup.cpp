@@ -1,0 +1,118 @@
+#include "shell/startup.h"
+
+#include <array>
+#include <cstdio>
+
+#include "shell/about_screen.h"
+#include "shell/main_menu.h"
+#include "shell/run_state.h"
+
+namespace quivora {
+namespace {
+
+constexpr std::array<float, 10> kBandFrequencies = {1.8f,  3.75f, 7.2f, 10.1f, 14.2f,
+                                                    18.1f, 21.25f, 24.1f, 28.3f, 50.1f};
+
+// The graphics pointer: an arrow, hot spot at its tip (top-left pixel).
+constexpr std::array<const char*, 16> kPointerRows = {
+    "1111100000000000", "1111000000000000", "1111000000000000", "1101100000000000",
+    "1000110000000000", "0000011000000000", "0000001100000000", "0000000110000000",
+    "0000000011000000", "0000000001100000", "0000000000110000", "0000000000010000",
+    "0000000000000000", "0000000000000000", "0000000000000000", "0000000000000000"};
+
+std::array<std::uint8_t, 64> BuildPointerShape() {
+  std::array<std::uint8_t, 64> shape{};
+  for (int i = 0; i < 32; ++i) shape[static_cast<std::size_t>(i)] = 255;  // screen mask: keep
+  for (std::size_t row = 0; row < kPointerRows.size(); ++row) {
+    std::uint16_t word = 0;
+    for (int bit = 0; bit < 16; ++bit) {
+      if (kPointerRows[row][bit] == '1') word = static_cast<std::uint16_t>(word | (0x8000u >> bit));
+    }
+    shape[32 + row * 2] = static_cast<std::uint8_t>(word & 0xFF);
+    shape[33 + row * 2] = static_cast<std::uint8_t>(word >> 8);
+  }
+  return shape;
+}
+
+std::string DateText(const CalendarDate& date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
+  return text;
+}
+
+// A line of TARGETS.DAT that could not be read is reported where the old
+// program reported it (rows 1 and 2); the line is skipped and loading goes on.
+void ReportSkippedTargets(Console& con, const TargetsResult& targets) {
+  for (const TargetLineError& bad : targets.skipped) {
+    con.Locate(1, 1);
+    con.Print(bad.message);
+    con.NewLine();
+    con.Print("L$=>" + bad.text + "<");
+  }
+}
+
+}  // namespace
+
+int RunInteractive(Console& con, const StartOptions& options, std::string& error) {
+  RunState state(con);
+  state.workDir = options.workDir;
+
+  const int mouse = con.MouseReset();
+  const int displayCode = con.DetectDisplay();
+  state.displayConfig = MakeDisplayConfig(displayCode, options.monochrome, mouse);
+
+  for (std::size_t i = 0; i < kBandFrequencies.size(); ++i) {
+    state.bandFrequencies[i + 1] = kBandFrequencies[i];
+  }
+
+  SettingsResult loaded = LoadSettings(state.workDir);
+  if (!loaded.settings) {
+    error = loaded.error;
+    return 1;
+  }
+  state.settings = *loaded.settings;
+  SeedWorkingValues(state);
+  state.graphColours = GraphColours{};
+  state.startDate = DateText(con.Today());
+  state.workingDate = state.startDate;
+
+  PixelsResult pixels = LoadPixels(state.workDir);
+  if (!pixels.rows) {
+    error = pixels.error;
+    return 1;
+  }
+  state.pixelLatitudes = *pixels.rows;
+
+  state.dosScreen = con.SaveRect(1, 1, 25, 80);
+  state.dosCursorRow = con.CursorRow();
+  con.Cls();
+  DrawAboutScreen(con);
+
+  TargetsResult targets = LoadTargets(state.workDir);
+  if (!targets.opened) {
+    error = targets.error;
+    return 1;
+  }
+  ReportSkippedTargets(con, targets);
+  state.targetTable = std::move(targets.table);
+
+  const std::array<std::uint8_t, 64> pointer = BuildPointerShape();
+  con.MouseGraphicsPointer(pointer, 0, 0);
+  con.MouseTextPointer();
+  con.MouseShow();
+  con.MouseMove(0, 0);
+
+  con.Recolor(1, 1, 25, 80, static_cast<std::uint8_t>(state.displayConfig.desktopColor));
+  con.MouseHide();
+  con.WriteAt(24, 1, kNoticeLine, 48);
+  con.MouseShow();
+
+  RunMainMenu(state);
+
+  con.RestoreRect(state.dosScreen);
+  con.Locate(state.dosCursorRow, 1);
+  con.Flush();
+  return 0;
+}
+
+}  // namespace quivora
