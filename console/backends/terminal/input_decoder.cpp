@@ -1,0 +1,376 @@
+#include "console/backends/terminal/input_decoder.h"
+
+#include <array>
+#include <charconv>
+
+#include "console/cp437.h"
+
+namespace quivora {
+namespace {
+
+constexpr std::uint8_t kScanF1 = 59;
+constexpr std::uint8_t kScanHome = 71;
+constexpr std::uint8_t kScanUp = 72;
+constexpr std::uint8_t kScanPgUp = 73;
+constexpr std::uint8_t kScanLeft = 75;
+constexpr std::uint8_t kScanRight = 77;
+constexpr std::uint8_t kScanEnd = 79;
+constexpr std::uint8_t kScanDown = 80;
+constexpr std::uint8_t kScanPgDn = 81;
+constexpr std::uint8_t kScanIns = 82;
+constexpr std::uint8_t kScanDel = 83;
+constexpr std::uint8_t kScanF11 = 133;
+constexpr std::uint8_t kScanF12 = 134;
+
+InputEvent KeyChar(std::uint8_t ch, std::uint8_t modifiers = kModNone) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Key;
+  ev.ch = ch;
+  ev.modifiers = modifiers;
+  return ev;
+}
+
+InputEvent KeyScan(std::uint8_t scan, std::uint8_t modifiers) {
+  InputEvent ev;
+  ev.kind = InputEvent::Kind::Key;
+  ev.scan = scan;
+  ev.modifiers = modifiers;
+  return ev;
+}
+
+// The scan code the PC keyboard gives an extended key with Shift, Ctrl or Alt
+// held (enhanced keyboard codes). Shift leaves cursor keys unchanged.
+std::uint8_t ModifiedScan(std::uint8_t scan, std::uint8_t modifiers) {
+  const bool ctrl = (modifiers & kModCtrl) != 0;
+  const bool alt = (modifiers & kModAlt) != 0;
+  const bool shift = (modifiers & kModShift) != 0;
+  if (scan >= kScanF1 && scan < kScanF1 + 10) {
+    const int n = scan - kScanF1;
+    if (ctrl) return static_cast<std::uint8_t>(94 + n);
+    if (alt) return static_cast<std::uint8_t>(104 + n);
+    if (shift) return static_cast<std::uint8_t>(84 + n);
+    return scan;
+  }
+  if (scan == kScanF11 || scan == kScanF12) {
+    const int n = scan - kScanF11;
+    if (ctrl) return static_cast<std::uint8_t>(137 + n);
+    if (alt) return static_cast<std::uint8_t>(139 + n);
+    if (shift) return static_cast<std::uint8_t>(135 + n);
+    return scan;
+  }
+  struct Row {
+    std::uint8_t plain, withCtrl, withAlt;
+  };
+  static constexpr std::array<Row, 10> kCursorKeys = {{
+      {kScanHome, 119, 151},
+      {kScanUp, 141, 152},
+      {kScanPgUp, 132, 153},
+      {kScanLeft, 115, 155},
+      {kScanRight, 116, 157},
+      {kScanEnd, 117, 159},
+      {kScanDown, 145, 160},
+      {kScanPgDn, 118, 161},
+      {kScanIns, 146, 162},
+      {kScanDel, 147, 163},
+  }};
+  for (const Row& row : kCursorKeys) {
+    if (row.plain != scan) continue;
+    if (ctrl) return row.withCtrl;
+    if (alt) return row.withAlt;
+    return scan;
+  }
+  return scan;
+}
+
+// xterm encodes modifiers as 1 + (shift 1, alt 2, ctrl 4, meta 8).
+std::uint8_t ModifiersOfParam(int param) {
+  if (param < 2) return kModNone;
+  const int bits = param - 1;
+  std::uint8_t mods = kModNone;
+  if (bits & 1) mods |= kModShift;
+  if (bits & (2 | 8)) mods |= kModAlt;
+  if (bits & 4) mods |= kModCtrl;
+  return mods;
+}
+
+// Scan code of the key a CSI/SS3 final letter names, 0 for none.
+std::uint8_t ScanOfFinal(char final) {
+  switch (final) {
+    case 'A': return kScanUp;
+    case 'B': return kScanDown;
+    case 'C': return kScanRight;
+    case 'D': return kScanLeft;
+    case 'H': return kScanHome;
+    case 'F': return kScanEnd;
+    case 'P': return kScanF1;
+    case 'Q': return kScanF1 + 1;
+    case 'R': return kScanF1 + 2;
+    case 'S': return kScanF1 + 3;
+    default: return 0;
+  }
+}
+
+// Scan code of a "CSI n ~" key.
+std::uint8_t ScanOfTilde(int n) {
+  switch (n) {
+    case 1: case 7: return kScanHome;
+    case 2: return kScanIns;
+    case 3: return kScanDel;
+    case 4: case 8: return kScanEnd;
+    case 5: return kScanPgUp;
+    case 6: return kScanPgDn;
+    case 11: case 12: case 13: case 14: case 15:
+      return static_cast<std::uint8_t>(kScanF1 + (n - 11));
+    case 17: case 18: case 19: case 20: case 21:
+      return static_cast<std::uint8_t>(kScanF1 + 5 + (n - 17));
+    case 23: return kScanF11;
+    case 24: return kScanF12;
+    default: return 0;
+  }
+}
+
+std::vector<int> SplitParams(std::string_view params) {
+  std::vector<int> out;
+  std::size_t start = 0;
+  while (start <= params.size()) {
+    std::size_t end = params.find(';', start);
+    if (end == std::string_view::npos) end = params.size();
+    int value = -1;  // absent
+    const std::string_view field = params.substr(start, end - start);
+    if (!field.empty()) {
+      int parsed = 0;
+      const auto res = std::from_chars(field.data(), field.data() + field.size(), parsed);
+      if (res.ec == std::errc() && res.ptr == field.data() + field.size()) value = parsed;
+    }
+    out.push_back(value);
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::uint8_t ScanCodeOfAltKey(char c) {
+  static constexpr std::string_view kRowQ = "qwertyuiop";  // 16..25
+  static constexpr std::string_view kRowA = "asdfghjkl";   // 30..38
+  static constexpr std::string_view kRowZ = "zxcvbnm";     // 44..50
+  const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (auto i = kRowQ.find(lower); i != std::string_view::npos) return static_cast<std::uint8_t>(16 + i);
+  if (auto i = kRowA.find(lower); i != std::string_view::npos) return static_cast<std::uint8_t>(30 + i);
+  if (auto i = kRowZ.find(lower); i != std::string_view::npos) return static_cast<std::uint8_t>(44 + i);
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
+  if (c == '0') return 129;
+  if (c == '-') return 130;
+  if (c == '=') return 131;
+  return 0;
+}
+
+std::optional<std::int64_t> InputDecoder::Deadline() const {
+  if (pending_.empty()) return std::nullopt;
+  return pendingSinceMs_ + kEscTimeoutMs;
+}
+
+std::vector<InputEvent> InputDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
+  std::vector<InputEvent> out;
+  if (const auto deadline = Deadline(); deadline && nowMs >= *deadline) out = Expire(nowMs);
+  pending_.append(bytes);
+  while (!pending_.empty()) {
+    if (DecodeOne(out, false) == Step::NeedMore) break;
+  }
+  pendingSinceMs_ = nowMs;
+  return out;
+}
+
+std::vector<InputEvent> InputDecoder::Expire(std::int64_t nowMs) {
+  std::vector<InputEvent> out;
+  const auto deadline = Deadline();
+  if (!deadline || nowMs < *deadline) return out;
+  while (!pending_.empty()) DecodeOne(out, true);
+  return out;
+}
+
+// Decodes the sequence at the front of pending_. With final set, input that
+// is still incomplete is settled now instead of waiting for more bytes.
+InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool final) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(pending_[i]); };
+  const auto consume = [&](std::size_t n) { pending_.erase(0, n); };
+  const unsigned char b = byte(0);
+
+  if (b == 0x1B) {
+    if (pending_.size() == 1) {
+      if (!final) return Step::NeedMore;
+      out.push_back(KeyChar(27));
+      consume(1);
+      return Step::Done;
+    }
+    const unsigned char c = byte(1);
+    if (c == '[') {
+      // Linux console function keys: ESC [ [ A .. E = F1 .. F5.
+      if (pending_.size() >= 3 && byte(2) == '[') {
+        if (pending_.size() < 4) {
+          if (!final) return Step::NeedMore;
+          consume(pending_.size());
+          return Step::Done;
+        }
+        const unsigned char f = byte(3);
+        if (f >= 'A' && f <= 'E') out.push_back(KeyScan(static_cast<std::uint8_t>(kScanF1 + (f - 'A')), kModNone));
+        consume(4);
+        return Step::Done;
+      }
+      std::size_t i = 2;
+      while (i < pending_.size() && byte(i) >= 0x30 && byte(i) <= 0x3F) ++i;
+      const std::size_t paramsEnd = i;
+      while (i < pending_.size() && byte(i) >= 0x20 && byte(i) <= 0x2F) ++i;
+      if (i >= pending_.size()) {
+        if (!final) return Step::NeedMore;
+        if (pending_.size() == 2) out.push_back(KeyChar('[', kModAlt));
+        consume(pending_.size());  // a broken sequence is dropped, never typed
+        return Step::Done;
+      }
+      const char fin = static_cast<char>(byte(i));
+      const std::string params = pending_.substr(2, paramsEnd - 2);
+      consume(i + 1);
+      if (fin < 0x40 || fin > 0x7E) return Step::Done;  // not a CSI final: drop
+      if (!params.empty() && params[0] == '<' && (fin == 'M' || fin == 'm')) {
+        const std::vector<int> p = SplitParams(std::string_view(params).substr(1));
+        if (p.size() != 3 || p[0] < 0 || p[1] < 1 || p[2] < 1) return Step::Done;
+        const int code = p[0];
+        if (code & 64) return Step::Done;  // wheel: the PC mouse had none
+        InputEvent ev;
+        ev.col = p[1];
+        ev.row = p[2];
+        if (code & 4) ev.modifiers |= kModShift;
+        if (code & 8) ev.modifiers |= kModAlt;
+        if (code & 16) ev.modifiers |= kModCtrl;
+        static constexpr std::array<std::uint8_t, 4> kButtonOf = {kButtonLeft, kButtonMiddle, kButtonRight, 0};
+        const std::uint8_t button = kButtonOf[code & 3];
+        if (code & 32) {
+          ev.kind = InputEvent::Kind::MouseMove;
+        } else if (button == 0) {
+          return Step::Done;
+        } else if (fin == 'M') {
+          ev.kind = InputEvent::Kind::MousePress;
+          ev.button = button;
+          buttons_ |= button;
+        } else {
+          ev.kind = InputEvent::Kind::MouseRelease;
+          ev.button = button;
+          buttons_ &= static_cast<std::uint8_t>(~button);
+        }
+        ev.buttons = buttons_;
+        out.push_back(ev);
+        return Step::Done;
+      }
+      if (!params.empty() && (params[0] < '0' || params[0] > '9') && params[0] != ';') {
+        return Step::Done;  // private replies (device attributes ...): not keys
+      }
+      const std::vector<int> p = SplitParams(params);
+      const std::uint8_t mods = ModifiersOfParam(p.size() >= 2 ? p[1] : -1);
+      std::uint8_t scan = 0;
+      if (fin == '~') {
+        scan = ScanOfTilde(p[0]);
+      } else if (fin == 'Z') {
+        out.push_back(KeyScan(15, kModShift));
+        return Step::Done;
+      } else {
+        scan = ScanOfFinal(fin);
+      }
+      if (scan != 0) out.push_back(KeyScan(ModifiedScan(scan, mods), mods));
+      return Step::Done;
+    }
+    if (c == 'O') {
+      std::size_t i = 2;
+      while (i < pending_.size() && byte(i) >= '0' && byte(i) <= '9') ++i;
+      if (i >= pending_.size()) {
+        if (!final) return Step::NeedMore;
+        if (pending_.size() == 2) out.push_back(KeyScan(ScanCodeOfAltKey('o'), kModAlt));
+        consume(pending_.size());
+        return Step::Done;
+      }
+      const char fin = static_cast<char>(byte(i));
+      int modParam = -1;
+      if (i > 2) std::from_chars(pending_.data() + 2, pending_.data() + i, modParam);
+      consume(i + 1);
+      const std::uint8_t mods = ModifiersOfParam(modParam);
+      if (const std::uint8_t scan = ScanOfFinal(fin); scan != 0) {
+        out.push_back(KeyScan(ModifiedScan(scan, mods), mods));
+      } else if (fin == 'M') {
+        out.push_back(KeyChar(13));
+      } else if (fin >= 'j' && fin <= 'y') {
+        // Application keypad: ESC O j .. y = * + , - . / 0 .. 9
+        static constexpr std::string_view kKeypad = "*+,-./0123456789";
+        out.push_back(KeyChar(static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(fin - 'j')])));
+      }
+      return Step::Done;
+    }
+    if (c == 0x1B || c >= 0x80) {
+      out.push_back(KeyChar(27));
+      consume(1);
+      return Step::Done;
+    }
+    // Alt+key: the terminal sends ESC before the key.
+    if (const std::uint8_t scan = ScanCodeOfAltKey(static_cast<char>(c)); scan != 0) {
+      out.push_back(KeyScan(scan, kModAlt));
+    } else {
+      out.push_back(KeyChar(c == 0x7F ? 8 : c, kModAlt));
+    }
+    consume(2);
+    return Step::Done;
+  }
+
+  if (b == 0x7F) {
+    out.push_back(KeyChar(8));
+    consume(1);
+    return Step::Done;
+  }
+  if (b == 0) {
+    out.push_back(KeyScan(3, kModCtrl));  // Ctrl+@ / Ctrl+Space
+    consume(1);
+    return Step::Done;
+  }
+  if (b < 0x20) {
+    const bool plainKey = b == 8 || b == 9 || b == 13;
+    out.push_back(KeyChar(b, plainKey ? kModNone : kModCtrl));
+    consume(1);
+    return Step::Done;
+  }
+  if (b < 0x80) {
+    out.push_back(KeyChar(b));
+    consume(1);
+    return Step::Done;
+  }
+
+  // UTF-8: typed characters the PC character set has become their CP437 code.
+  std::size_t length = 0;
+  char32_t cp = 0;
+  if ((b & 0xE0) == 0xC0) {
+    length = 2;
+    cp = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    length = 3;
+    cp = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    length = 4;
+    cp = b & 0x07;
+  } else {
+    consume(1);  // stray continuation byte
+    return Step::Done;
+  }
+  if (pending_.size() < length) {
+    if (!final) return Step::NeedMore;
+    consume(pending_.size());
+    return Step::Done;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) {
+      consume(k);  // malformed: drop what was read
+      return Step::Done;
+    }
+    cp = (cp << 6) | (byte(k) & 0x3F);
+  }
+  consume(length);
+  if (const auto code = UnicodeToCp437(cp)) out.push_back(KeyChar(*code));
+  return Step::Done;
+}
+
+}  // namespace quivora

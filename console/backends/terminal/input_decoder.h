@@ -1,0 +1,51 @@
+// Turns the bytes a terminal sends into the key and mouse events the PC
+// program expects: ordinary keys as their character, extended keys as their
+// scan code, SGR (1006) mouse reports as presses, releases and moves.
+//
+// The decoder is pure: the caller hands it bytes with the time they arrived
+// and asks it to settle pending input once time has passed, so a lone Esc is
+// told apart from the start of an escape sequence without any real waiting.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace quivora {
+
+class InputDecoder {
+ public:
+  // How long an incomplete escape sequence may wait for the rest of its bytes
+  // before it is taken as typed keys (Esc, or Alt plus a key).
+  static constexpr std::int64_t kEscTimeoutMs = 40;
+
+  // Decode bytes that arrived at nowMs. Complete sequences become events; an
+  // unfinished one is kept for the next call.
+  std::vector<InputEvent> Feed(std::string_view bytes, std::int64_t nowMs);
+
+  // Settle input that waited long enough: a lone Esc becomes the Esc key.
+  std::vector<InputEvent> Expire(std::int64_t nowMs);
+
+  // When the pending bytes must be settled by Expire, if any are pending.
+  std::optional<std::int64_t> Deadline() const;
+
+  // Mouse buttons the decoder believes held (from press and release reports).
+  std::uint8_t ButtonsHeld() const { return buttons_; }
+
+ private:
+  enum class Step { Done, NeedMore };
+  Step DecodeOne(std::vector<InputEvent>& out, bool final);
+
+  std::string pending_;
+  std::int64_t pendingSinceMs_ = 0;
+  std::uint8_t buttons_ = 0;
+};
+
+// The PC scan code of a letter or digit key (Alt+A = 30 ...), 0 if none.
+std::uint8_t ScanCodeOfAltKey(char c);
+
+}  // namespace quivora

@@ -1,0 +1,45 @@
+// Turns successive cell grids into the bytes that bring the terminal from the
+// last grid to the next: only cells that differ are sent, with cursor moves
+// and colour changes kept to what they need. It remembers what the terminal
+// shows, so a fresh surface (start, resize, return from suspend) must be
+// announced with Invalidate().
+#pragma once
+
+#include <string>
+
+#include "console/backends/terminal/frame_cells.h"
+
+namespace quivora {
+
+struct CursorState {
+  bool visible = false;
+  int row = 1;
+  int col = 1;
+};
+
+class ScreenPainter {
+ public:
+  explicit ScreenPainter(ColourDepth depth) : depth_(depth) {}
+
+  // Forget what the terminal shows: the next Paint clears and redraws all.
+  void Invalidate();
+
+  // The grid is drawn from the top left corner of the terminal.
+  std::string Paint(const CellGrid& grid, const CursorState& cursor);
+
+ private:
+  void MoveTo(std::string& out, int row, int col);
+  void SetColours(std::string& out, const TermCell& cell);
+
+  ColourDepth depth_;
+  CellGrid shown_;
+  bool valid_ = false;
+  // What the terminal's cursor and colours are now; unknown after Invalidate.
+  int cursorRow_ = 0;
+  int cursorCol_ = 0;
+  bool coloursKnown_ = false;
+  TermCell colours_;
+  int cursorVisible_ = -1;  // -1 unknown, else 0 / 1
+};
+
+}  // namespace quivora

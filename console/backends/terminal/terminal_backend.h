@@ -1,0 +1,94 @@
+// The back end that shows the console on a real terminal (xterm-compatible,
+// described by terminfo): code page 437 as Unicode, PC colours, keys and SGR
+// mouse reports, graphics as sixel images or braille cells.
+//
+// Every mode it changes (raw input, alternate screen, keypad, cursor, mouse
+// reporting) is undone on every way out: destruction or Restore(), a fatal
+// start-up error (ExitWithMessage), termination signals (which end the run
+// through a Terminate event), crash signals, and around a suspend.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/backends/terminal/frame_cells.h"
+#include "console/backends/terminal/input_decoder.h"
+#include "console/backends/terminal/screen_painter.h"
+
+namespace quivora {
+
+enum class GraphicsMethod : std::uint8_t {
+  Auto,   // sixel when the terminal's device attributes offer it, else cells
+  Sixel,
+  Cells,
+};
+
+// QUIVORA_GRAPHICS=sixel|cells|auto; anything else (or unset) is Auto.
+GraphicsMethod GraphicsMethodOf(const char* text);
+
+struct TerminalOptions {
+  int inFd = 0;   // the terminal's input (must be a tty)
+  int outFd = 1;  // where output goes (a tty; benchmarks use a pty)
+  GraphicsMethod graphics = GraphicsMethod::Auto;
+  bool mouse = true;
+  // Signal handlers restore the terminal on termination, crash and suspend.
+  // Only one terminal back end may own them at a time.
+  bool handleSignals = true;
+  // How long to wait for the device attributes reply at start-up.
+  int probeTimeoutMs = 200;
+};
+
+class TerminalBackend;
+
+struct TerminalStart {
+  std::unique_ptr<TerminalBackend> backend;  // null when the terminal cannot be used
+  std::string error;                          // why, for the user
+};
+
+// Takes over the terminal, or says plainly why it cannot.
+TerminalStart StartTerminal(const TerminalOptions& options);
+
+class TerminalBackend final : public Backend {
+ public:
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  void Present(const Frame& frame) override;
+  std::optional<InputEvent> WaitEvent(int timeoutMs) override;
+  void Bell() override;
+  BackendCaps Caps() const override;
+
+  // Put the terminal back as it was (idempotent). Nothing is shown after it.
+  void Restore();
+
+  // Restore the terminal, then print the message on stderr and exit.
+  [[noreturn]] void ExitWithMessage(std::string_view message, int exitCode);
+
+  // Bytes written to the terminal so far (for measurements).
+  std::uint64_t BytesWritten() const { return bytesWritten_; }
+
+  struct Impl;
+
+ private:
+  friend TerminalStart StartTerminal(const TerminalOptions& options);
+  explicit TerminalBackend(std::unique_ptr<Impl> impl);
+
+  void Write(std::string_view bytes);
+  void EnterModes();
+  void LeaveModes();
+  void Repaint();
+  bool TerminalFits(int rows, int cols) const;
+  void ReadSize();
+  void HandleSignalFlags(std::vector<InputEvent>& out);
+
+  std::unique_ptr<Impl> impl_;
+  std::uint64_t bytesWritten_ = 0;
+};
+
+}  // namespace quivora

@@ -1,0 +1,38 @@
+// What one terminal cell shows, and how PC characters and colours become
+// terminal output: code page 437 through one table, the 16 PC colours through
+// one table (the PC's red and blue bits are swapped relative to ANSI).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quivora {
+
+struct TermCell {
+  char32_t glyph = U' ';
+  std::uint8_t fg = 7;   // PC colour 0..15
+  std::uint8_t bg = 0;   // PC colour 0..15
+  bool blink = false;
+  bool operator==(const TermCell&) const = default;
+};
+
+enum class ColourDepth : std::uint8_t {
+  Ansi16,     // SGR 30-37 / 90-97 and 40-47 / 100-107
+  TrueColour, // exact PC colours with SGR 38;2 and 48;2
+};
+
+// The glyph shown for a code page 437 character. Never a control character,
+// so screen contents cannot carry escape sequences to the terminal.
+char32_t GlyphOfCp437(std::uint8_t code);
+
+// The ANSI colour number (0..15) of a PC colour (0..15).
+std::uint8_t AnsiOfPc(std::uint8_t pc);
+
+// The PC's own red, green and blue of a colour (0xRRGGBB).
+std::uint32_t RgbOfPc(std::uint8_t pc);
+
+// SGR parameters (no ESC [ or m) that set the foreground or background.
+std::string SgrForeground(std::uint8_t pc, ColourDepth depth);
+std::string SgrBackground(std::uint8_t pc, ColourDepth depth);
+
+}  // namespace quivora

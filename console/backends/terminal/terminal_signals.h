@@ -1,0 +1,32 @@
+// Process-wide signal handling for the terminal back end. Signal handlers can
+// reach only static storage, so the state they need (the terminal's saved
+// settings and the precomputed bytes that undo every mode) lives here, owned
+// by at most one back end at a time.
+//
+// Termination signals (TERM, HUP, QUIT, INT) only set a flag; WINCH and CONT
+// set flags too. SIGTSTP restores the terminal, stops, and flags a return.
+// Crash signals restore the terminal and re-raise with the default action.
+#pragma once
+
+#include <string_view>
+
+#include <termios.h>
+
+namespace quivora {
+
+enum class SignalFlag { Terminate, Resized, Continued };
+
+// Takes ownership of the process's handlers. wakeFd is written one byte on
+// every flagged signal so a poll() wakes. False if another owner holds them.
+bool InstallTerminalSignals(int inFd, int outFd, const termios& saved, int wakeFd);
+
+// The bytes that undo every mode now in force (written by the handlers).
+void SetTerminalResetBytes(std::string_view bytes);
+
+// Put the original handlers back.
+void RemoveTerminalSignals();
+
+// Reads and clears a flag.
+bool TakeSignalFlag(SignalFlag flag);
+
+}  // namespace quivora

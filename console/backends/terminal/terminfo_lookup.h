@@ -1,0 +1,26 @@
+// The few terminfo strings the terminal back end needs (ncurses' terminfo
+// library reads them; nothing of ncurses leaves terminfo_lookup.cpp).
+#pragma once
+
+#include <string>
+
+namespace quivora {
+
+struct TerminfoStrings {
+  std::string enterAltScreen;  // smcup (may be empty: no alternate screen)
+  std::string leaveAltScreen;  // rmcup
+  std::string enterKeypad;     // smkx
+  std::string leaveKeypad;     // rmkx
+};
+
+struct TerminfoLookup {
+  bool ok = false;
+  TerminfoStrings strings;
+  std::string error;  // why the terminal cannot be used
+};
+
+// Looks up the entry of $TERM for the terminal on fd. Fails for unknown
+// terminals and for ones that cannot address the cursor.
+TerminfoLookup LookUpTerminfo(int fd);
+
+}  // namespace quivora
