@@ -1,1 +1,737 @@
-// Work in progress.
+// The emulated console. Text cells are the screen memory in every mode; in
+// graphics modes text is also drawn as glyphs into the framebuffer, and the
+// text layer records which cells carry text so a back end without pixels can
+// still show it. Every change bumps the serial; a frame is presented only
+// when the serial moved since the last presentation.
+#include "console/console.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <cstdlib>
+
+#include "console/font.h"
+#include "console/number_format.h"
+#include "console/picture.h"
+
+namespace quivora {
+
+namespace {
+
+// Polls in a row that may find nothing before the console starts waiting.
+constexpr int kBusyPolls = 3;
+constexpr int kMaxIdleWaitMs = 250;
+constexpr int kPauseSliceMs = 100;
+
+int DefaultForeground(ScreenMode mode) {
+  switch (mode) {
+    case ScreenMode::Graphics1: return 3;  // white of CGA palette 1
+    case ScreenMode::Graphics2: return 1;
+    case ScreenMode::Graphics9:
+    case ScreenMode::Graphics9Tall: return 15;
+    default: return 7;
+  }
+}
+
+// The mode's pixel aspect as a ratio: a circle of horizontal radius r is
+// r * num / den pixels high, which looks round on a 4:3 display.
+struct Ratio {
+  int num;
+  int den;
+};
+
+Ratio DefaultAspect(const ModeInfo& info) {
+  if (info.pixelWidth == 320) return {5, 6};
+  if (info.pixelHeight == 200) return {5, 12};
+  return {35, 48};
+}
+
+int ButtonIndex(std::uint8_t button) {
+  switch (button) {
+    case kButtonLeft: return 0;
+    case kButtonRight: return 1;
+    case kButtonMiddle: return 2;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+Console::Console(Backend& backend) : backend_(backend), printer_(std::make_unique<MemoryPrinter>()) {
+  SetMode(ScreenMode::Text80x25);
+}
+
+// ---- Modes ------------------------------------------------------------------
+
+void Console::SetMode(ScreenMode mode) {
+  mode_ = mode;
+  info_ = &InfoOf(mode);
+  fg_ = DefaultForeground(mode);
+  bg_ = 0;
+  const auto cellCount = static_cast<std::size_t>(info_->textRows * info_->textCols);
+  cells_.assign(cellCount, Cell{' ', CurrentAttr()});
+  if (info_->graphics) {
+    pixels_.assign(static_cast<std::size_t>(info_->pixelWidth * info_->pixelHeight), 0);
+    textLayer_.assign(cellCount, 0);
+  } else {
+    pixels_.clear();
+    textLayer_.clear();
+  }
+  cursorRow_ = 1;
+  cursorCol_ = 1;
+  pendingWrap_ = false;
+  if (mousePresent_) {
+    mouseX_ = std::min(mouseX_, info_->mouseMaxX);
+    mouseY_ = std::min(mouseY_, info_->mouseMaxY);
+  }
+  Touch();
+}
+
+int Console::Rows() const { return info_->textRows; }
+int Console::Cols() const { return info_->textCols; }
+
+void Console::Touch() { ++serial_; }
+
+// ---- Text screen ------------------------------------------------------------
+
+void Console::Cls() {
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', CurrentAttr()});
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  std::fill(textLayer_.begin(), textLayer_.end(), 0);
+  cursorRow_ = 1;
+  cursorCol_ = 1;
+  pendingWrap_ = false;
+  Touch();
+}
+
+void Console::Locate(int row, int col) {
+  cursorRow_ = std::clamp(row, 1, Rows());
+  cursorCol_ = std::clamp(col, 1, Cols());
+  pendingWrap_ = false;
+  Touch();
+}
+
+void Console::ShowCursor(bool visible) {
+  if (cursorVisible_ == visible) return;
+  cursorVisible_ = visible;
+  Touch();
+}
+
+void Console::Color(int fg, int bg) {
+  fg_ = fg;
+  bg_ = bg;
+}
+
+void Console::Color(int fg) { fg_ = fg; }
+
+std::uint8_t Console::CurrentAttr() const {
+  // Foreground 16..31 is the blinking form of 0..15 (attribute bit 7).
+  return static_cast<std::uint8_t>((fg_ & 15) | ((bg_ & 7) << 4) | ((fg_ & 16) << 3));
+}
+
+void Console::Print(std::string_view text) {
+  for (char c : text) PutChar(static_cast<std::uint8_t>(c));
+  Touch();
+}
+
+void Console::PutChar(std::uint8_t ch) {
+  if (pendingWrap_) NewLine();
+  SetCell(cursorRow_, cursorCol_, Cell{ch, CurrentAttr()});
+  if (cursorCol_ < Cols()) {
+    ++cursorCol_;
+  } else {
+    pendingWrap_ = true;
+  }
+}
+
+void Console::NewLine() {
+  pendingWrap_ = false;
+  if (cursorRow_ < Rows()) {
+    ++cursorRow_;
+  } else {
+    ScrollUp();
+  }
+  cursorCol_ = 1;
+  Touch();
+}
+
+void Console::ScrollUp() {
+  const auto cols = static_cast<std::size_t>(Cols());
+  std::move(cells_.begin() + static_cast<std::ptrdiff_t>(cols), cells_.end(), cells_.begin());
+  std::fill(cells_.end() - static_cast<std::ptrdiff_t>(cols), cells_.end(), Cell{' ', CurrentAttr()});
+  if (info_->graphics) {
+    std::move(textLayer_.begin() + static_cast<std::ptrdiff_t>(cols), textLayer_.end(), textLayer_.begin());
+    std::fill(textLayer_.end() - static_cast<std::ptrdiff_t>(cols), textLayer_.end(), 0);
+    // Only the pixel rows under the text grid scroll.
+    const auto width = static_cast<std::ptrdiff_t>(info_->pixelWidth);
+    const auto band = width * info_->cellHeight;
+    const auto textHeight = width * info_->cellHeight * info_->textRows;
+    std::move(pixels_.begin() + band, pixels_.begin() + textHeight, pixels_.begin());
+    std::fill(pixels_.begin() + textHeight - band, pixels_.begin() + textHeight, 0);
+  }
+  Touch();
+}
+
+void Console::PrintUsing(std::string_view picture, std::initializer_list<float> values) {
+  Print(FormatUsing(picture, values));
+}
+
+Cell Console::CellAt(int row, int col) const {
+  if (row < 1 || row > Rows() || col < 1 || col > Cols()) return Cell{};
+  return cells_[static_cast<std::size_t>((row - 1) * Cols() + (col - 1))];
+}
+
+void Console::SetCell(int row, int col, Cell cell) {
+  if (row < 1 || row > Rows() || col < 1 || col > Cols()) return;
+  const auto index = static_cast<std::size_t>((row - 1) * Cols() + (col - 1));
+  cells_[index] = cell;
+  if (info_->graphics) {
+    textLayer_[index] = 1;
+    DrawGlyph(row, col, cell.ch, cell.attr);
+  }
+  Touch();
+}
+
+void Console::DrawGlyph(int row, int col, std::uint8_t ch, std::uint8_t attr) {
+  const Font& font = info_->cellHeight == 14 ? Font8x14() : Font8x8();
+  const auto glyph = font.glyph(ch);
+  const int colour = (attr & 15) & (info_->colours - 1);
+  const int x0 = (col - 1) * info_->cellWidth;
+  const int y0 = (row - 1) * info_->cellHeight;
+  for (int dy = 0; dy < info_->cellHeight && dy < font.height; ++dy) {
+    const int y = y0 + dy;
+    if (y >= info_->pixelHeight) break;
+    const std::uint8_t bits = glyph[static_cast<std::size_t>(dy)];
+    auto* line = &pixels_[static_cast<std::size_t>(y * info_->pixelWidth + x0)];
+    for (int dx = 0; dx < info_->cellWidth; ++dx) {
+      line[dx] = static_cast<std::uint8_t>((bits & (0x80 >> dx)) ? colour : 0);
+    }
+  }
+}
+
+// ---- Direct cell operations ------------------------------------------------
+
+namespace {
+
+struct Rect {
+  int top, left, bottom, right;
+};
+
+Rect ClampRect(int top, int left, int bottom, int right, int rows, int cols) {
+  return {std::max(top, 1), std::max(left, 1), std::min(bottom, rows), std::min(right, cols)};
+}
+
+}  // namespace
+
+SavedRect Console::SaveRect(int top, int left, int bottom, int right) const {
+  const Rect r = ClampRect(top, left, bottom, right, Rows(), Cols());
+  SavedRect saved{r.top, r.left, r.bottom, r.right, {}};
+  for (int row = r.top; row <= r.bottom; ++row) {
+    for (int col = r.left; col <= r.right; ++col) saved.cells.push_back(CellAt(row, col));
+  }
+  return saved;
+}
+
+void Console::RestoreRect(const SavedRect& saved) {
+  const int width = saved.right - saved.left + 1;
+  if (width <= 0) return;
+  std::size_t index = 0;
+  for (int row = saved.top; row <= saved.bottom; ++row) {
+    for (int col = saved.left; col <= saved.right; ++col, ++index) {
+      if (index >= saved.cells.size()) return;
+      SetCell(row, col, saved.cells[index]);
+    }
+  }
+}
+
+SavedRect Console::SaveScreen() const { return SaveRect(1, 1, Rows(), Cols()); }
+
+void Console::Box(int top, int left, int bottom, int right, int style, std::uint8_t attr) {
+  // Corners top-left, top-right, bottom-left, bottom-right, then horizontal, vertical.
+  struct Frame6 {
+    std::uint8_t tl, tr, bl, br, h, v;
+  };
+  Frame6 f{};
+  switch (style) {
+    case 1: f = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3}; break;
+    case 2: f = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA}; break;
+    case 3: f = {0xD5, 0xB8, 0xD4, 0xBE, 0xCD, 0xB3}; break;
+    case 4: f = {0xD6, 0xB7, 0xD3, 0xBD, 0xC4, 0xBA}; break;
+    default: {
+      const auto ch = static_cast<std::uint8_t>(style);
+      f = {ch, ch, ch, ch, ch, ch};
+    }
+  }
+  if (bottom < top || right < left) return;
+  for (int col = left + 1; col < right; ++col) {
+    SetCell(top, col, Cell{f.h, attr});
+    SetCell(bottom, col, Cell{f.h, attr});
+  }
+  for (int row = top + 1; row < bottom; ++row) {
+    SetCell(row, left, Cell{f.v, attr});
+    SetCell(row, right, Cell{f.v, attr});
+  }
+  SetCell(top, left, Cell{f.tl, attr});
+  SetCell(top, right, Cell{f.tr, attr});
+  SetCell(bottom, left, Cell{f.bl, attr});
+  SetCell(bottom, right, Cell{f.br, attr});
+}
+
+void Console::Fill(int top, int left, int bottom, int right, std::uint8_t attr) {
+  const Rect r = ClampRect(top, left, bottom, right, Rows(), Cols());
+  for (int row = r.top; row <= r.bottom; ++row) {
+    for (int col = r.left; col <= r.right; ++col) {
+      SetCell(row, col, Cell{' ', attr == 255 ? CellAt(row, col).attr : attr});
+    }
+  }
+}
+
+void Console::Recolor(int top, int left, int bottom, int right, std::uint8_t attr) {
+  const Rect r = ClampRect(top, left, bottom, right, Rows(), Cols());
+  for (int row = r.top; row <= r.bottom; ++row) {
+    for (int col = r.left; col <= r.right; ++col) {
+      const auto index = static_cast<std::size_t>((row - 1) * Cols() + (col - 1));
+      cells_[index].attr = attr;
+      if (info_->graphics && textLayer_[index] != 0) DrawGlyph(row, col, cells_[index].ch, attr);
+    }
+  }
+  Touch();
+}
+
+void Console::WriteColored(std::string_view text, std::uint8_t attr) {
+  WriteAt(cursorRow_, cursorCol_, text, attr);
+}
+
+void Console::WriteAt(int row, int col, std::string_view text, std::uint8_t attr) {
+  for (char c : text) {
+    if (col > Cols()) break;
+    const auto ch = static_cast<std::uint8_t>(c);
+    SetCell(row, col, Cell{ch, attr == 255 ? CellAt(row, col).attr : attr});
+    ++col;
+  }
+  Touch();
+}
+
+// ---- Graphics ----------------------------------------------------------------
+
+void Console::PSet(int x, int y, int colour) {
+  if (!info_->graphics || x < 0 || y < 0 || x >= info_->pixelWidth || y >= info_->pixelHeight) return;
+  pixels_[static_cast<std::size_t>(y * info_->pixelWidth + x)] =
+      static_cast<std::uint8_t>(colour & (info_->colours - 1));
+  Touch();
+}
+
+int Console::Point(int x, int y) const {
+  if (!info_->graphics || x < 0 || y < 0 || x >= info_->pixelWidth || y >= info_->pixelHeight) return -1;
+  return pixels_[static_cast<std::size_t>(y * info_->pixelWidth + x)];
+}
+
+// Bresenham along the major axis from the first point, the error starting at
+// half the major length (the way the PC's LINE steps): for a tie the step
+// across comes after the midpoint.
+void Console::Line(int x1, int y1, int x2, int y2, int colour) {
+  const int dx = std::abs(x2 - x1);
+  const int dy = std::abs(y2 - y1);
+  const int sx = x1 <= x2 ? 1 : -1;
+  const int sy = y1 <= y2 ? 1 : -1;
+  int x = x1;
+  int y = y1;
+  if (dx >= dy) {
+    int err = dx / 2;
+    for (int i = 0; i <= dx; ++i) {
+      PSet(x, y, colour);
+      err -= dy;
+      if (err < 0) {
+        y += sy;
+        err += dx;
+      }
+      x += sx;
+    }
+  } else {
+    int err = dy / 2;
+    for (int i = 0; i <= dy; ++i) {
+      PSet(x, y, colour);
+      err -= dx;
+      if (err < 0) {
+        x += sx;
+        err += dy;
+      }
+      y += sy;
+    }
+  }
+  Touch();
+}
+
+// Midpoint ellipse with integer radii. The default vertical radius is
+// r * num / den of the mode's aspect, rounded to nearest with halves up, so
+// that drawing the same circle again in colour 0 erases exactly its pixels.
+void Console::Circle(int cx, int cy, int r, int colour, double aspect) {
+  if (r < 0) return;
+  long rx = r;
+  long ry = r;
+  if (aspect < 0) {
+    const Ratio ratio = DefaultAspect(*info_);
+    ry = (2L * r * ratio.num + ratio.den) / (2L * ratio.den);
+  } else if (aspect <= 1.0) {
+    ry = std::lround(r * aspect);
+  } else {
+    rx = std::lround(r / aspect);
+  }
+  auto plot4 = [&](long x, long y) {
+    PSet(static_cast<int>(cx + x), static_cast<int>(cy + y), colour);
+    PSet(static_cast<int>(cx - x), static_cast<int>(cy + y), colour);
+    PSet(static_cast<int>(cx + x), static_cast<int>(cy - y), colour);
+    PSet(static_cast<int>(cx - x), static_cast<int>(cy - y), colour);
+  };
+  if (rx == 0 || ry == 0) {
+    for (long x = -rx; x <= rx; ++x) PSet(static_cast<int>(cx + x), cy, colour);
+    for (long y = -ry; y <= ry; ++y) PSet(cx, static_cast<int>(cy + y), colour);
+    Touch();
+    return;
+  }
+  // Kennedy's integer midpoint ellipse: first the part where y steps every
+  // pixel (from the rightmost point up), then the part where x does (from the top).
+  const long long twoA2 = 2LL * rx * rx;
+  const long long twoB2 = 2LL * ry * ry;
+  long x = rx;
+  long y = 0;
+  long long xChange = static_cast<long long>(ry) * ry * (1 - 2LL * rx);
+  long long yChange = static_cast<long long>(rx) * rx;
+  long long error = 0;
+  long long stopX = twoB2 * rx;
+  long long stopY = 0;
+  while (stopX >= stopY) {
+    plot4(x, y);
+    ++y;
+    stopY += twoA2;
+    error += yChange;
+    yChange += twoA2;
+    if (2 * error + xChange > 0) {
+      --x;
+      stopX -= twoB2;
+      error += xChange;
+      xChange += twoB2;
+    }
+  }
+  x = 0;
+  y = ry;
+  xChange = static_cast<long long>(ry) * ry;
+  yChange = static_cast<long long>(rx) * rx * (1 - 2LL * ry);
+  error = 0;
+  stopX = 0;
+  stopY = twoA2 * ry;
+  while (stopX <= stopY) {
+    plot4(x, y);
+    ++x;
+    stopX += twoB2;
+    error += xChange;
+    xChange += twoB2;
+    if (2 * error + yChange > 0) {
+      --y;
+      stopY -= twoA2;
+      error += yChange;
+      yChange += twoA2;
+    }
+  }
+  Touch();
+}
+
+bool Console::LoadPicture(std::span<const std::uint8_t> image) {
+  if (mode_ != ScreenMode::Graphics2) return false;
+  auto decoded = DecodeCgaPicture(image);
+  if (!decoded) return false;
+  pixels_ = std::move(*decoded);
+  // The picture replaces video memory whole, text included.
+  std::fill(cells_.begin(), cells_.end(), Cell{' ', CurrentAttr()});
+  std::fill(textLayer_.begin(), textLayer_.end(), 0);
+  Touch();
+  return true;
+}
+
+// ---- Input -------------------------------------------------------------------
+
+void Console::Poll() {
+  Flush();
+  int timeoutMs = 0;
+  if (serial_ == serialAtLastPoll_) {
+    ++emptyPolls_;
+    if (emptyPolls_ > kBusyPolls) {
+      timeoutMs = std::min(kMaxIdleWaitMs, 1 << std::min(emptyPolls_ - kBusyPolls - 1, 8));
+    }
+  } else {
+    emptyPolls_ = 0;
+  }
+  if (PumpEvents(timeoutMs)) emptyPolls_ = 0;
+  serialAtLastPoll_ = serial_;
+}
+
+bool Console::PumpEvents(int timeoutMs) {
+  bool handled = false;
+  int wait = timeoutMs;
+  while (auto ev = backend_.WaitEvent(wait)) {
+    wait = 0;
+    handled = true;
+    HandleEvent(*ev);
+    if (ev->kind == InputEvent::Kind::Key || ev->kind == InputEvent::Kind::MousePress ||
+        ev->kind == InputEvent::Kind::MouseRelease) {
+      break;
+    }
+  }
+  return handled;
+}
+
+void Console::HandleEvent(const InputEvent& ev) {
+  using Kind = InputEvent::Kind;
+  switch (ev.kind) {
+    case Kind::Key: {
+      QueuedKey key;
+      if (ev.ch != 0) {
+        key.key = std::string(1, static_cast<char>(ev.ch));
+      } else {
+        key.key = std::string{'\0', static_cast<char>(ev.scan)};
+      }
+      key.modifiers = ev.modifiers;
+      keys_.push_back(std::move(key));
+      return;
+    }
+    case Kind::MouseMove:
+    case Kind::MousePress:
+    case Kind::MouseRelease: {
+      if (!mousePresent_) return;
+      int x = ev.x;
+      int y = ev.y;
+      if (ev.row > 0) {
+        // A cell position: the top-left pixel of the cell in mouse coordinates.
+        if (info_->graphics) {
+          x = (ev.col - 1) * info_->cellWidth * (640 / info_->pixelWidth);
+          y = (ev.row - 1) * info_->cellHeight;
+        } else {
+          x = (ev.col - 1) * (640 / Cols());
+          y = (ev.row - 1) * 8;
+        }
+      }
+      mouseX_ = std::clamp(x, 0, info_->mouseMaxX);
+      mouseY_ = std::clamp(y, 0, info_->mouseMaxY);
+      if (ev.kind == Kind::MouseMove) {
+        mouseButtons_ = ev.buttons;
+      } else {
+        const int index = ButtonIndex(ev.button);
+        if (ev.kind == Kind::MousePress) {
+          mouseButtons_ |= ev.button;
+          if (index >= 0) ++pressCounts_[index];
+        } else {
+          mouseButtons_ &= ~ev.button;
+        }
+      }
+      if (pointerShown_ > 0) Touch();
+      return;
+    }
+    case Kind::Resize: Invalidate(); return;
+    case Kind::EndOfInput: throw RunEnded{RunEnded::Why::EndOfInput};
+    case Kind::Terminate: throw RunEnded{RunEnded::Why::Terminated};
+  }
+}
+
+std::string Console::InKey() {
+  Flush();
+  if (keys_.empty()) Poll();
+  if (keys_.empty()) return "";
+  QueuedKey key = std::move(keys_.front());
+  keys_.erase(keys_.begin());
+  lastModifiers_ = key.modifiers;
+  return key.key;
+}
+
+void Console::KeyFlush() { keys_.clear(); }
+
+bool Console::KeyWaiting() {
+  if (keys_.empty()) Poll();
+  return !keys_.empty();
+}
+
+// ---- Mouse driver ----------------------------------------------------------------
+
+int Console::MouseReset() {
+  mousePresent_ = backend_.Caps().mouse;
+  if (!mousePresent_) return 0;
+  // The driver starts hidden, centred, with no presses counted.
+  pointerShown_ = 0;
+  mouseX_ = (info_->mouseMaxX + 1) / 2;
+  mouseY_ = (info_->mouseMaxY + 1) / 2;
+  mouseButtons_ = 0;
+  std::fill(std::begin(pressCounts_), std::end(pressCounts_), 0);
+  speedX_ = 8;
+  speedY_ = 16;
+  Touch();
+  return -1;
+}
+
+void Console::MouseShow() {
+  if (!mousePresent_ || pointerShown_ >= 1) return;
+  ++pointerShown_;
+  Touch();
+}
+
+void Console::MouseHide() {
+  if (!mousePresent_) return;
+  --pointerShown_;
+  Touch();
+}
+
+void Console::MouseMove(int x, int y) {
+  if (!mousePresent_) return;
+  mouseX_ = std::clamp(x, 0, info_->mouseMaxX);
+  mouseY_ = std::clamp(y, 0, info_->mouseMaxY);
+  Touch();
+}
+
+void Console::MouseStatus(int& x, int& y, int& buttons) {
+  Poll();
+  if (!mousePresent_) {
+    x = y = buttons = 0;
+    return;
+  }
+  x = mouseX_;
+  y = mouseY_;
+  buttons = mouseButtons_;
+}
+
+int Console::MousePressCount(int button) {
+  Poll();
+  if (!mousePresent_ || button < 0 || button > 2) return 0;
+  const int count = pressCounts_[button];
+  pressCounts_[button] = 0;
+  return count;
+}
+
+void Console::MouseSpeed(int ratioX, int ratioY) {
+  if (!mousePresent_) return;
+  speedX_ = ratioX;
+  speedY_ = ratioY;
+}
+
+// The text pointer is always the reverse-video cell; the back end draws it
+// where the Frame says, so nothing is kept here.
+void Console::MouseTextPointer() {}
+
+void Console::MouseGraphicsPointer(std::span<const std::uint8_t> shape64, int hotX, int hotY) {
+  if (!mousePresent_ || shape64.size() < 64) return;
+  pointerMasks_.assign(32, 0);
+  for (std::size_t i = 0; i < 32; ++i) {
+    pointerMasks_[i] = static_cast<std::uint16_t>(shape64[2 * i] | (shape64[2 * i + 1] << 8));
+  }
+  pointerHotX_ = hotX;
+  pointerHotY_ = hotY;
+  Touch();
+}
+
+void Console::WaitKeyOrClick() {
+  KeyFlush();
+  MousePressCount(0);
+  MousePressCount(1);
+  KeyFlush();
+  MouseSpeed(5, 5);
+  for (;;) {
+    if (!InKey().empty()) return;
+    const int left = MousePressCount(0);
+    const int right = MousePressCount(1);
+    if (left + right > 0) return;
+  }
+}
+
+// ---- Display detection -----------------------------------------------------------
+
+int Console::DetectDisplay() {
+  if (adapterOverride_ != 0) return adapterOverride_;
+  if (detectedAdapter_ == 0) detectedAdapter_ = backend_.Caps().colour ? 7 : 6;
+  return detectedAdapter_;
+}
+
+void Console::SetAdapterOverride(int code) {
+  adapterOverride_ = (code >= 1 && code <= 9) ? code : 0;
+}
+
+// ---- Clock -------------------------------------------------------------------------
+
+CalendarDate Console::Today() const {
+  if (fixedToday_) return *fixedToday_;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void Console::SetToday(const CalendarDate& date) { fixedToday_ = date; }
+
+void Console::Pause(double seconds) {
+  Flush();
+  if (!(seconds > 0)) return;  // no wait-for-ever form: a zero pause is no pause
+  const std::int64_t deadline = backend_.NowMs() + std::llround(seconds * 1000.0);
+  while (keys_.empty()) {
+    const std::int64_t left = deadline - backend_.NowMs();
+    if (left <= 0) return;
+    auto ev = backend_.WaitEvent(static_cast<int>(std::min<std::int64_t>(left, kPauseSliceMs)));
+    if (!ev) continue;
+    if (ev->kind == InputEvent::Kind::EndOfInput) {
+      // No more input can end the pause early: let the rest of it pass.
+      const std::int64_t rest = deadline - backend_.NowMs();
+      if (rest > 0) backend_.SleepMs(static_cast<int>(rest));
+      return;
+    }
+    HandleEvent(*ev);
+    Flush();
+  }
+}
+
+void Console::SleepMs(int ms) {
+  Flush();
+  backend_.SleepMs(ms);
+}
+
+void Console::Beep() { backend_.Bell(); }
+
+// ---- Printer -----------------------------------------------------------------------
+
+void Console::SetPrinter(std::unique_ptr<Printer> printer) {
+  if (printer) printer_ = std::move(printer);
+}
+
+// Stops at the first byte the printer did not take: the rest would be lost anyway.
+bool Console::PrintTextScreen() {
+  auto send = [&](std::uint8_t byte) { return PrinterOk(printer_->Send(byte)); };
+  for (int row = 1; row <= Rows(); ++row) {
+    for (int col = 1; col <= Cols(); ++col) {
+      if (!send(CellAt(row, col).ch)) return false;
+    }
+    if (!send('\r') || !send('\n')) return false;
+  }
+  return true;
+}
+
+// ---- Presentation --------------------------------------------------------------------
+
+void Console::Flush() {
+  if (serial_ == presentedSerial_) return;
+  backend_.Present(CurrentFrame());
+  presentedSerial_ = serial_;
+}
+
+void Console::Invalidate() { Touch(); }
+
+Frame Console::CurrentFrame() const {
+  Frame frame;
+  frame.mode = info_;
+  frame.cells = cells_;
+  frame.pixels = pixels_;
+  frame.textLayer = textLayer_;
+  frame.cursorRow = cursorRow_;
+  frame.cursorCol = cursorCol_;
+  frame.cursorVisible = cursorVisible_;
+  frame.pointerVisible = mousePresent_ && pointerShown_ > 0;
+  frame.pointerX = mouseX_;
+  frame.pointerY = mouseY_;
+  frame.serial = serial_;
+  return frame;
+}
+
+}  // namespace quivora

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -161,11 +163,18 @@ class Console {
 
  private:
   void Touch();
-  void PumpEvents(int timeoutMs);
+  // One poll of the input: presents a changed frame, then reads events,
+  // waiting longer the more polls in a row found nothing and saw nothing drawn.
+  void Poll();
+  // Reads events (the first waiting up to timeoutMs) until a key or a mouse
+  // button event was handled or none is left; true when any was handled.
+  bool PumpEvents(int timeoutMs);
   void HandleEvent(const InputEvent& ev);
   void ScrollUp();
   void PutChar(std::uint8_t ch);
   void DrawGlyph(int row, int col, std::uint8_t ch, std::uint8_t attr);
+  // Writes one cell (and its glyph in graphics modes); no cursor movement.
+  void SetCell(int row, int col, Cell cell);
 
   Backend& backend_;
   ScreenMode mode_ = ScreenMode::Text80x25;
@@ -175,6 +184,8 @@ class Console {
   std::vector<std::uint8_t> textLayer_;
   int cursorRow_ = 1;
   int cursorCol_ = 1;
+  // Set after a character went into the last column: the next one wraps first.
+  bool pendingWrap_ = false;
   bool cursorVisible_ = false;
   int fg_ = 7;
   int bg_ = 0;

@@ -1,1 +1,80 @@
-// Work in progress.
+#include "console/printer.h"
+
+#include <csignal>
+#include <cstdio>
+
+namespace quivora {
+
+std::uint8_t MemoryPrinter::Send(std::uint8_t byte) {
+  if (Status() != kPrinterReady) return kPrinterNotReady;
+  bytes_.push_back(byte);
+  return kPrinterReady;
+}
+
+std::uint8_t MemoryPrinter::Status() {
+  const bool failing = failAtByte_ > 0 && static_cast<long>(bytes_.size()) + 1 >= failAtByte_;
+  return failing ? kPrinterNotReady : kPrinterReady;
+}
+
+namespace {
+
+// A file the job is appended to, byte by byte as the port would take it.
+class FilePrinter : public Printer {
+ public:
+  explicit FilePrinter(const std::string& path) : file_(std::fopen(path.c_str(), "ab")) {}
+  ~FilePrinter() override {
+    if (file_) std::fclose(file_);
+  }
+  FilePrinter(const FilePrinter&) = delete;
+  FilePrinter& operator=(const FilePrinter&) = delete;
+
+  std::uint8_t Send(std::uint8_t byte) override {
+    if (!file_ || std::fputc(byte, file_) == EOF) return kPrinterNotReady;
+    return kPrinterReady;
+  }
+  std::uint8_t Status() override { return file_ ? kPrinterReady : kPrinterNotReady; }
+  bool Finish() override { return file_ && std::fflush(file_) == 0; }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+// A command (such as a raw print queue) that receives the whole job on its
+// standard input when the job is finished. The command is the operator's own
+// configuration; it runs through /bin/sh.
+class CommandPrinter : public Printer {
+ public:
+  explicit CommandPrinter(std::string command) : command_(std::move(command)) {}
+
+  std::uint8_t Send(std::uint8_t byte) override {
+    job_.push_back(byte);
+    return kPrinterReady;
+  }
+  std::uint8_t Status() override { return kPrinterReady; }
+  bool Finish() override {
+    if (job_.empty()) return true;
+    // A command that stops reading early must not kill the program with SIGPIPE.
+    auto* previous = std::signal(SIGPIPE, SIG_IGN);
+    bool ok = false;
+    if (std::FILE* pipe = popen(command_.c_str(), "w")) {
+      const bool written = std::fwrite(job_.data(), 1, job_.size(), pipe) == job_.size();
+      ok = pclose(pipe) == 0 && written;
+    }
+    std::signal(SIGPIPE, previous);
+    job_.clear();
+    return ok;
+  }
+
+ private:
+  std::string command_;
+  std::vector<std::uint8_t> job_;
+};
+
+}  // namespace
+
+std::unique_ptr<Printer> OpenPrinterSink(const std::string& spec) {
+  if (!spec.empty() && spec[0] == '|') return std::make_unique<CommandPrinter>(spec.substr(1));
+  return std::make_unique<FilePrinter>(spec);
+}
+
+}  // namespace quivora
