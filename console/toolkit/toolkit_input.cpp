@@ -1,0 +1,101 @@
+#include "console/toolkit/toolkit_input.h"
+
+#include <cctype>
+
+namespace quivora::toolkit {
+
+namespace {
+
+// Alt+letter scan codes follow the keyboard rows, not the alphabet.
+constexpr const char* kAltRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+constexpr int kAltRowStart[] = {16, 30, 44};
+
+int AltScanOf(char letter) {
+  const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  for (int r = 0; r < 3; ++r) {
+    for (int i = 0; kAltRows[r][i] != '\0'; ++i) {
+      if (kAltRows[r][i] == up) return kAltRowStart[r] + i;
+    }
+  }
+  return 0;
+}
+
+int CtrlScanOf(int scan) {
+  switch (scan) {
+    case kScanHome: return kScanCtrlHome;
+    case kScanEnd: return kScanCtrlEnd;
+    case kScanPgUp: return kScanCtrlPgUp;
+    case kScanPgDn: return kScanCtrlPgDn;
+    case kScanLeft: return kScanCtrlLeft;
+    case kScanRight: return kScanCtrlRight;
+    default: return scan;
+  }
+}
+
+}  // namespace
+
+char AltLetter(int scan) {
+  for (int r = 0; r < 3; ++r) {
+    for (int i = 0; kAltRows[r][i] != '\0'; ++i) {
+      if (kAltRowStart[r] + i == scan) return kAltRows[r][i];
+    }
+  }
+  return 0;
+}
+
+Key NormaliseKey(const std::string& raw, std::uint8_t modifiers) {
+  Key k;
+  k.raw = raw;
+  k.modifiers = modifiers;
+  if (raw.size() == 1) {
+    const auto c = static_cast<unsigned char>(raw[0]);
+    const bool letter = std::isalpha(c) != 0 && c < 128;
+    if ((modifiers & kModAlt) && letter) {
+      k.scan = AltScanOf(static_cast<char>(c));
+    } else if ((modifiers & kModCtrl) && letter) {
+      k.ch = c & 0x1f;
+    } else if (c == '\t' && (modifiers & kModShift)) {
+      k.scan = kScanShiftTab;
+    } else {
+      k.ch = c;
+    }
+  } else if (raw.size() >= 2 && raw[0] == '\0') {
+    const int scan = static_cast<unsigned char>(raw[1]);
+    k.scan = (modifiers & kModCtrl) ? CtrlScanOf(scan) : scan;
+  }
+  return k;
+}
+
+void CellOfMouse(const Console& con, int x, int y, int& row, int& col) {
+  const ModeInfo& info = con.Info();
+  const int spanX = info.mouseMaxX + 1;
+  const int spanY = info.mouseMaxY + 1;
+  col = spanX > 0 ? x * con.Cols() / spanX + 1 : 1;
+  row = spanY > 0 ? y * con.Rows() / spanY + 1 : 1;
+}
+
+UiEvent PollEvent(Console& con, bool mouse) {
+  UiEvent ev;
+  const std::string raw = con.InKey();
+  if (!raw.empty()) {
+    ev.kind = UiEvent::Kind::Key;
+    ev.key = NormaliseKey(raw, con.LastKeyModifiers());
+    return ev;
+  }
+  if (mouse && con.MousePressCount(0) > 0) {
+    int x = 0, y = 0, buttons = 0;
+    con.MouseStatus(x, y, buttons);
+    ev.kind = UiEvent::Kind::Click;
+    CellOfMouse(con, x, y, ev.row, ev.col);
+  }
+  return ev;
+}
+
+UiEvent WaitEvent(Console& con, bool mouse) {
+  for (;;) {
+    UiEvent ev = PollEvent(con, mouse);
+    if (ev.kind != UiEvent::Kind::None) return ev;
+  }
+}
+
+}  // namespace quivora::toolkit
