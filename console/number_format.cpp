@@ -1,1 +1,274 @@
-// Work in progress.
+// Number formats of the old console. Rounding is done by std::to_chars on the
+// exact binary value of the single (widened to double, which is exact), so a
+// true tie goes to the even neighbour, as the PC's conversions did.
+#include "console/number_format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace quivora {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number a text begins with, read digit by digit and converted once, so
+// the single is the correctly rounded value of the decimal text.
+float ReadLeadingNumber(std::string_view text, bool allowExponent) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && IsBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::string digits;  // significant digits, leading zeros dropped
+  long long scale = 0;  // value = digits * 10^scale
+  bool anyDigit = false;
+  bool seenPoint = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (IsDigit(c)) {
+      anyDigit = true;
+      if (!digits.empty() || c != '0') digits.push_back(c);
+      if (seenPoint) --scale;
+    } else if (c == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (!anyDigit || digits.empty()) return 0.0f;
+  if (allowExponent && i < n &&
+      (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t j = i + 1;
+    bool expNegative = false;
+    if (j < n && (text[j] == '+' || text[j] == '-')) {
+      expNegative = text[j] == '-';
+      ++j;
+    }
+    if (j < n && IsDigit(text[j])) {
+      long long exponent = 0;
+      for (; j < n && IsDigit(text[j]); ++j) {
+        exponent = std::min<long long>(exponent * 10 + (text[j] - '0'), 1000000);
+      }
+      scale += expNegative ? -exponent : exponent;
+    }
+  }
+  // A number too large for a single reads as the largest single (the PC
+  // stopped with an overflow); one too small to show reads as 0.
+  const long long magnitude = static_cast<long long>(digits.size()) + scale;
+  const float largest = negative ? -FLT_MAX : FLT_MAX;
+  if (magnitude > 40) return largest;
+  if (magnitude < -50) return 0.0f;
+  const std::string number = digits + "e" + std::to_string(scale);
+  float value = 0.0f;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (result.ec == std::errc::result_out_of_range) return magnitude > 0 ? largest : 0.0f;
+  return negative ? -value : value;
+}
+
+std::string GroupThousands(const std::string& integerDigits) {
+  std::string grouped;
+  const std::size_t n = integerDigits.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0 && (n - k) % 3 == 0) grouped.push_back(',');
+    grouped.push_back(integerDigits[k]);
+  }
+  return grouped;
+}
+
+struct Field {
+  int width = 0;          // characters of the field, commas and point included
+  int integerPlaces = 0;  // "#" and "," before the point
+  int decimals = 0;       // "#" after the point
+  bool commas = false;
+};
+
+bool StartsField(std::string_view picture, std::size_t i) {
+  if (picture[i] == '#') return true;
+  return picture[i] == '.' && i + 1 < picture.size() && picture[i + 1] == '#';
+}
+
+// Reads the field starting at i; i is left after it.
+Field ReadField(std::string_view picture, std::size_t& i) {
+  Field field;
+  const std::size_t n = picture.size();
+  while (i < n) {
+    if (picture[i] == '#') {
+      ++field.integerPlaces;
+    } else if (picture[i] == ',' && i + 1 < n && StartsField(picture, i + 1)) {
+      ++field.integerPlaces;
+      field.commas = true;
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (i + 1 < n && picture[i] == '.' && picture[i + 1] == '#') {
+    ++i;
+    while (i < n && picture[i] == '#') {
+      ++field.decimals;
+      ++i;
+    }
+  }
+  field.width = field.integerPlaces + (field.decimals > 0 ? field.decimals + 1 : 0);
+  return field;
+}
+
+std::string FormatField(const Field& field, double value) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "%NAN" : value < 0 ? "%-INF" : "%INF";
+  std::string fixed(320 + static_cast<std::size_t>(field.decimals), '\0');
+  const auto result = std::to_chars(fixed.data(), fixed.data() + fixed.size(), std::fabs(value),
+                                    std::chars_format::fixed, field.decimals);
+  fixed.resize(static_cast<std::size_t>(result.ptr - fixed.data()));
+  const std::size_t point = fixed.find('.');
+  std::string integerDigits = fixed.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "" : fixed.substr(point);
+  // A value that rounds to zero prints without a minus sign.
+  const bool negative =
+      value < 0 && fixed.find_first_not_of("0.") != std::string::npos;
+  if (field.commas) integerDigits = GroupThousands(integerDigits);
+  std::string text = (negative ? "-" : "") + integerDigits + fraction;
+  const auto width = static_cast<std::size_t>(field.width);
+  // The zero before the point of a value below 1 is printed when it fits.
+  if (integerDigits == "0" && !fraction.empty() &&
+      (field.integerPlaces == 0 || text.size() > width)) {
+    text = (negative ? "-" : "") + fraction;
+  }
+  if (text.size() > width) return "%" + text;
+  return std::string(width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+std::string FormatUsing(std::string_view picture, std::span<const float> values) {
+  const std::vector<double> widened(values.begin(), values.end());
+  return FormatUsing(picture, std::span<const double>(widened));
+}
+
+std::string FormatUsing(std::string_view picture, std::span<const double> values) {
+  std::string out;
+  std::size_t next = 0;
+  bool hasField = false;
+  // Values beyond the picture's fields start the picture again, as the old
+  // console did; a field without a value ends the output.
+  while (true) {
+    std::size_t i = 0;
+    while (i < picture.size()) {
+      if (StartsField(picture, i)) {
+        hasField = true;
+        if (next >= values.size()) return out;
+        const Field field = ReadField(picture, i);
+        out += FormatField(field, values[next++]);
+      } else {
+        out.push_back(picture[i++]);
+      }
+    }
+    if (!hasField || next >= values.size()) return out;
+  }
+}
+
+std::string FormatUsing(std::string_view picture, std::initializer_list<float> values) {
+  return FormatUsing(picture, std::span<const float>(values.begin(), values.size()));
+}
+
+std::string NumberText(float value) {
+  // Not numbers the PC could hold; shown plainly rather than as digits.
+  if (std::isnan(value)) return " NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : " INF";
+  if (value == 0.0f) return " 0";
+  const std::string sign = value < 0 ? "-" : " ";
+  char buffer[32] = {};
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer,
+                                    std::fabs(static_cast<double>(value)),
+                                    std::chars_format::scientific, 6);
+  const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  // scientific is "d.ddddddE+xx": seven significant digits and the exponent.
+  std::string digits;
+  digits.push_back(scientific[0]);
+  digits.append(scientific.substr(2, 6));
+  const std::size_t ePos = scientific.find('e');
+  int exponent = 0;
+  std::from_chars(scientific.data() + ePos + (scientific[ePos + 1] == '+' ? 2 : 1),
+                  scientific.data() + scientific.size(), exponent);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int significant = static_cast<int>(digits.size());
+
+  if (exponent >= 0 && exponent + 1 <= 7) {
+    const int integerDigits = exponent + 1;
+    if (significant <= integerDigits) {
+      return sign + digits + std::string(static_cast<std::size_t>(integerDigits - significant), '0');
+    }
+    return sign + digits.substr(0, static_cast<std::size_t>(integerDigits)) + "." +
+           digits.substr(static_cast<std::size_t>(integerDigits));
+  }
+  if (exponent < 0 && -exponent - 1 + significant <= 7) {
+    return sign + "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  }
+  std::string text = sign + digits.substr(0, 1);
+  if (significant > 1) text += "." + digits.substr(1);
+  const int absExponent = exponent < 0 ? -exponent : exponent;
+  text += exponent < 0 ? "E-" : "E+";
+  if (absExponent < 10) text.push_back('0');
+  text += std::to_string(absExponent);
+  return text;
+}
+
+std::string PrintedNumberText(float value) { return NumberText(value) + " "; }
+
+float ReadNumber(std::string_view text) { return ReadLeadingNumber(text, true); }
+
+float ReadDecimal(std::string_view text) { return ReadLeadingNumber(text, false); }
+
+std::vector<float> ReadNumberList(std::string_view line, int count) {
+  std::vector<float> values;
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  for (int k = 0; k < count; ++k) {
+    while (i < n && IsBlank(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < n && !IsBlank(line[i]) && line[i] != ',') ++i;
+    values.push_back(ReadNumber(line.substr(start, i - start)));
+    while (i < n && IsBlank(line[i])) ++i;
+    if (i < n && line[i] == ',') ++i;
+  }
+  return values;
+}
+
+std::string PrintZones(std::span<const std::string> items) {
+  constexpr std::size_t kZone = 14;
+  std::string line;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) {
+      // The next item starts in the first zone after the printed text's end;
+      // text that fills a zone to its last column pushes it one zone on.
+      const std::size_t start = (line.size() / kZone + 1) * kZone;
+      line.append(start - line.size(), ' ');
+    }
+    line += items[k];
+  }
+  return line;
+}
+
+std::string NumberRow(std::span<const float> values) {
+  std::vector<std::string> items;
+  items.reserve(values.size());
+  for (const float v : values) items.push_back(PrintedNumberText(v));
+  return PrintZones(items);
+}
+
+int RoundEven(double value) {
+  if (std::isnan(value)) return 0;
+  const double rounded = std::nearbyint(value);
+  if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+  if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(rounded);
+}
+
+}  // namespace quivora

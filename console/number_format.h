@@ -8,6 +8,7 @@
 // Pure functions: no console, no I/O.
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ namespace quivora {
 // even neighbour on the exact binary value of the single.
 std::string FormatUsing(std::string_view picture, std::span<const float> values);
 std::string FormatUsing(std::string_view picture, std::initializer_list<float> values);
+// The same for values held in double precision (rounded on their own exact value).
+std::string FormatUsing(std::string_view picture, std::span<const double> values);
 
 // The free number form of a single: "-" or a blank, then at most seven
 // significant digits without leading zero before the point, without trailing
@@ -37,6 +40,11 @@ std::string PrintedNumberText(float value);
 // digits with one optional point, optional exponent (E or D); reading stops at
 // the first character that does not fit. No number gives 0.
 float ReadNumber(std::string_view text);
+
+// The plain decimal value a text begins with: leading blanks skipped, optional
+// sign, digits with one optional point, no exponent (so "42d58" reads 42, as
+// the target database's fields need). No number gives 0.
+float ReadDecimal(std::string_view text);
 
 // Reads the numbers of one list line (numbers separated by blanks or commas),
 // as a data file is read item by item. Missing or non-numeric items read as 0;

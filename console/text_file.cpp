@@ -1,1 +1,204 @@
-// Work in progress.
+// Plain text files the DOS way (CR LF lines, a possible end-of-file mark),
+// with replacement that never loses the old file.
+#include "console/text_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace quivora {
+namespace {
+
+namespace fs = std::filesystem;
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualCaseless(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// DOS wildcard match, without regard to case: "*" any run, "?" one character.
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t starP = std::string_view::npos;
+  std::size_t starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  if (dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+std::string ErrorText(const std::string& what, const std::string& path, int error) {
+  return what + " " + path + ": " + std::strerror(error);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  while (!bytes.empty() && bytes.back() == '\x1A') bytes.remove_suffix(1);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find('\n', start);
+    std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    // A last line cut off after its CR still ends there.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string ResolveCaseless(const std::string& dir, const std::string& name) {
+  const std::string exact = JoinPath(dir, name);
+  std::error_code ec;
+  if (fs::exists(exact, ec)) return exact;
+  fs::directory_iterator it(dir.empty() ? "." : dir, ec);
+  if (ec) return exact;
+  for (const fs::directory_entry& entry : it) {
+    const std::string candidate = entry.path().filename().string();
+    if (EqualCaseless(candidate, name)) return JoinPath(dir, candidate);
+  }
+  return exact;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path) {
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  // Write through a link to the file it names, so the link survives.
+  std::string target = path;
+  std::error_code ec;
+  if (fs::is_symlink(path, ec)) {
+    const fs::path resolved = fs::weakly_canonical(path, ec);
+    if (!ec) target = resolved.string();
+  }
+  const fs::path targetPath(target);
+  const std::string dir = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
+  const std::string base = targetPath.filename().string();
+
+  struct stat old {};
+  const bool hadOld = ::stat(target.c_str(), &old) == 0;
+  if (hadOld && !S_ISREG(old.st_mode)) return "Cannot write " + path + ": not a regular file";
+
+  // The temporary name starts with a dot and ends in ".tmp", so no listing of
+  // the program's files picks it up.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = JoinPath(dir, "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp");
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return ErrorText("Cannot write", path, errno);
+
+  const auto fail = [&](int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return ErrorText("Cannot write", path, error);
+  };
+  if (hadOld && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+  if (!WriteAll(fd, bytes)) return fail(errno);
+  if (::fsync(fd) != 0) return fail(errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return ErrorText("Cannot write", path, error);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    return ErrorText("Cannot replace", path, error);
+  }
+  // Make the rename itself durable; file systems that cannot sync a folder
+  // (EINVAL) have nothing more to do.
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return ErrorText("Cannot sync the folder of", path, errno);
+  const int syncResult = ::fsync(dirFd);
+  const int syncError = errno;
+  ::close(dirFd);
+  if (syncResult != 0 && syncError != EINVAL) return ErrorText("Cannot sync the folder of", path, syncError);
+  return "";
+}
+
+std::vector<std::string> ListMatching(const std::string& dir, std::string_view pattern) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? "." : dir, ec);
+  if (ec) return names;
+  // "*.*" is every file in DOS, also one without an extension. Hidden files
+  // (a leading dot, such as a replacement being written) are not listed.
+  const bool everything = pattern == "*.*" || pattern == "*";
+  for (const fs::directory_entry& entry : it) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    const std::string name = entry.path().filename().string();
+    if (name.front() == '.') continue;
+    if (everything || WildcardMatch(pattern, name)) names.push_back(name);
+  }
+  return names;
+}
+
+std::string SafeFileName(std::string_view name) {
+  std::string safe;
+  for (const char c : name) {
+    const auto code = static_cast<unsigned char>(c);
+    const bool unsafe = c == '/' || c == '\\' || code < 0x20 || code == 0x7F;
+    safe.push_back(unsafe ? '_' : c);
+  }
+  if (safe.empty()) return "_";
+  if (safe.front() == '.') safe.front() = '_';
+  return safe;
+}
+
+}  // namespace quivora

@@ -1,0 +1,142 @@
+#include "console/text_file.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core_test_support.h"
+
+namespace quivora {
+namespace {
+
+using test::FileNames;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
+namespace fs = std::filesystem;
+
+TEST(SplitLines, LineEndsAndEndOfFileMark) {
+  struct Case {
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\r\nb\r\n\x1A", {"a", "b"}},
+      {"a\r\nb\x1A\x1A", {"a", "b"}},
+      {"\x1A", {}},
+      {"a\n\n", {"a", ""}},
+      {"\r\n", {""}},
+      {"a\rb\n", {"a\rb"}},
+      {"a\x1A b\n", {"a\x1A b"}},
+      {"last\r", {"last"}},
+      {std::string("n\0ul\r\n", 6), {std::string("n\0ul", 4)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitLines(c.bytes), c.lines);
+}
+
+TEST(ResolveCaseless, PrefersTheExactNameThenAnyCase) {
+  ScratchDir dir;
+  EXPECT_EQ(ResolveCaseless(dir.path(), "DEFAULTS.DAT"), dir.file("DEFAULTS.DAT"));
+  WriteBytes(dir.file("defaults.dat"), "x");
+  EXPECT_EQ(ResolveCaseless(dir.path(), "DEFAULTS.DAT"), dir.file("defaults.dat"));
+  WriteBytes(dir.file("DEFAULTS.DAT"), "y");
+  EXPECT_EQ(ResolveCaseless(dir.path(), "DEFAULTS.DAT"), dir.file("DEFAULTS.DAT"));
+  EXPECT_EQ(ResolveCaseless(dir.path() + "/missing-folder", "A.DAT"), dir.path() + "/missing-folder/A.DAT");
+}
+
+TEST(ReadFileBytes, WholeFileOrNothing) {
+  ScratchDir dir;
+  const std::string bytes("a\r\n\0\x1A\xFF", 6);
+  WriteBytes(dir.file("f"), bytes);
+  EXPECT_EQ(ReadFileBytes(dir.file("f")), bytes);
+  EXPECT_EQ(ReadFileBytes(dir.file("missing")), std::nullopt);
+  EXPECT_EQ(ReadFileBytes(dir.path()), std::nullopt);
+}
+
+TEST(WriteFileAtomic, CreatesAndReplacesKeepingPermissions) {
+  ScratchDir dir;
+  const std::string path = dir.file("DEFAULTS.DAT");
+  EXPECT_EQ(WriteFileAtomic(path, "first\r\n"), "");
+  EXPECT_EQ(ReadBytes(path), "first\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  EXPECT_EQ(WriteFileAtomic(path, "second\r\n"), "");
+  EXPECT_EQ(ReadBytes(path), "second\r\n");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{"DEFAULTS.DAT"});
+}
+
+TEST(WriteFileAtomic, WritesThroughALink) {
+  ScratchDir dir;
+  WriteBytes(dir.file("real.dat"), "old");
+  fs::create_symlink("real.dat", dir.file("LINK.DAT"));
+  EXPECT_EQ(WriteFileAtomic(dir.file("LINK.DAT"), "new"), "");
+  EXPECT_TRUE(fs::is_symlink(dir.file("LINK.DAT")));
+  EXPECT_EQ(ReadBytes(dir.file("real.dat")), "new");
+}
+
+TEST(WriteFileAtomic, FailuresNameTheFileAndKeepTheOldOne) {
+  ScratchDir dir;
+  // The parent is a regular file: nothing can be created there.
+  WriteBytes(dir.file("plain"), "");
+  const std::string underFile = dir.file("plain") + "/DEFAULTS.DAT";
+  const std::string error = WriteFileAtomic(underFile, "x");
+  EXPECT_NE(error.find(underFile), std::string::npos) << error;
+
+  // A folder where the file should be is left alone.
+  fs::create_directory(dir.file("FOLDER.DAT"));
+  EXPECT_NE(WriteFileAtomic(dir.file("FOLDER.DAT"), "x"), "");
+  EXPECT_TRUE(fs::is_directory(dir.file("FOLDER.DAT")));
+
+  // The disk fills up while writing: the old file stays and no temporary is left.
+  const std::string path = dir.file("KEEP.DAT");
+  WriteBytes(path, "old contents");
+  {
+    test::FileSizeLimit limit(16);
+    EXPECT_NE(WriteFileAtomic(path, std::string(1000, 'n')), "");
+  }
+  EXPECT_EQ(ReadBytes(path), "old contents");
+  EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{"FOLDER.DAT", "KEEP.DAT", "plain"}));
+}
+
+TEST(ListMatching, DosWildcardsWithoutRegardToCase) {
+  ScratchDir dir;
+  for (const char* name : {"AB__0628.FCG", "ab1c0701.fcg", "W1AW0101.FCT", "README", ".hidden.FCG"}) {
+    WriteBytes(dir.file(name), "");
+  }
+  fs::create_directory(dir.file("SUB.FCG"));
+  const auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(sorted(ListMatching(dir.path(), "*.FCG")), (std::vector<std::string>{"AB__0628.FCG", "ab1c0701.fcg"}));
+  EXPECT_EQ(sorted(ListMatching(dir.path(), "*.fc?")),
+            (std::vector<std::string>{"AB__0628.FCG", "W1AW0101.FCT", "ab1c0701.fcg"}));
+  EXPECT_EQ(sorted(ListMatching(dir.path(), "AB__*.*")), std::vector<std::string>{"AB__0628.FCG"});
+  EXPECT_EQ(ListMatching(dir.path(), "*.*").size(), 4u);
+  EXPECT_EQ(ListMatching(dir.path(), "??.FCG"), std::vector<std::string>{});
+  EXPECT_EQ(ListMatching(dir.file("missing"), "*.*"), std::vector<std::string>{});
+}
+
+TEST(SafeFileName, NoSeparatorsControlsOrLeadingDot) {
+  struct Case {
+    std::string name;
+    std::string safe;
+  };
+  const Case cases[] = {
+      {"AB__0628.FCG", "AB__0628.FCG"}, {"3D2/R", "3D2_R"}, {"..", "_."},    {"a\\b", "a_b"},
+      {"A\x01" "B\x7F", "A_B_"},        {"", "_"},          {".FCG", "_FCG"}, {"\xE9t\xE9", "\xE9t\xE9"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SafeFileName(c.name), c.safe) << c.name;
+}
+
+}  // namespace
+}  // namespace quivora
