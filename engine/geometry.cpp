@@ -51,6 +51,11 @@ PathResult ShortPath(float homeLat, float homeLon, float targetLat, float target
   // positions (x rounds a hair below 1); one point is 0 miles at 90 degrees.
   if (homeLat == targetLat && SameLongitude(homeLon, targetLon)) return PathResult{0.0f, 90.0f};
 
+  // On a pole every way leads south (north pole) or north (south pole); the
+  // steps would divide two rounding errors there and give any bearing.
+  const float poleBearing = homeLat >= 90.0f ? 180.0f : 0.0f;
+  const bool homeOnPole = std::fabs(homeLat) >= 90.0f;
+
   const float a = homeLat * DegToRad;
   const float b = targetLat * DegToRad;
   const float c = (homeLon - targetLon) * DegToRad;
@@ -64,11 +69,8 @@ PathResult ShortPath(float homeLat, float homeLon, float targetLat, float target
   } else {
     d = HalfPi - std::atan(x / 0.000001f);
   }
-  const float numerator = std::sin(b) - std::sin(a) * x;
-  const float denominator = std::sin(d) * std::cos(a);
-  // Home exactly on a pole in a wider float type could zero the denominator;
-  // the sign of the numerator then still says north or south.
-  const float k = denominator != 0.0f ? numerator / denominator : Sign(numerator);
+  // D is at least about 0.000001 and cos a is not 0 for any float latitude.
+  const float k = (std::sin(b) - std::sin(a) * x) / (std::sin(d) * std::cos(a));
   float angle = 0.0f;
   if (k >= 1.0f) {
     angle = 0.0f;
@@ -80,7 +82,7 @@ PathResult ShortPath(float homeLat, float homeLon, float targetLat, float target
   if (std::sin(c) < 0.0f) angle = 360.0f - angle;
   PathResult result;
   result.distance = std::trunc(57.29578f * d * 69.06f + 0.5f);
-  result.bearing = std::trunc(angle + 0.5f);
+  result.bearing = homeOnPole ? poleBearing : std::trunc(angle + 0.5f);
   return result;
 }
 

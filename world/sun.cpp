@@ -14,8 +14,9 @@ namespace {
 constexpr std::array<int, 13> kMonthDays = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 constexpr double kDegToRad = 0.01745329;
 
-// The four-digit clock text of a time in hours.
-std::string ClockText(float t) {
+}  // namespace
+
+std::string SunTimeText(float t) {
   float h = std::trunc(t);
   float m = std::round((t - h) * 60.0f);
   if (m == 60.0f) {
@@ -34,8 +35,6 @@ std::string ClockText(float t) {
   return HhmmText(v);
 }
 
-}  // namespace
-
 std::optional<SunTimesResult> SunTimes(float latitude, float longitude, int month, int day) {
   if (month < 1 || month > 12) return std::nullopt;
   const int n = day + kMonthDays[static_cast<std::size_t>(month)];
@@ -53,8 +52,8 @@ std::optional<SunTimesResult> SunTimes(float latitude, float longitude, int mont
   SunTimesResult result;
   result.rise = l - h - e + 12.0f;
   result.set = l + 12.0f + (h - e);
-  result.riseText = ClockText(result.rise);
-  result.setText = ClockText(result.set);
+  result.riseText = SunTimeText(result.rise);
+  result.setText = SunTimeText(result.set);
   return result;
 }
 

@@ -18,6 +18,10 @@ std::optional<SunTimesResult> SunTimes(float latitude, float longitude, int mont
 
 std::string HhmmText(int v);
 
+// The four-digit UTC clock text of a time in hours as SunTimes gives it
+// (25.5 is "0130"; a negative time is the previous day's clock time, -0.5 is "2330").
+std::string SunTimeText(float hours);
+
 // True when any of the four rise/set differences is strictly below the width.
 // Hours as SunTimes gives them (the caller adds 24 to all four, as the scan does).
 bool MutualQualifies(float homeRise, float homeSet, float targetRise, float targetSet,

@@ -160,7 +160,8 @@ int CheckHeader(const Forecast& forecast, const TsvRow& h) {
   if (degenerate & ~kHourOffsetBelowZero) {
     EXPECT_TRUE(std::isfinite(forecast.distance) && std::isfinite(forecast.bearing)) << id;
     if (degenerate & kZeroLength) {
-      EXPECT_LE(forecast.distance, 1.0f) << id;
+      EXPECT_EQ(forecast.distance, 0.0f) << id;
+      EXPECT_EQ(forecast.bearing, 90.0f) << id;
     }
     return degenerate;
   }
@@ -179,6 +180,8 @@ void CheckSlot(const Forecast& forecast, const TsvRow& s, int degenerate, int sl
   const std::string what = s[1] + " slot " + std::to_string(slot);
   const float values[4] = {forecast.hpf[slot], forecast.muf[slot], forecast.fot[slot], forecast.luf[slot]};
   for (const float v : values) ASSERT_TRUE(std::isfinite(v)) << what;
+  EXPECT_LE(values[0], 110.0f) << what;
+  EXPECT_GE(values[3], 0.0f) << what;
   EXPECT_EQ(ut, F(s[firstValue - 1])) << what;
   if (degenerate & ~kHourOffsetBelowZero) return;
   const int fragile = I(s[firstValue + 4]);
