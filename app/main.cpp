@@ -1,6 +1,179 @@
+// The program's entry point: reads the command line and runs the interactive
+// program in a terminal or on a key script, a subcommand, or --init.
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("quivora");
-  return 0;
+#include "app/cli.h"
+#include "app/options.h"
+#include "console/backends/headless/key_script.h"
+#include "console/backends/terminal/terminal_backend.h"
+#include "console/console.h"
+#include "console/screen_dump.h"
+#include "console/text_file.h"
+#include "data/shipped_data.h"
+#include "shell/startup.h"
+
+namespace quivora {
+namespace {
+
+constexpr const char* kVersionText = "Quivora 1.10\n";
+constexpr int kExitTerminated = 128 + 15;  // as a shell reports a program ended by SIGTERM
+
+void Write(std::FILE* stream, const std::string& text) {
+  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
 }
+
+std::string EnvValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+IsoDate SystemToday() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return IsoDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int UsageError(const std::string& message) {
+  Write(stderr, "quivora: " + message + "\nTry 'quivora --help'.\n");
+  return kExitUsage;
+}
+
+int InitFolder(const std::string& dir) {
+  std::vector<std::string> copied, skipped;
+  std::string error = InitWorkingFolder(dir, copied, skipped);
+  std::string report;
+  for (const std::string& name : copied) report += "copied  " + name + "\n";
+  for (const std::string& name : skipped) report += "kept    " + name + " (already there)\n";
+  Write(stdout, report);
+  if (!error.empty()) {
+    Write(stderr, "quivora: " + error + "\n");
+    return kExitFailure;
+  }
+  Write(stdout, "Working folder " + dir + " is ready: cd there and run quivora.\n");
+  return kExitOk;
+}
+
+// What every run of the interactive program is given, whichever back end shows it.
+void ConfigureConsole(Console& console, const MainOptions& o) {
+  if (o.adapter != 0) console.SetAdapterOverride(o.adapter);
+  if (o.today) console.SetToday(CalendarDate{o.today->year, o.today->month, o.today->day});
+  std::string printer = o.printer.empty() ? o.workDir + "/LPT1.PRN" : o.printer;
+  console.SetPrinter(OpenPrinterSink(printer));
+}
+
+StartOptions MakeStartOptions(const MainOptions& o) {
+  StartOptions start;
+  start.monochrome = o.monochrome;
+  start.workDir = o.workDir;
+  return start;
+}
+
+// Runs the program until Exit or until the input ends; a start-up failure
+// leaves its message in error.
+int RunProgram(Console& console, const MainOptions& o, std::string& error) {
+  try {
+    return RunInteractive(console, MakeStartOptions(o), error);
+  } catch (const RunEnded& ended) {
+    return ended.why == RunEnded::Why::Terminated ? kExitTerminated : kExitOk;
+  }
+}
+
+int RunInTerminal(const MainOptions& o) {
+  TerminalOptions terminalOptions;
+  terminalOptions.graphics = GraphicsMethodOf(std::getenv("QUIVORA_GRAPHICS"));
+  TerminalStart start = StartTerminal(terminalOptions);
+  if (!start.backend) {
+    Write(stderr, "quivora: " + start.error + "\n");
+    return kExitFailure;
+  }
+  std::string error;
+  int status = kExitOk;
+  {
+    Console console(*start.backend);
+    ConfigureConsole(console, o);
+    status = RunProgram(console, o, error);
+  }
+  start.backend->Restore();
+  if (!error.empty()) Write(stderr, "quivora: " + error + "\n");
+  return status;
+}
+
+int WriteDump(const std::string& path, const std::string& text) {
+  if (path.empty()) {
+    Write(stdout, text);
+    return kExitOk;
+  }
+  std::string error = WriteFileAtomic(path, text);
+  if (!error.empty()) {
+    Write(stderr, "quivora: " + error + "\n");
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
+int RunHeadless(const MainOptions& o) {
+  std::optional<std::string> script = ReadFileBytes(o.keysFile);
+  if (!script) {
+    Write(stderr, "quivora: cannot read the key script " + o.keysFile + "\n");
+    return kExitFailure;
+  }
+  ParsedKeyScript parsed = ParseKeyScript(*script);
+  if (parsed.error) {
+    return UsageError(o.keysFile + " line " + std::to_string(parsed.error->line) + ": " +
+                      parsed.error->message);
+  }
+  HeadlessSession session(std::move(parsed.steps));
+  ConfigureConsole(session.console, o);
+  std::string error;
+  int status = RunProgram(session.console, o, error);
+  if (!error.empty()) {
+    Write(stderr, "quivora: " + error + "\n");
+    return status;
+  }
+  int dumpStatus = WriteDump(o.dumpFile, ScreenText(session.console));
+  if (dumpStatus == kExitOk && !o.dumpAttrsFile.empty()) {
+    dumpStatus = WriteDump(o.dumpAttrsFile, ScreenAttrGrid(session.console).Text());
+  }
+  return status != kExitOk ? status : dumpStatus;
+}
+
+int Main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Environment env{EnvValue("NO_COLOR"), EnvValue("QUIVORA_ADAPTER"), EnvValue("QUIVORA_PRINTER")};
+  MainParse parsed = ParseMainArgs(args, env);
+  if (!parsed.error.empty()) return UsageError(parsed.error);
+  const MainOptions& o = parsed.options;
+  switch (o.mode) {
+    case RunMode::Help:
+      Write(stdout, MainHelpText());
+      return kExitOk;
+    case RunMode::Version:
+      Write(stdout, kVersionText);
+      return kExitOk;
+    case RunMode::Init:
+      return InitFolder(o.initDir);
+    case RunMode::Subcommand: {
+      CliContext context{o.workDir, o.today.value_or(SystemToday())};
+      CliResult result = RunCli(o.subcommandArgs, context);
+      Write(stdout, result.out);
+      Write(stderr, result.err);
+      return result.status;
+    }
+    case RunMode::Headless:
+      return RunHeadless(o);
+    case RunMode::Interactive:
+      break;
+  }
+  return RunInTerminal(o);
+}
+
+}  // namespace
+}  // namespace quivora
+
+int main(int argc, char** argv) { return quivora::Main(argc, argv); }

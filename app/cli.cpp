@@ -1,0 +1,677 @@
+#include "app/cli.h"
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/forecast_output.h"
+#include "app/output_format.h"
+#include "console/cp437.h"
+#include "console/number_format.h"
+#include "engine/geometry.h"
+#include "shell/settings.h"
+#include "world/sun.h"
+#include "world/targets.h"
+
+namespace quivora {
+namespace {
+
+// ---- Arguments --------------------------------------------------------------
+
+struct OptionSpec {
+  std::string_view name;
+  bool takesValue = true;
+};
+
+struct Arguments {
+  std::map<std::string, std::string, std::less<>> values;
+  std::vector<std::string> positional;
+  bool help = false;
+  std::string error;
+
+  bool Has(std::string_view name) const { return values.find(name) != values.end(); }
+  const std::string& Get(std::string_view name) const { return values.find(name)->second; }
+};
+
+// "--name value" or "--name=value"; a repeated option takes its last value.
+// The old monochrome switch "/B" is accepted anywhere and means nothing here.
+Arguments ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs) {
+  Arguments out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      out.help = true;
+      continue;
+    }
+    if (IsMonoSwitch(arg) || arg == "--mono") continue;
+    if (!arg.starts_with("--")) {
+      out.positional.push_back(arg);
+      continue;
+    }
+    std::size_t eq = arg.find('=');
+    std::string name = arg.substr(0, eq);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : specs) {
+      if (s.name == name) spec = &s;
+    }
+    if (spec == nullptr) {
+      out.error = "unknown option " + name;
+      return out;
+    }
+    if (!spec->takesValue) {
+      if (eq != std::string::npos) {
+        out.error = "option " + name + " takes no value";
+        return out;
+      }
+      out.values[name] = "";
+      continue;
+    }
+    if (eq != std::string::npos) {
+      out.values[name] = arg.substr(eq + 1);
+    } else if (i + 1 < args.size()) {
+      out.values[name] = args[++i];
+    } else {
+      out.error = "option " + name + " needs a value";
+      return out;
+    }
+  }
+  return out;
+}
+
+// ---- Results ------------------------------------------------------------------
+
+CliResult Usage(std::string_view command, const std::string& message) {
+  CliResult r;
+  r.status = kExitUsage;
+  r.err = "quivora " + std::string(command) + ": " + message + "\nTry 'quivora " +
+          std::string(command) + " --help'.\n";
+  return r;
+}
+
+CliResult Failure(const std::string& message) {
+  CliResult r;
+  r.status = kExitFailure;
+  r.err = "quivora: " + message + "\n";
+  return r;
+}
+
+CliResult Output(std::string text) {
+  CliResult r;
+  r.out = std::move(text);
+  return r;
+}
+
+std::string TrimmedLabel(std::string label) {
+  label.erase(label.find_last_not_of(' ') + 1);
+  return label;
+}
+
+// ---- Data files -----------------------------------------------------------------
+
+// The data files, read only when a value is needed from them.
+class DataFiles {
+ public:
+  explicit DataFiles(std::string dir) : dir_(std::move(dir)) {}
+
+  const Settings* GetSettings(std::string& error) {
+    if (!settings_) {
+      SettingsResult loaded = LoadSettings(dir_);
+      if (!loaded.settings) {
+        error = loaded.error.empty() ? "cannot read DEFAULTS.DAT in " + dir_ : loaded.error;
+        return nullptr;
+      }
+      settings_ = std::move(loaded.settings);
+    }
+    return &*settings_;
+  }
+
+  const TargetTable* GetTargets(std::string& error, std::string& warnings) {
+    if (!targets_) {
+      TargetsResult loaded = LoadTargets(dir_);
+      if (!loaded.opened || loaded.table.count == 0) {
+        error = !loaded.error.empty() ? loaded.error : "TARGETS.DAT in " + dir_ + " holds no targets";
+        return nullptr;
+      }
+      for (const TargetLineError& skipped : loaded.skipped) {
+        warnings += "quivora: TARGETS.DAT line " + std::to_string(skipped.lineNumber) +
+                    " skipped: " + skipped.message + "\n";
+      }
+      targets_ = std::move(loaded.table);
+    }
+    return &*targets_;
+  }
+
+ private:
+  std::string dir_;
+  std::optional<Settings> settings_;
+  std::optional<TargetTable> targets_;
+};
+
+// ---- Targets ----------------------------------------------------------------------
+
+struct TargetChoice {
+  std::optional<TargetEntry> entry;
+  bool fromPosition = false;
+  std::string matched;  // the key text that matched a prefix
+  std::optional<CliResult> failure;
+};
+
+// Default UTC offset of a place given by position: one hour per 15 degrees,
+// local = UTC + offset with longitudes west positive, so 75 W gives -5.
+std::int16_t OffsetFromLongitude(float longitude) {
+  return static_cast<std::int16_t>(RoundEven(-longitude / 15.0f));
+}
+
+// A target given as LAT,LON (it contains a comma) or as a call sign or prefix.
+TargetChoice ChooseTarget(std::string_view command, std::string_view option, const std::string& text,
+                          const Arguments& args, DataFiles& files, std::string& warnings) {
+  TargetChoice choice;
+  if (text.find(',') != std::string::npos) {
+    PositionParse parsed = ParsePosition(text);
+    if (!parsed.position) {
+      choice.failure = Usage(command, "bad position for " + std::string(option) + " \"" + text +
+                                          "\": " + parsed.error);
+      return choice;
+    }
+    TargetEntry entry;
+    entry.label = ShortestFloat(parsed.position->latitude) + "," +
+                  ShortestFloat(parsed.position->longitude);
+    entry.latitude = parsed.position->latitude;
+    entry.longitude = parsed.position->longitude;
+    entry.utcOffset = OffsetFromLongitude(entry.longitude);
+    choice.entry = entry;
+    choice.fromPosition = true;
+    return choice;
+  }
+
+  std::string prefix;
+  for (char c : text) {
+    if (c != ' ') prefix += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (prefix.empty()) {
+    choice.failure = Usage(command, std::string(option) + " needs a call sign, prefix or LAT,LON");
+    return choice;
+  }
+  std::string error;
+  const TargetTable* table = files.GetTargets(error, warnings);
+  if (table == nullptr) {
+    choice.failure = Failure(error);
+    return choice;
+  }
+  std::string typed = prefix;
+  std::int16_t first = -1, last = -1;
+  MatchPrefix(*table, prefix, first, last);
+  if (first < 0) {
+    choice.failure = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
+    return choice;
+  }
+  int pick = 1;
+  if (args.Has("--pick")) {
+    std::optional<int> n = ParseInteger(args.Get("--pick"));
+    if (!n || *n < 1 || *n > last - first + 1) {
+      choice.failure = Usage(command, "--pick takes a number from 1 to " +
+                                          std::to_string(last - first + 1) + " for \"" + typed + "\"");
+      return choice;
+    }
+    pick = *n;
+  } else if (last > first) {
+    std::string message = "\"" + typed + "\" matches " + std::to_string(last - first + 1) +
+                          " targets of TARGETS.DAT; choose one with --pick N:";
+    for (int i = first; i <= last; ++i) {
+      message += "\n  " + std::to_string(i - first + 1) + "  " +
+                 Cp437ToUtf8(table->entries[static_cast<std::size_t>(i)].label);
+    }
+    choice.failure = Failure(message);
+    return choice;
+  }
+  choice.entry = table->entries[static_cast<std::size_t>(first + pick - 1)];
+  choice.matched = prefix;
+  return choice;
+}
+
+// ---- Shared option values ---------------------------------------------------------
+
+// Each getter leaves a usage failure in `failure` when the text is wrong.
+std::optional<Position> HomeOption(std::string_view command, const Arguments& args,
+                                   std::optional<CliResult>& failure) {
+  PositionParse parsed = ParsePosition(args.Get("--home"));
+  if (!parsed.position) {
+    failure = Usage(command, "bad position for --home \"" + args.Get("--home") + "\": " + parsed.error);
+  }
+  return parsed.position;
+}
+
+std::optional<std::string> DateOption(std::string_view command, const Arguments& args,
+                                      const CliContext& context, std::optional<CliResult>& failure) {
+  if (!args.Has("--date")) {
+    return *ParseMonthDay(std::to_string(context.today.month) + "-" + std::to_string(context.today.day));
+  }
+  std::optional<std::string> date = ParseMonthDay(args.Get("--date"));
+  if (!date) {
+    failure = Usage(command, "--date takes a date as MM-DD (or YYYY-MM-DD), not \"" +
+                                 args.Get("--date") + "\"");
+  }
+  return date;
+}
+
+std::optional<float> NumberOption(std::string_view command, const Arguments& args,
+                                  std::string_view name, float low, float high,
+                                  std::optional<CliResult>& failure) {
+  std::optional<float> value = ParseDecimal(args.Get(name));
+  if (!value || *value < low || *value > high) {
+    failure = Usage(command, std::string(name) + " takes a number from " + NumberText(low) + " to " +
+                                 NumberText(high) + ", not \"" + args.Get(name) + "\"");
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::string FormatOption(const Arguments& args, std::string_view fallback) {
+  return args.Has("--format") ? args.Get("--format") : std::string(fallback);
+}
+
+// ---- forecast -----------------------------------------------------------------------
+
+constexpr std::array<OptionSpec, 12> kForecastOptions = {{
+    {"--to"}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
+    {"--flux"}, {"--aindex"}, {"--step"}, {"--format"}, {"--pick"}, {"--dir"},
+}};
+
+constexpr std::string_view kForecastHelp =
+    "Usage: quivora forecast --to CALL_OR_PREFIX|LAT,LON [options]\n"
+    "\n"
+    "The day's propagation forecast from home to a target.\n"
+    "\n"
+    "  --to TARGET              a call sign or prefix of TARGETS.DAT, or a position\n"
+    "  --target-utc-offset H    the target's UTC offset in whole hours (local = UTC + H);\n"
+    "                           for a position the default is round(-longitude/15) with\n"
+    "                           west longitudes positive, so 75 W gives -5\n"
+    "  --home LAT,LON           home position (default: DEFAULTS.DAT)\n"
+    "  --utc-offset H           home UTC offset in hours, local = UTC + H (EST is -5)\n"
+    "  --zone NAME              time-zone name shown with local times\n"
+    "  --date MM-DD             forecast date (default: today)\n"
+    "  --flux F                 solar flux, at least 65 (default: DEFAULTS.DAT)\n"
+    "  --aindex A               A-index, 100 for unknown (default: DEFAULTS.DAT)\n"
+    "  --step H                 0.25, 0.5, 1, 2, 3 or 4: the graph's time steps\n"
+    "                           (csv and json only); without it, local hours 0 to 24\n"
+    "  --format FORMAT          table (default), text, csv or json\n"
+    "  --pick N                 the N-th target when a prefix names several\n"
+    "  --dir DIR                working folder with the data files (default: .)\n"
+    "\n"
+    "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
+    "or with hemisphere letters: 42.5N,85.3W or 33S,151E.\n";
+
+CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
+  constexpr std::string_view kCommand = "forecast";
+  Arguments args = ParseArguments(rest, kForecastOptions);
+  if (!args.error.empty()) return Usage(kCommand, args.error);
+  if (args.help) return Output(std::string(kForecastHelp));
+  if (!args.positional.empty()) return Usage(kCommand, "unexpected argument \"" + args.positional[0] + "\"");
+  if (!args.Has("--to")) return Usage(kCommand, "--to is required");
+
+  std::string formatName = FormatOption(args, "table");
+  const ForecastFormat* format = FindForecastFormat(formatName);
+  if (format == nullptr) {
+    std::string names;
+    for (const ForecastFormat& f : ForecastFormats()) names += (names.empty() ? "" : ", ") + std::string(f.name);
+    return Usage(kCommand, "--format takes " + names + ", not \"" + formatName + "\"");
+  }
+
+  std::optional<CliResult> failure;
+  ForecastInputs in;
+  std::optional<float> step;
+  if (args.Has("--step")) {
+    step = ParseStep(args.Get("--step"));
+    if (!step) return Usage(kCommand, "--step takes 0.25, 0.5, 1, 2, 3 or 4, not \"" + args.Get("--step") + "\"");
+    if (format->hourlyOnly) return Usage(kCommand, "--step goes with --format csv or json");
+  }
+  std::optional<Position> home;
+  if (args.Has("--home") && !(home = HomeOption(kCommand, args, failure))) return *failure;
+  std::optional<float> utcOffset, flux, aIndex;
+  if (args.Has("--utc-offset") &&
+      !(utcOffset = NumberOption(kCommand, args, "--utc-offset", -24.0f, 24.0f, failure))) {
+    return *failure;
+  }
+  if (args.Has("--flux") && !(flux = NumberOption(kCommand, args, "--flux", 65.0f, 99999.0f, failure))) {
+    return *failure;
+  }
+  if (args.Has("--aindex") && !(aIndex = NumberOption(kCommand, args, "--aindex", 0.0f, 99999.0f, failure))) {
+    return *failure;
+  }
+  std::optional<std::int16_t> targetOffset;
+  if (args.Has("--target-utc-offset")) {
+    std::optional<int> h = ParseInteger(args.Get("--target-utc-offset"));
+    if (!h || *h < -24 || *h > 24) {
+      return Usage(kCommand, "--target-utc-offset takes whole hours from -24 to 24, not \"" +
+                                 args.Get("--target-utc-offset") + "\"");
+    }
+    targetOffset = static_cast<std::int16_t>(*h);
+  }
+  std::optional<std::string> zone;
+  if (args.Has("--zone")) {
+    zone = args.Get("--zone");
+    for (char c : *zone) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return Usage(kCommand, "--zone holds a control character");
+    }
+  }
+  std::optional<std::string> date = DateOption(kCommand, args, context, failure);
+  if (!date) return *failure;
+
+  DataFiles files(args.Has("--dir") ? args.Get("--dir") : context.workDir);
+  std::string warnings;
+  TargetChoice target = ChooseTarget(kCommand, "--to", args.Get("--to"), args, files, warnings);
+  if (target.failure) {
+    target.failure->err = warnings + target.failure->err;
+    return *target.failure;
+  }
+  if (targetOffset) target.entry->utcOffset = *targetOffset;
+
+  if (!home || !utcOffset || !zone || !flux || !aIndex) {
+    std::string error;
+    const Settings* settings = files.GetSettings(error);
+    if (settings == nullptr) return Failure(error);
+    if (!home) home = Position{settings->latitude, settings->longitude};
+    if (!utcOffset) utcOffset = settings->utcOffset;
+    if (!zone) zone = settings->timeZoneName;
+    if (!flux) flux = settings->solarFlux;
+    if (!aIndex) aIndex = settings->aIndex;
+  }
+  in.homeLatitude = home->latitude;
+  in.homeLongitude = home->longitude;
+  in.utcOffset = *utcOffset;
+  in.timeZoneName = *zone;
+  in.date = *date;
+  in.flux = *flux;
+  in.aIndex = *aIndex;
+
+  ForecastReport report = ComputeForecast(in, *target.entry, step);
+  if (!AllFinite(report)) {
+    return Failure("the forecast for this path gave a value that is not a number; nothing is printed");
+  }
+  CliResult result = Output(format->render(report));
+  result.err = warnings;
+  return result;
+}
+
+// ---- path ---------------------------------------------------------------------------
+
+constexpr std::array<OptionSpec, 5> kPathOptions = {{
+    {"--to"}, {"--home"}, {"--format"}, {"--pick"}, {"--dir"},
+}};
+
+constexpr std::string_view kPathHelp =
+    "Usage: quivora path --to CALL_OR_PREFIX|LAT,LON [--home LAT,LON] [--format text|csv|json]\n"
+    "\n"
+    "Short-path and long-path distance (statute miles) and bearing (degrees from\n"
+    "true north) from home to a target.\n"
+    "\n"
+    "  --to TARGET      a call sign or prefix of TARGETS.DAT, or a position\n"
+    "  --home LAT,LON   home position (default: DEFAULTS.DAT)\n"
+    "  --format FORMAT  text (default), csv or json\n"
+    "  --pick N         the N-th target when a prefix names several\n"
+    "  --dir DIR        working folder with the data files (default: .)\n"
+    "\n"
+    "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
+    "or with hemisphere letters: 42.5N,85.3W or 33S,151E.\n";
+
+CliResult RunPath(std::span<const std::string> rest, const CliContext& context) {
+  constexpr std::string_view kCommand = "path";
+  Arguments args = ParseArguments(rest, kPathOptions);
+  if (!args.error.empty()) return Usage(kCommand, args.error);
+  if (args.help) return Output(std::string(kPathHelp));
+  if (!args.positional.empty()) return Usage(kCommand, "unexpected argument \"" + args.positional[0] + "\"");
+  if (!args.Has("--to")) return Usage(kCommand, "--to is required");
+  std::string format = FormatOption(args, "text");
+  if (format != "text" && format != "csv" && format != "json") {
+    return Usage(kCommand, "--format takes text, csv or json, not \"" + format + "\"");
+  }
+  std::optional<CliResult> failure;
+  std::optional<Position> home;
+  if (args.Has("--home") && !(home = HomeOption(kCommand, args, failure))) return *failure;
+
+  DataFiles files(args.Has("--dir") ? args.Get("--dir") : context.workDir);
+  std::string warnings;
+  TargetChoice target = ChooseTarget(kCommand, "--to", args.Get("--to"), args, files, warnings);
+  if (target.failure) {
+    target.failure->err = warnings + target.failure->err;
+    return *target.failure;
+  }
+  if (!home) {
+    std::string error;
+    const Settings* settings = files.GetSettings(error);
+    if (settings == nullptr) return Failure(error);
+    home = Position{settings->latitude, settings->longitude};
+  }
+  PathResult shortPath = ShortPath(home->latitude, home->longitude, target.entry->latitude,
+                                   target.entry->longitude);
+  PathResult longPath = LongPath(shortPath);
+  for (float v : {shortPath.distance, shortPath.bearing, longPath.distance, longPath.bearing}) {
+    if (!std::isfinite(v)) return Failure("the path gave a value that is not a number; nothing is printed");
+  }
+  std::string out;
+  if (format == "text") {
+    out = FormatUsing("Short Path: ##,### miles @ ### degrees", {shortPath.distance, shortPath.bearing}) +
+          "\n" +
+          FormatUsing("Long Path:  ##,### miles @ ### degrees", {longPath.distance, longPath.bearing}) +
+          "\n";
+  } else if (format == "csv") {
+    out = "distance,bearing,long_distance,long_bearing\n" + ShortestFloat(shortPath.distance) + "," +
+          ShortestFloat(shortPath.bearing) + "," + ShortestFloat(longPath.distance) + "," +
+          ShortestFloat(longPath.bearing) + "\n";
+  } else {
+    out = "{\n  \"target\": {\"label\": " + JsonString(TrimmedLabel(target.entry->label)) +
+          ", \"latitude\": " + ShortestFloat(target.entry->latitude) +
+          ", \"longitude\": " + ShortestFloat(target.entry->longitude) + "},\n" +
+          "  \"home\": {\"latitude\": " + ShortestFloat(home->latitude) +
+          ", \"longitude\": " + ShortestFloat(home->longitude) + "},\n" +
+          "  \"distance\": " + ShortestFloat(shortPath.distance) + ",\n" +
+          "  \"bearing\": " + ShortestFloat(shortPath.bearing) + ",\n" +
+          "  \"longDistance\": " + ShortestFloat(longPath.distance) + ",\n" +
+          "  \"longBearing\": " + ShortestFloat(longPath.bearing) + "\n}\n";
+  }
+  CliResult result = Output(out);
+  result.err = warnings;
+  return result;
+}
+
+// ---- sun ------------------------------------------------------------------------------
+
+constexpr std::array<OptionSpec, 5> kSunOptions = {{
+    {"--at"}, {"--date"}, {"--format"}, {"--pick"}, {"--dir"},
+}};
+
+constexpr std::string_view kSunHelp =
+    "Usage: quivora sun --at CALL_OR_PREFIX|LAT,LON [--date MM-DD] [--format text|csv|json]\n"
+    "\n"
+    "Sunrise and sunset in UTC at a place. Where the sun does not rise or set\n"
+    "that day, the times read \"none\".\n"
+    "\n"
+    "  --at PLACE       a call sign or prefix of TARGETS.DAT, or a position\n"
+    "  --date MM-DD     the date (default: today)\n"
+    "  --format FORMAT  text (default), csv or json\n"
+    "  --pick N         the N-th target when a prefix names several\n"
+    "  --dir DIR        working folder with the data files (default: .)\n"
+    "\n"
+    "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
+    "or with hemisphere letters: 42.5N,85.3W or 33S,151E.\n";
+
+CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
+  constexpr std::string_view kCommand = "sun";
+  Arguments args = ParseArguments(rest, kSunOptions);
+  if (!args.error.empty()) return Usage(kCommand, args.error);
+  if (args.help) return Output(std::string(kSunHelp));
+  if (!args.positional.empty()) return Usage(kCommand, "unexpected argument \"" + args.positional[0] + "\"");
+  if (!args.Has("--at")) return Usage(kCommand, "--at is required");
+  std::string format = FormatOption(args, "text");
+  if (format != "text" && format != "csv" && format != "json") {
+    return Usage(kCommand, "--format takes text, csv or json, not \"" + format + "\"");
+  }
+  std::optional<CliResult> failure;
+  std::optional<std::string> date = DateOption(kCommand, args, context, failure);
+  if (!date) return *failure;
+
+  DataFiles files(args.Has("--dir") ? args.Get("--dir") : context.workDir);
+  std::string warnings;
+  TargetChoice place = ChooseTarget(kCommand, "--at", args.Get("--at"), args, files, warnings);
+  if (place.failure) {
+    place.failure->err = warnings + place.failure->err;
+    return *place.failure;
+  }
+  std::optional<SunTimesResult> sun =
+      SunTimes(place.entry->latitude, place.entry->longitude, DateMonth(*date), DateDay(*date));
+  if (sun && (!std::isfinite(sun->rise) || !std::isfinite(sun->set))) {
+    return Failure("the sun times gave a value that is not a number; nothing is printed");
+  }
+  std::string rise = sun ? sun->riseText : "none";
+  std::string set = sun ? sun->setText : "none";
+  std::string out;
+  if (format == "text") {
+    out = sun ? "Sunrise: " + rise + " UTC   Sunset: " + set + " UTC\n"
+              : "Sunrise: none   Sunset: none\n";
+  } else if (format == "csv") {
+    out = "sunrise,sunset,rise_hours,set_hours\n" + rise + "," + set + "," +
+          (sun ? ShortestFloat(sun->rise) : "") + "," + (sun ? ShortestFloat(sun->set) : "") + "\n";
+  } else {
+    out = "{\n  \"place\": {\"label\": " + JsonString(TrimmedLabel(place.entry->label)) +
+          ", \"latitude\": " + ShortestFloat(place.entry->latitude) +
+          ", \"longitude\": " + ShortestFloat(place.entry->longitude) + "},\n" +
+          "  \"date\": " + JsonString(*date) + ",\n" +
+          "  \"sunrise\": " + JsonString(rise) + ",\n" + "  \"sunset\": " + JsonString(set) + ",\n" +
+          "  \"riseHours\": " + (sun ? ShortestFloat(sun->rise) : "null") + ",\n" +
+          "  \"setHours\": " + (sun ? ShortestFloat(sun->set) : "null") + "\n}\n";
+  }
+  CliResult result = Output(out);
+  result.err = warnings;
+  return result;
+}
+
+// ---- prefix -----------------------------------------------------------------------------
+
+constexpr std::array<OptionSpec, 2> kPrefixOptions = {{
+    {"--format"}, {"--dir"},
+}};
+
+constexpr std::string_view kPrefixHelp =
+    "Usage: quivora prefix CALL [--format text|json]\n"
+    "\n"
+    "The targets of TARGETS.DAT that a call sign or prefix finds: the longest key\n"
+    "that begins it, as the \"Enter callsign/prefix\" dialogs search. Latitudes are\n"
+    "north positive, longitudes WEST positive, UTC offsets with local = UTC + offset.\n"
+    "\n"
+    "  --format FORMAT  text (default) or json\n"
+    "  --dir DIR        working folder with the data files (default: .)\n";
+
+CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context) {
+  constexpr std::string_view kCommand = "prefix";
+  Arguments args = ParseArguments(rest, kPrefixOptions);
+  if (!args.error.empty()) return Usage(kCommand, args.error);
+  if (args.help) return Output(std::string(kPrefixHelp));
+  if (args.positional.size() != 1) return Usage(kCommand, "give one call sign or prefix");
+  std::string format = FormatOption(args, "text");
+  if (format != "text" && format != "json") {
+    return Usage(kCommand, "--format takes text or json, not \"" + format + "\"");
+  }
+  std::string prefix;
+  for (char c : args.positional[0]) {
+    if (c != ' ') prefix += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  if (prefix.empty()) return Usage(kCommand, "give one call sign or prefix");
+  std::string typed = prefix;
+
+  DataFiles files(args.Has("--dir") ? args.Get("--dir") : context.workDir);
+  std::string error, warnings;
+  const TargetTable* table = files.GetTargets(error, warnings);
+  if (table == nullptr) return Failure(error);
+  std::int16_t first = -1, last = -1;
+  MatchPrefix(*table, prefix, first, last);
+  if (first < 0) {
+    CliResult r = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
+    r.err = warnings + r.err;
+    return r;
+  }
+  std::string out;
+  if (format == "text") {
+    // Fixed columns: the 37-character label, then latitude, longitude and UTC offset.
+    auto pad = [](const std::string& text, std::size_t width) {
+      return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
+    };
+    out = "Matched: " + Cp437ToUtf8(prefix) + "\n";
+    out += std::string("Label").append(32, ' ') + pad("Lat", 5) + pad("Lon", 8) + pad("UTC", 6) + "\n";
+    for (int i = first; i <= last; ++i) {
+      const TargetEntry& e = table->entries[static_cast<std::size_t>(i)];
+      std::string label = e.label;
+      label.resize(37, ' ');
+      out += Cp437ToUtf8(label) + pad(ShortestFloat(e.latitude), 5) + pad(ShortestFloat(e.longitude), 8) +
+             pad(std::to_string(e.utcOffset), 6) + "\n";
+    }
+  } else {
+    out = "{\n  \"typed\": " + JsonString(typed) + ",\n  \"matched\": " + JsonString(prefix) +
+          ",\n  \"entries\": [";
+    for (int i = first; i <= last; ++i) {
+      const TargetEntry& e = table->entries[static_cast<std::size_t>(i)];
+      out += (i == first ? "\n" : ",\n");
+      out += "    {\"label\": " + JsonString(TrimmedLabel(e.label)) +
+             ", \"latitude\": " + ShortestFloat(e.latitude) +
+             ", \"longitude\": " + ShortestFloat(e.longitude) +
+             ", \"utcOffset\": " + std::to_string(e.utcOffset) + "}";
+    }
+    out += "\n  ]\n}\n";
+  }
+  CliResult result = Output(out);
+  result.err = warnings;
+  return result;
+}
+
+}  // namespace
+
+std::string MainHelpText() {
+  return "Usage: quivora [options]\n"
+         "       quivora --init DIR\n"
+         "       quivora --headless --keys FILE [--dump FILE] [--dump-attrs FILE] [options]\n"
+         "       quivora forecast|path|sun|prefix ... (each has --help)\n"
+         "\n"
+         "Quivora, the HF propagation forecaster. Without a subcommand it runs the\n"
+         "interactive program in the terminal, with the data files of the working folder.\n"
+         "\n"
+         "  --init DIR          create DIR and copy the shipped data files into it\n"
+         "                      (files that already exist are left alone)\n"
+         "  --dir DIR           working folder (default: the current folder)\n"
+         "  --mono, /B          monochrome menu colours (so does a non-empty NO_COLOR)\n"
+         "  --adapter N         emulate display adapter N (1 mono, 2 Hercules, 3 CGA,\n"
+         "                      4 EGA mono, 5 EGA colour, 6 VGA mono, 7 VGA colour,\n"
+         "                      8 MCGA mono, 9 MCGA colour); also QUIVORA_ADAPTER=N\n"
+         "  --date YYYY-MM-DD   fix today's date (reproducible runs and bug reports)\n"
+         "  --printer SPEC      where printing goes: a file to append to, or \"|command\"\n"
+         "                      for a print queue; also QUIVORA_PRINTER (default:\n"
+         "                      LPT1.PRN in the working folder)\n"
+         "  --headless          run on a key script instead of a terminal; --keys FILE\n"
+         "                      is the script, --dump FILE receives the final screen as\n"
+         "                      text (default: standard output), --dump-attrs FILE its\n"
+         "                      colours\n"
+         "  --help, --version   this text, the version\n"
+         "\n"
+         "Subcommands:\n"
+         "  forecast   the day's forecast to a target (table, text, csv or json)\n"
+         "  path       short- and long-path distance and bearing\n"
+         "  sun        sunrise and sunset in UTC\n"
+         "  prefix     the targets a call sign or prefix finds\n"
+         "\n"
+         "Positions are degrees with north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
+         "or with hemisphere letters (42.5N,85.3W, 33S,151E). Exit status: 0 done,\n"
+         "1 a run-time failure (missing data file, unknown prefix), 2 a usage error.\n";
+}
+
+CliResult RunCli(std::span<const std::string> args, const CliContext& context) {
+  if (args.empty()) return Failure("no subcommand");
+  std::span<const std::string> rest = args.subspan(1);
+  if (args[0] == "forecast") return RunForecast(rest, context);
+  if (args[0] == "path") return RunPath(rest, context);
+  if (args[0] == "sun") return RunSun(rest, context);
+  if (args[0] == "prefix") return RunPrefix(rest, context);
+  return Usage(args[0], "unknown subcommand");
+}
+
+}  // namespace quivora

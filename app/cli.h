@@ -1,0 +1,34 @@
+// The command-line subcommands: forecast, path, sun and prefix. They use the
+// engine and the data files of the working folder, print a result or say
+// what is wrong, and give the process exit status.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "app/options.h"
+
+namespace quivora {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;  // a run-time failure: missing file, unknown prefix
+inline constexpr int kExitUsage = 2;    // the command line is wrong
+
+struct CliContext {
+  std::string workDir = ".";  // where DEFAULTS.DAT and TARGETS.DAT are read
+  IsoDate today;              // the date used when no --date is given
+};
+
+struct CliResult {
+  int status = kExitOk;
+  std::string out;  // standard output
+  std::string err;  // standard error
+};
+
+// args: the subcommand name, then its arguments.
+CliResult RunCli(std::span<const std::string> args, const CliContext& context);
+
+// The program's own --help text (the interactive program and the subcommands).
+std::string MainHelpText();
+
+}  // namespace quivora

@@ -1,0 +1,326 @@
+#include "app/options.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace quivora {
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+enum class Axis { None, Latitude, Longitude };
+
+struct Coordinate {
+  float value = 0.0f;
+  Axis axis = Axis::None;  // the axis a hemisphere letter named
+};
+
+// One half of a position: a number, then perhaps a hemisphere letter.
+std::optional<Coordinate> ParseCoordinate(std::string_view text, std::string& error) {
+  text = Trim(text);
+  Coordinate out;
+  char letter = 0;
+  if (!text.empty()) {
+    char last = Upper(text.back());
+    if (last == 'N' || last == 'S' || last == 'E' || last == 'W') {
+      letter = last;
+      text = Trim(text.substr(0, text.size() - 1));
+    }
+  }
+  std::optional<float> number = ParseDecimal(text);
+  if (!number) {
+    error = "\"" + std::string(text) + "\" is not a number of degrees";
+    return std::nullopt;
+  }
+  if (letter == 0) {
+    out.value = *number;
+    return out;
+  }
+  if (*number < 0.0f || text.front() == '-') {
+    error = "a hemisphere letter and a minus sign cannot go together";
+    return std::nullopt;
+  }
+  bool positive = letter == 'N' || letter == 'W';
+  out.value = positive ? *number : -*number;
+  out.axis = (letter == 'N' || letter == 'S') ? Axis::Latitude : Axis::Longitude;
+  return out;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int month, std::optional<int> year) {
+  static constexpr std::array<int, 13> kDays = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && year && !IsLeapYear(*year)) return 28;
+  return kDays[static_cast<std::size_t>(month)];
+}
+
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value);
+  return value < 10 ? "0" + text : text;
+}
+
+// Splits "--name=value" into name and value.
+bool SplitInline(std::string_view arg, std::string& name, std::string& value) {
+  std::size_t eq = arg.find('=');
+  if (arg.substr(0, 2) != "--" || eq == std::string_view::npos) return false;
+  name = std::string(arg.substr(0, eq));
+  value = std::string(arg.substr(eq + 1));
+  return true;
+}
+
+std::optional<int> ParseAdapter(std::string_view text) {
+  std::optional<int> code = ParseInteger(Trim(text));
+  if (!code || *code < 1 || *code > 9) return std::nullopt;
+  return code;
+}
+
+}  // namespace
+
+std::optional<float> ParseDecimal(std::string_view text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  // from_chars also reads "inf" and "nan"; only digits, a point, a sign and an exponent pass.
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E') {
+      return std::nullopt;
+    }
+  }
+  if (!digit) return std::nullopt;
+  float value = 0.0f;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> ParseInteger(std::string_view text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+PositionParse ParsePosition(std::string_view text) {
+  PositionParse out;
+  std::size_t comma = text.find(',');
+  if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) {
+    out.error = "a position is LAT,LON (for example 42.5,85.3 or 42.5N,85.3W)";
+    return out;
+  }
+  std::string error;
+  std::optional<Coordinate> first = ParseCoordinate(text.substr(0, comma), error);
+  std::optional<Coordinate> second;
+  if (first) second = ParseCoordinate(text.substr(comma + 1), error);
+  if (!first || !second) {
+    out.error = error;
+    return out;
+  }
+  // Hemisphere letters say which is which; without them the latitude comes first.
+  if (first->axis == Axis::Longitude || second->axis == Axis::Latitude) {
+    if (first->axis == Axis::Latitude || second->axis == Axis::Longitude ||
+        (first->axis == Axis::None) != (second->axis == Axis::None)) {
+      out.error = "give one latitude (N or S) and one longitude (E or W)";
+      return out;
+    }
+    std::swap(first, second);
+  }
+  Position position{first->value, second->value};
+  if (std::fabs(position.latitude) > 90.0f) {
+    out.error = "latitude must lie within 90 degrees of the equator";
+    return out;
+  }
+  if (std::fabs(position.longitude) > 180.0f) {
+    out.error = "longitude must lie within 180 degrees of Greenwich";
+    return out;
+  }
+  out.position = position;
+  return out;
+}
+
+std::optional<float> ParseStep(std::string_view text) {
+  std::optional<float> value = ParseDecimal(text);
+  if (!value) return std::nullopt;
+  for (float step : {0.25f, 0.5f, 1.0f, 2.0f, 3.0f, 4.0f}) {
+    if (*value == step) return step;
+  }
+  return std::nullopt;
+}
+
+std::optional<IsoDate> ParseIsoDate(std::string_view text) {
+  text = Trim(text);
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  std::string_view y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
+  if (!AllDigits(y) || !AllDigits(m) || !AllDigits(d)) return std::nullopt;
+  IsoDate date{*ParseInteger(y), *ParseInteger(m), *ParseInteger(d)};
+  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
+      date.day > DaysInMonth(date.month, date.year)) {
+    return std::nullopt;
+  }
+  return date;
+}
+
+std::optional<std::string> ParseMonthDay(std::string_view text) {
+  text = Trim(text);
+  if (std::optional<IsoDate> iso = ParseIsoDate(text)) {
+    return TwoDigits(iso->month) + "-" + TwoDigits(iso->day);
+  }
+  std::size_t sep = text.find_first_of("-/");
+  if (sep == std::string_view::npos) return std::nullopt;
+  std::string_view m = text.substr(0, sep), d = text.substr(sep + 1);
+  if (m.size() > 2 || d.size() > 2 || !AllDigits(m) || !AllDigits(d)) return std::nullopt;
+  int month = *ParseInteger(m), day = *ParseInteger(d);
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(month, std::nullopt)) {
+    return std::nullopt;
+  }
+  return TwoDigits(month) + "-" + TwoDigits(day);
+}
+
+bool IsSubcommand(std::string_view word) {
+  return word == "forecast" || word == "path" || word == "sun" || word == "prefix";
+}
+
+bool IsMonoSwitch(std::string_view arg) {
+  return arg.size() == 2 && arg[0] == '/' && Upper(arg[1]) == 'B';
+}
+
+MainParse ParseMainArgs(std::span<const std::string> args, const Environment& env) {
+  MainParse out;
+  MainOptions& o = out.options;
+  o.monochrome = !env.noColor.empty();
+  if (!env.adapter.empty()) {
+    std::optional<int> code = ParseAdapter(env.adapter);
+    if (!code) {
+      out.error = "QUIVORA_ADAPTER must be a display adapter code from 1 to 9, not \"" + env.adapter +
+                  "\"";
+      return out;
+    }
+    o.adapter = *code;
+  }
+  o.printer = env.printer;
+
+  bool init = false, help = false, version = false, headless = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (IsMonoSwitch(arg) || arg == "--mono") {
+      o.monochrome = true;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      version = true;
+      continue;
+    }
+    if (arg == "--headless") {
+      headless = true;
+      continue;
+    }
+    if (IsSubcommand(arg)) {
+      o.subcommandArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
+    }
+    std::string name = arg, value;
+    bool inlineValue = SplitInline(arg, name, value);
+    static constexpr std::array<std::string_view, 8> kWithValue = {
+        "--init", "--adapter", "--dir", "--date", "--printer", "--keys", "--dump", "--dump-attrs"};
+    bool takesValue = false;
+    for (std::string_view known : kWithValue) takesValue = takesValue || name == known;
+    if (!takesValue) {
+      out.error = inlineValue ? "option " + name + " takes no value"
+                              : (arg.starts_with("-") ? "unknown option " + arg
+                                                      : "unexpected argument \"" + arg + "\"");
+      return out;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        out.error = "option " + name + " needs a value";
+        return out;
+      }
+      value = args[++i];
+    }
+    if (name == "--init") {
+      if (value.empty()) {
+        out.error = "--init needs a folder name";
+        return out;
+      }
+      init = true;
+      o.initDir = value;
+    } else if (name == "--adapter") {
+      std::optional<int> code = ParseAdapter(value);
+      if (!code) {
+        out.error = "--adapter takes a display adapter code from 1 to 9, not \"" + value + "\"";
+        return out;
+      }
+      o.adapter = *code;
+    } else if (name == "--dir") {
+      if (value.empty()) {
+        out.error = "--dir needs a folder name";
+        return out;
+      }
+      o.workDir = value;
+    } else if (name == "--date") {
+      o.today = ParseIsoDate(value);
+      if (!o.today) {
+        out.error = "--date takes a date as YYYY-MM-DD, not \"" + value + "\"";
+        return out;
+      }
+    } else if (name == "--printer") {
+      o.printer = value;
+    } else if (name == "--keys") {
+      o.keysFile = value;
+    } else if (name == "--dump") {
+      o.dumpFile = value;
+    } else {
+      o.dumpAttrsFile = value;
+    }
+  }
+
+  if (!o.subcommandArgs.empty()) {
+    o.mode = RunMode::Subcommand;
+    if (help) o.subcommandArgs.push_back("--help");
+    return out;
+  }
+  if (help) {
+    o.mode = RunMode::Help;
+  } else if (version) {
+    o.mode = RunMode::Version;
+  } else if (init) {
+    o.mode = RunMode::Init;
+  } else if (headless) {
+    o.mode = RunMode::Headless;
+    if (o.keysFile.empty()) out.error = "--headless needs --keys FILE";
+  } else {
+    o.mode = RunMode::Interactive;
+    if (!o.keysFile.empty() || !o.dumpFile.empty() || !o.dumpAttrsFile.empty()) {
+      out.error = "--keys, --dump and --dump-attrs belong to --headless";
+    }
+  }
+  return out;
+}
+
+}  // namespace quivora

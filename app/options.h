@@ -1,0 +1,93 @@
+// Pure parsing of what the user types on the command line: positions, dates,
+// numbers and the program's own options. No I/O here, so every rule can be
+// tested directly.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quivora {
+
+// A position in the program's convention: degrees, north and WEST positive.
+struct Position {
+  float latitude = 0.0f;
+  float longitude = 0.0f;
+};
+
+struct PositionParse {
+  std::optional<Position> position;
+  std::string error;  // what is wrong, when position is empty
+};
+
+// "LAT,LON" as signed degrees in the program's convention ("42.5,85.3" is
+// 42.5 N 85.3 W), or with hemisphere letters ("42.5N,85.3W", "33S,151E"),
+// which may then come in either order. Latitude within +-90, longitude +-180.
+PositionParse ParsePosition(std::string_view text);
+
+// A plain decimal number (optional sign, digits, optional point and exponent),
+// the whole text and nothing else; never NaN or infinite.
+std::optional<float> ParseDecimal(std::string_view text);
+
+// A whole number, the whole text and nothing else.
+std::optional<int> ParseInteger(std::string_view text);
+
+// The graph time steps: 0.25, 0.5, 1, 2, 3 or 4 hours.
+std::optional<float> ParseStep(std::string_view text);
+
+struct IsoDate {
+  int year = 0;
+  int month = 0;
+  int day = 0;
+};
+
+// YYYY-MM-DD, a real calendar date.
+std::optional<IsoDate> ParseIsoDate(std::string_view text);
+
+// A forecast date: MM-DD (also M-D, MM/DD, or YYYY-MM-DD, whose year only
+// decides whether 02-29 exists). The day must exist in its month (02-29
+// allowed without a year). Returns the date as the "mm-dd" text the forecast
+// record keeps.
+std::optional<std::string> ParseMonthDay(std::string_view text);
+
+// What the environment contributes to the start-up options.
+struct Environment {
+  std::string noColor;   // NO_COLOR
+  std::string adapter;   // QUIVORA_ADAPTER
+  std::string printer;   // QUIVORA_PRINTER
+};
+
+enum class RunMode { Interactive, Init, Help, Version, Headless, Subcommand };
+
+struct MainOptions {
+  RunMode mode = RunMode::Interactive;
+  bool monochrome = false;       // "/B", --mono or NO_COLOR
+  int adapter = 0;               // emulated display adapter 1..9; 0 detects
+  std::string workDir = ".";
+  std::optional<IsoDate> today;  // --date fixes today's date
+  std::string printer;           // empty: LPT1.PRN in the working folder
+  std::string initDir;
+  std::string keysFile;
+  std::string dumpFile;          // empty: standard output
+  std::string dumpAttrsFile;
+  std::vector<std::string> subcommandArgs;  // subcommand name first
+};
+
+struct MainParse {
+  MainOptions options;
+  std::string error;  // a usage error, when not empty
+};
+
+// The subcommands that run without the interactive program.
+bool IsSubcommand(std::string_view word);
+
+// True for the old program's monochrome switch, "/B" in any letter case.
+bool IsMonoSwitch(std::string_view arg);
+
+// Parses the arguments after the program name. Everything from a subcommand
+// name on belongs to the subcommand.
+MainParse ParseMainArgs(std::span<const std::string> args, const Environment& env);
+
+}  // namespace quivora

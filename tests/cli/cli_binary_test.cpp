@@ -1,0 +1,445 @@
+// The built program run as a user runs it, in a working folder made with
+// `quivora --init`: exit statuses, output shapes and values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/run_binary.h"
+
+namespace quivora::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CliBinary : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new TempDir();
+    RunResult init = RunQuivora({"--init", (folder_->path() / "work").string()}, folder_->path());
+    ASSERT_EQ(init.status, 0) << init.err;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  void SetUp() override { ASSERT_FALSE(BinaryPath().empty()) << "QUIVORA_BINARY is not set"; }
+
+  static fs::path Work() { return folder_->path() / "work"; }
+  static RunResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+    return RunQuivora(args, Work(), env);
+  }
+
+  static TempDir* folder_;
+};
+
+TempDir* CliBinary::folder_ = nullptr;
+
+std::vector<std::string> Fields(const std::string& line, char sep) {
+  std::vector<std::string> out;
+  std::string field;
+  std::istringstream in(line);
+  while (std::getline(in, field, sep)) out.push_back(field);
+  return out;
+}
+
+std::vector<std::vector<std::string>> ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(QUIVORA_FIXTURES) + "/cli/" + name);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] != '#') rows.push_back(Fields(line, '\t'));
+  }
+  return rows;
+}
+
+std::string Unquote(const std::string& text) {
+  return text.size() >= 2 && text.front() == '"' ? text.substr(1, text.size() - 2) : text;
+}
+
+// Enough of a JSON check without a JSON library: balanced braces and brackets
+// outside strings, and the keys named.
+void ExpectJsonShape(const std::string& json, const std::vector<std::string>& keys) {
+  int braces = 0, brackets = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    char c = json[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    if (c == '{') ++braces;
+    if (c == '}') --braces;
+    if (c == '[') ++brackets;
+    if (c == ']') --brackets;
+    ASSERT_GE(braces, 0);
+    ASSERT_GE(brackets, 0);
+  }
+  EXPECT_FALSE(inString);
+  EXPECT_EQ(braces, 0);
+  EXPECT_EQ(brackets, 0);
+  EXPECT_EQ(json.front(), '{');
+  for (const std::string& key : keys) EXPECT_NE(json.find("\"" + key + "\":"), std::string::npos) << key;
+  EXPECT_EQ(json.find("nan"), std::string::npos);
+  EXPECT_EQ(json.find("inf"), std::string::npos);
+}
+
+TEST_F(CliBinary, HelpAndVersionGoToStandardOutput) {
+  RunResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "Quivora 1.10\n");
+  EXPECT_EQ(version.err, "");
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"--help"}, {"forecast", "--help"}, {"path", "--help"}, {"sun", "--help"},
+           {"prefix", "--help"}, {"--help", "forecast"}}) {
+    RunResult help = Run(args);
+    EXPECT_EQ(help.status, 0) << args[0];
+    EXPECT_NE(help.out.find("Usage: quivora"), std::string::npos) << args[0];
+    EXPECT_EQ(help.err, "");
+  }
+  EXPECT_NE(Run({"forecast", "--help"}).out.find("75 W gives -5"), std::string::npos);
+}
+
+TEST_F(CliBinary, UsageErrorsExitTwoAndSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"forecast", "--bogus", "1"}, "--bogus"},
+      {{"forecast"}, "--to"},
+      {{"forecast", "--to", "52,0", "--step", "0.3", "--format", "csv"}, "--step"},
+      {{"forecast", "--to", "52,0", "--step", "1"}, "--step"},  // the table has no steps
+      {{"forecast", "--to", "91,0"}, "latitude"},
+      {{"forecast", "--to", "52N,0N"}, "longitude"},
+      {{"forecast", "--to", "52,0", "--home", "x,y"}, "--home"},
+      {{"forecast", "--to", "52,0", "--format", "xml"}, "--format"},
+      {{"forecast", "--to", "52,0", "--flux", "64"}, "--flux"},
+      {{"forecast", "--to", "52,0", "--aindex", "-5"}, "--aindex"},
+      {{"forecast", "--to", "52,0", "--date", "02-30"}, "--date"},
+      {{"forecast", "--to", "52,0", "--utc-offset", "25"}, "--utc-offset"},
+      {{"forecast", "--to", "52,0", "--target-utc-offset", "1.5"}, "--target-utc-offset"},
+      {{"forecast", "--to", "52,0", "--flux"}, "--flux"},
+      {{"path", "--to", "1,2,3"}, "LAT,LON"},
+      {{"path", "--to", "52,0", "--format", "table"}, "--format"},
+      {{"sun", "--at", "52,0", "--date", "13-01"}, "--date"},
+      {{"sun"}, "--at"},
+      {{"prefix"}, "prefix"},
+      {{"prefix", "W1", "--format", "csv"}, "--format"},
+      {{"--adapter", "0"}, "--adapter"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run(c.args);
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.mentions), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CliBinary, RunTimeFailuresExitOneAndNameTheCause) {
+  RunResult unknown = Run({"forecast", "--to", "?"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("can't find prefix \"?\""), std::string::npos) << unknown.err;
+  EXPECT_EQ(Run({"prefix", "?"}).status, 1);
+  EXPECT_EQ(Run({"sun", "--at", "?"}).status, 1);
+
+  TempDir empty;
+  RunResult noTargets = RunQuivora({"path", "--to", "W1AW", "--dir", empty.path().string()}, Work());
+  EXPECT_EQ(noTargets.status, 1);
+  EXPECT_EQ(noTargets.out, "");
+  EXPECT_NE(noTargets.err.find("TARGETS.DAT"), std::string::npos) << noTargets.err;
+
+  // A position needs no target database, but the home position comes from DEFAULTS.DAT.
+  RunResult noDefaults = RunQuivora({"--dir", empty.path().string(), "path", "--to", "52,0"}, Work());
+  EXPECT_EQ(noDefaults.status, 1);
+  EXPECT_NE(noDefaults.err.find("DEFAULTS.DAT"), std::string::npos) << noDefaults.err;
+  // With every value given, no data file is needed at all.
+  RunResult allGiven = RunQuivora({"path", "--to", "52,0", "--home", "42,85"}, empty.path());
+  EXPECT_EQ(allGiven.status, 0) << allGiven.err;
+}
+
+TEST_F(CliBinary, PathShortAndLong) {
+  RunResult text = Run({"path", "--home", "42,85", "--to", "52,0"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "Short Path:  3,829 miles @  48 degrees\n"
+            "Long Path:  21,026 miles @ 228 degrees\n");
+  RunResult csv = Run({"path", "--home", "42,85", "--to", "52,0", "--format", "csv"});
+  EXPECT_EQ(csv.out, "distance,bearing,long_distance,long_bearing\n3829,48,21026,228\n");
+  RunResult json = Run({"path", "--home", "42,85", "--to", "52,0", "--format", "json"});
+  ExpectJsonShape(json.out, {"distance", "bearing", "longDistance", "longBearing", "target", "home"});
+  EXPECT_NE(json.out.find("\"longDistance\": 21026"), std::string::npos) << json.out;
+  // The reverse direction, and a prefix target resolved from the shipped database.
+  EXPECT_NE(Run({"path", "--home", "52,0", "--to", "42,85"}).out.find("@ 296 degrees"), std::string::npos);
+  RunResult prefix = Run({"path", "--home", "42,85", "--to", "g4abc"});
+  EXPECT_EQ(prefix.status, 0) << prefix.err;
+  EXPECT_NE(prefix.out.find("Short Path:"), std::string::npos);
+}
+
+TEST_F(CliBinary, HemisphereLettersEqualSignedNumbers) {
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> pairs = {
+      {{"path", "--home", "42N,85W", "--to", "52N,0E", "--format", "json"},
+       {"path", "--home", "42,85", "--to", "52,0", "--format", "json"}},
+      {{"forecast", "--home", "42.5N,85.3W", "--to", "33S,151E", "--date", "03-15", "--format", "json"},
+       {"forecast", "--home", "42.5,85.3", "--to", "-33,-151", "--date", "03-15", "--format", "json"}},
+      {{"forecast", "--home", "85.3W,42.5N", "--to", "151E,33S", "--date", "03-15"},
+       {"forecast", "--home", "42.5,85.3", "--to", "-33,-151", "--date", "03-15"}},
+      {{"sun", "--at", "33S,151E", "--date", "06-21"}, {"sun", "--at", "-33,-151", "--date", "06-21"}},
+  };
+  for (const auto& [letters, numbers] : pairs) {
+    RunResult a = Run(letters), b = Run(numbers);
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_FALSE(a.out.empty());
+    EXPECT_EQ(a.out, b.out);
+  }
+}
+
+TEST_F(CliBinary, ForecastTableIsTheTableScreen) {
+  RunResult r = Run({"forecast", "--to", "2,94", "--target-utc-offset", "0", "--home", "7,-173.2",
+                     "--utc-offset", "10.5", "--zone", "UTC", "--date", "05-31", "--flux", "206.8",
+                     "--aindex", "100", "--format", "table"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::vector<std::string>> ref = ReadFixture("forecast_T5.tsv");
+  ASSERT_EQ(ref.size(), 25u);
+  std::vector<std::string> expected = {
+      "                       Quivora III Propagation Forecast",
+      "",
+      "TO: 2,94",
+      "                                                                  A-INDEX: %100",
+      "BEARING:  88 degrees      DISTANCE:  6,390 miles    DATE: 05-31   FLUX: 207",
+      "         268 degrees                18,465 miles",
+      "GENERAL IONOSPHERIC CONDITIONS: Disturbed",
+      "",
+      " UTC",
+      "TIME    HPF    MUF    FOT    LUF         TIME    HPF    MUF    FOT    LUF",
+  };
+  // Rows 11..23: hours 0..12 on the left, 12..24 on the right (12:00 twice).
+  for (int t = 0; t <= 12; ++t) {
+    expected.push_back(Unquote(ref[static_cast<std::size_t>(t)][6]) + "        " +
+                       Unquote(ref[static_cast<std::size_t>(t + 12)][6]));
+  }
+  EXPECT_EQ(SplitLines(r.out), expected) << r.out;
+}
+
+TEST_F(CliBinary, ForecastCsvHasTheEngineValues) {
+  RunResult r = Run({"forecast", "--to", "2,94", "--target-utc-offset", "0", "--home", "7,-173.2",
+                     "--utc-offset", "10.5", "--date", "05-31", "--flux", "206.8", "--aindex", "100",
+                     "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = SplitLines(r.out);
+  ASSERT_EQ(lines.size(), 26u);
+  EXPECT_EQ(lines[0], "local,ut,hpf,muf,fot,luf");
+  std::vector<std::vector<std::string>> ref = ReadFixture("forecast_T5.tsv");
+  for (std::size_t i = 0; i < ref.size(); ++i) {
+    const std::vector<std::string>& want = ref[i];
+    EXPECT_EQ(lines[i + 1], want[0] + "," + want[1] + "," + want[2] + "," + want[3] + "," + want[4] +
+                                "," + want[5]);
+  }
+}
+
+TEST_F(CliBinary, ForecastStepsFollowTheGraphLayout) {
+  RunResult r = Run({"forecast", "--to", "73,14", "--target-utc-offset", "14", "--home", "23.9,-158.8",
+                     "--utc-offset", "-1", "--date", "08-17", "--flux", "172", "--aindex", "100",
+                     "--step", "0.5", "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = SplitLines(r.out);
+  std::vector<std::vector<std::string>> ref = ReadFixture("forecast_G10.tsv");
+  ASSERT_EQ(ref.size(), 49u);
+  ASSERT_EQ(lines.size(), ref.size() + 1);
+  for (std::size_t i = 0; i < ref.size(); ++i) {
+    std::vector<std::string> got = Fields(lines[i + 1], ',');
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(std::stof(got[0]) * 4.0f, std::stof(ref[i][0])) << "local time of slot " << ref[i][0];
+    for (std::size_t k = 1; k < 6; ++k) EXPECT_EQ(got[k], ref[i][k]) << lines[i + 1];
+  }
+
+  struct StepCase {
+    const char* step;
+    std::size_t rows;
+  };
+  for (StepCase c : {StepCase{"0.25", 97}, StepCase{"1", 25}, StepCase{"3", 9}, StepCase{"4", 7}}) {
+    RunResult s = Run({"forecast", "--to", "52,0", "--home", "42,85", "--step", c.step, "--format", "csv"});
+    ASSERT_EQ(s.status, 0) << s.err;
+    std::vector<std::string> rows = SplitLines(s.out);
+    EXPECT_EQ(rows.size(), c.rows + 1) << c.step;
+    EXPECT_EQ(rows.back().substr(0, 3), "24,") << c.step;
+  }
+}
+
+TEST_F(CliBinary, ForecastJsonCarriesTheHeader) {
+  RunResult r = Run({"forecast", "--to", "W1AW", "--home", "42,85", "--date", "03-15", "--flux", "150",
+                     "--aindex", "10", "--format", "json"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ExpectJsonShape(r.out, {"target", "label", "distance", "bearing", "longDistance", "longBearing", "date",
+                          "flux", "aIndex", "conditions", "targetHourOffset", "zone", "rows", "hpf", "luf"});
+  EXPECT_NE(r.out.find("\"conditions\": \"High Normal\""), std::string::npos);
+  EXPECT_NE(r.out.find("\"label\": \"W1     - New England\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"zone\": \"EST\""), std::string::npos);  // from DEFAULTS.DAT
+  std::size_t rows = 0;
+  for (std::size_t at = r.out.find("\"local\":"); at != std::string::npos; at = r.out.find("\"local\":", at + 1)) {
+    ++rows;
+  }
+  EXPECT_EQ(rows, 25u);
+}
+
+TEST_F(CliBinary, ForecastTextShowsTheBands) {
+  RunResult r = Run({"forecast", "--to", "52,0", "--home", "42,85", "--date", "03-15", "--flux", "150",
+                     "--aindex", "10", "--zone", "EST", "--format", "text"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = SplitLines(r.out);
+  ASSERT_GE(lines.size(), 22u);
+  EXPECT_EQ(lines[0], "                     Quivora III Text Propagation Forecast");
+  EXPECT_EQ(lines[3].substr(52), "DATE: 03-15   A-INDEX: 10");
+  EXPECT_EQ(lines[4].substr(0, 20), "BEARING:  48 degrees");
+  EXPECT_EQ(lines[8], "20 METERS");
+  EXPECT_EQ(lines[12], "15 METERS");
+  EXPECT_EQ(lines[16], "10 METERS");
+  EXPECT_EQ(lines[20], "6 METERS");
+  // Every band says something on its first summary row, and every opening names the zone.
+  const std::regex opening(R"(   There is a (HPF|MUF|FOT) opening from:.* EST)");
+  for (std::size_t row : {9u, 13u, 17u, 21u}) {
+    EXPECT_TRUE(lines[row] == "   no openings ..." || std::regex_match(lines[row], opening)) << lines[row];
+  }
+}
+
+TEST_F(CliBinary, SunTimes) {
+  RunResult r = Run({"sun", "--at", "-61.4,61.5", "--date", "05-25"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Sunrise: 1305 UTC   Sunset: 1900 UTC\n");
+  RunResult csv = Run({"sun", "--at", "-61.4,61.5", "--date", "05-25", "--format", "csv"});
+  EXPECT_EQ(csv.out, "sunrise,sunset,rise_hours,set_hours\n1305,1900,13.091092,19.005013\n");
+
+  // Midnight sun: computed as "no rise or set", never as made-up times.
+  RunResult polar = Run({"sun", "--at", "-78.4,133.9", "--date", "12-24"});
+  EXPECT_EQ(polar.status, 0) << polar.err;
+  EXPECT_EQ(polar.out, "Sunrise: none   Sunset: none\n");
+  EXPECT_EQ(Run({"sun", "--at", "-78.4,133.9", "--date", "12-24", "--format", "csv"}).out,
+            "sunrise,sunset,rise_hours,set_hours\nnone,none,,\n");
+  RunResult json = Run({"sun", "--at", "-78.4,133.9", "--date", "12-24", "--format", "json"});
+  ExpectJsonShape(json.out, {"sunrise", "sunset", "riseHours", "setHours", "date"});
+  EXPECT_NE(json.out.find("\"riseHours\": null"), std::string::npos);
+
+  // Without --date, the global --date fixes today.
+  EXPECT_EQ(Run({"--date", "2024-05-25", "sun", "--at", "-61.4,61.5"}).out, r.out);
+}
+
+TEST_F(CliBinary, PrefixListsWhatMatched) {
+  RunResult r = Run({"prefix", "w1aw"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> lines = SplitLines(r.out);
+  ASSERT_EQ(lines.size(), 3u) << r.out;
+  EXPECT_EQ(lines[0], "Matched: W1");
+  EXPECT_EQ(lines[2], "W1     - New England                    42      73    -5");
+  RunResult json = Run({"prefix", "W1AW", "--format", "json"});
+  ExpectJsonShape(json.out, {"typed", "matched", "entries", "label", "latitude", "longitude", "utcOffset"});
+  EXPECT_NE(json.out.find("\"typed\": \"W1AW\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"matched\": \"W1\""), std::string::npos);
+}
+
+TEST_F(CliBinary, SharedKeysAskForAPick) {
+  TempDir dir;
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "cli" / "TARGETS.DAT", dir.path() / "TARGETS.DAT");
+  fs::copy_file(Work() / "DEFAULTS.DAT", dir.path() / "DEFAULTS.DAT");
+  RunResult list = RunQuivora({"prefix", "VK9X"}, dir.path());
+  ASSERT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(SplitLines(list.out).size(), 4u) << list.out;  // "Matched", heading, two entries
+
+  RunResult ambiguous = RunQuivora({"path", "--to", "VK9X"}, dir.path());
+  EXPECT_EQ(ambiguous.status, 1);
+  EXPECT_EQ(ambiguous.out, "");
+  EXPECT_NE(ambiguous.err.find("--pick"), std::string::npos) << ambiguous.err;
+  EXPECT_NE(ambiguous.err.find("Christmas Island"), std::string::npos) << ambiguous.err;
+
+  RunResult first = RunQuivora({"path", "--to", "VK9X", "--pick", "1", "--home", "0,0"}, dir.path());
+  RunResult second = RunQuivora({"path", "--to", "VK9X", "--pick", "2", "--home", "0,0"}, dir.path());
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(first.out, second.out);
+  EXPECT_EQ(RunQuivora({"path", "--to", "VK9X", "--pick", "3"}, dir.path()).status, 2);
+}
+
+TEST_F(CliBinary, InitNeverOverwrites) {
+  TempDir dir;
+  fs::path work = dir.path() / "new" / "folder";
+  fs::create_directories(work);
+  WriteWhole(work / "DEFAULTS.DAT", "mine\r\n");
+  RunResult first = RunQuivora({"--init", work.string()}, dir.path());
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(ReadWhole(work / "DEFAULTS.DAT"), "mine\r\n");
+  EXPECT_TRUE(fs::exists(work / "TARGETS.DAT"));
+  EXPECT_TRUE(fs::exists(work / "PIXELS.DAT"));
+  EXPECT_NE(first.out.find("DEFAULTS.DAT"), std::string::npos) << first.out;
+
+  WriteWhole(work / "TARGETS.DAT", "edited\r\n");
+  RunResult second = RunQuivora({"--init", work.string()}, dir.path());
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(ReadWhole(work / "TARGETS.DAT"), "edited\r\n");
+  EXPECT_EQ(ReadWhole(work / "DEFAULTS.DAT"), "mine\r\n");
+
+  // A folder that cannot be made is a run-time failure.
+  WriteWhole(dir.path() / "plain", "x");
+  EXPECT_EQ(RunQuivora({"--init", (dir.path() / "plain" / "sub").string()}, dir.path()).status, 1);
+}
+
+TEST_F(CliBinary, MonochromeSwitchIsAccepted) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"/B", "path", "--home", "42,85", "--to", "52,0"},
+           {"path", "--home", "42,85", "--to", "52,0", "/b"},
+           {"--mono", "path", "--home", "42,85", "--to", "52,0"}}) {
+    RunResult r = Run(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("3,829"), std::string::npos);
+  }
+}
+
+TEST_F(CliBinary, InteractiveNeedsATerminal) {
+  RunResult r = Run({});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(r.err.empty());
+}
+
+TEST_F(CliBinary, HeadlessRunDumpsTheScreen) {
+  TempDir dir;
+  WriteWhole(dir.path() / "bad.keys", "Enter\nNoSuchKey\n");
+  RunResult bad = RunQuivora({"--headless", "--keys", (dir.path() / "bad.keys").string()}, Work());
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("line 2"), std::string::npos) << bad.err;
+
+  // An empty script: start-up runs, the input ends at the main menu, the screen is dumped.
+  WriteWhole(dir.path() / "empty.keys", "# nothing\n");
+  fs::path dump = dir.path() / "screen.txt", attrs = dir.path() / "attrs.txt";
+  RunResult ok = RunQuivora({"--headless", "--keys", (dir.path() / "empty.keys").string(), "--dump",
+                             dump.string(), "--dump-attrs", attrs.string(), "--date", "2024-03-15"},
+                            Work());
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  std::vector<std::string> screen = SplitLines(ReadWhole(dump));
+  ASSERT_EQ(screen.size(), 25u);
+  EXPECT_NE(screen[0].find("Propagation"), std::string::npos) << screen[0];
+  EXPECT_FALSE(ReadWhole(attrs).empty());
+
+  // Without --dump the screen goes to standard output.
+  RunResult toStdout = RunQuivora({"--headless", "--keys", (dir.path() / "empty.keys").string()}, Work());
+  EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+  EXPECT_NE(toStdout.out.find("Propagation"), std::string::npos);
+
+  // A missing start-up file ends the run with its name.
+  RunResult missing = RunQuivora({"--headless", "--keys", (dir.path() / "empty.keys").string(), "--dir",
+                                  dir.path().string()},
+                                 Work());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("DEFAULTS.DAT"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace quivora::test

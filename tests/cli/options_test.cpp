@@ -1,0 +1,190 @@
+// Parsing of positions, dates, steps and the program's own options.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace quivora {
+namespace {
+
+struct PositionCase {
+  const char* text;
+  bool ok;
+  float latitude;
+  float longitude;
+};
+
+TEST(ParsePosition, SignedNumbersAndHemisphereLetters) {
+  const PositionCase cases[] = {
+      {"42.5,85.3", true, 42.5f, 85.3f},
+      {"42.5N,85.3W", true, 42.5f, 85.3f},
+      {"42.5n,85.3w", true, 42.5f, 85.3f},
+      {" 42.5 N , 85.3 W ", true, 42.5f, 85.3f},
+      {"33S,151E", true, -33.0f, -151.0f},
+      {"-33,-151", true, -33.0f, -151.0f},
+      {"151E,33S", true, -33.0f, -151.0f},  // letters settle the order
+      {"+10,0", true, 10.0f, 0.0f},
+      {"90,180", true, 90.0f, 180.0f},
+      {"-90,-180", true, -90.0f, -180.0f},
+      {"0N,0E", true, 0.0f, 0.0f},
+      {"42", false, 0, 0},
+      {"42,85,1", false, 0, 0},
+      {",85", false, 0, 0},
+      {"42,", false, 0, 0},
+      {"90.5,0", false, 0, 0},
+      {"0,180.5", false, 0, 0},
+      {"-42N,85W", false, 0, 0},  // a letter and a minus sign contradict each other
+      {"42N,85N", false, 0, 0},
+      {"85W,42", false, 0, 0},  // a longitude letter first, nothing to say the second is a latitude
+      {"42,85N", false, 0, 0},
+      {"abc,1", false, 0, 0},
+      {"nan,1", false, 0, 0},
+      {"inf,0", false, 0, 0},
+      {"1e400,0", false, 0, 0},
+      {"42.5.1,0", false, 0, 0},
+      {"", false, 0, 0},
+  };
+  for (const PositionCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    PositionParse parsed = ParsePosition(c.text);
+    ASSERT_EQ(parsed.position.has_value(), c.ok) << parsed.error;
+    if (c.ok) {
+      EXPECT_EQ(parsed.position->latitude, c.latitude);
+      EXPECT_EQ(parsed.position->longitude, c.longitude);
+    } else {
+      EXPECT_FALSE(parsed.error.empty());
+    }
+  }
+}
+
+TEST(ParseStep, OnlyTheGraphSteps) {
+  for (const char* good : {"0.25", ".25", "0.5", "1", "2", "3", "4", "4.0"}) {
+    EXPECT_TRUE(ParseStep(good).has_value()) << good;
+  }
+  for (const char* bad : {"0.3", "5", "0", "-1", "", "1h", "0.125", "nan"}) {
+    EXPECT_FALSE(ParseStep(bad).has_value()) << bad;
+  }
+  EXPECT_EQ(ParseStep(".25"), 0.25f);
+}
+
+TEST(ParseMonthDay, FormsAndRealDays) {
+  struct Case {
+    const char* text;
+    std::optional<std::string> date;
+  };
+  const Case cases[] = {
+      {"03-15", "03-15"},
+      {"3/5", "03-05"},
+      {"3-5", "03-05"},
+      {"02-29", "02-29"},
+      {"2024-02-29", "02-29"},
+      {"2023-02-29", std::nullopt},
+      {"2024-12-31", "12-31"},
+      {"02-30", std::nullopt},
+      {"04-31", std::nullopt},
+      {"13-01", std::nullopt},
+      {"00-10", std::nullopt},
+      {"12-32", std::nullopt},
+      {"1205", std::nullopt},
+      {"3-5/6", std::nullopt},
+      {"03-1x", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseMonthDay(c.text), c.date) << c.text;
+}
+
+TEST(ParseIsoDate, StrictCalendarDates) {
+  std::optional<IsoDate> date = ParseIsoDate("2024-03-15");
+  ASSERT_TRUE(date);
+  EXPECT_EQ(date->year, 2024);
+  EXPECT_EQ(date->month, 3);
+  EXPECT_EQ(date->day, 15);
+  for (const char* bad : {"2024-3-15", "2023-02-29", "1900-02-29", "2024-13-01", "03-15", "2024/03/15"}) {
+    EXPECT_FALSE(ParseIsoDate(bad)) << bad;
+  }
+  EXPECT_TRUE(ParseIsoDate("2000-02-29"));
+}
+
+MainParse Parse(std::vector<std::string> args, Environment env = {}) {
+  return ParseMainArgs(args, env);
+}
+
+TEST(ParseMainArgs, MonochromeSwitches) {
+  EXPECT_TRUE(Parse({"/B"}).options.monochrome);
+  EXPECT_TRUE(Parse({"--dir", "x", "/b"}).options.monochrome);
+  EXPECT_TRUE(Parse({"--mono"}).options.monochrome);
+  EXPECT_TRUE(Parse({}, Environment{"1", "", ""}).options.monochrome);
+  EXPECT_FALSE(Parse({}).options.monochrome);
+  // A folder whose name contains "/b" is a folder, not the switch.
+  MainParse dir = Parse({"--dir", "/bin/b"});
+  EXPECT_FALSE(dir.options.monochrome);
+  EXPECT_EQ(dir.options.workDir, "/bin/b");
+}
+
+TEST(ParseMainArgs, ModesAndValues) {
+  MainParse init = Parse({"--init", "/tmp/q"});
+  EXPECT_EQ(init.options.mode, RunMode::Init);
+  EXPECT_EQ(init.options.initDir, "/tmp/q");
+
+  MainParse run = Parse({"--adapter=3", "--date", "2024-03-15", "--printer", "|lp -o raw"});
+  ASSERT_TRUE(run.error.empty()) << run.error;
+  EXPECT_EQ(run.options.mode, RunMode::Interactive);
+  EXPECT_EQ(run.options.adapter, 3);
+  ASSERT_TRUE(run.options.today);
+  EXPECT_EQ(run.options.today->day, 15);
+  EXPECT_EQ(run.options.printer, "|lp -o raw");
+
+  EXPECT_EQ(Parse({}, Environment{"", "5", "out.prn"}).options.adapter, 5);
+  EXPECT_EQ(Parse({}, Environment{"", "5", "out.prn"}).options.printer, "out.prn");
+  EXPECT_EQ(Parse({"--adapter", "9"}, Environment{"", "5", ""}).options.adapter, 9);
+
+  MainParse headless = Parse({"--headless", "--keys", "k.txt", "--dump", "d.txt"});
+  EXPECT_EQ(headless.options.mode, RunMode::Headless);
+  EXPECT_EQ(headless.options.keysFile, "k.txt");
+  EXPECT_EQ(headless.options.dumpFile, "d.txt");
+
+  EXPECT_EQ(Parse({"--version"}).options.mode, RunMode::Version);
+  EXPECT_EQ(Parse({"--help"}).options.mode, RunMode::Help);
+}
+
+TEST(ParseMainArgs, SubcommandTakesTheRest) {
+  MainParse parsed = Parse({"--dir", "w", "/B", "forecast", "--to", "W1", "--date", "03-15"});
+  ASSERT_TRUE(parsed.error.empty());
+  EXPECT_EQ(parsed.options.mode, RunMode::Subcommand);
+  EXPECT_EQ(parsed.options.workDir, "w");
+  EXPECT_EQ(parsed.options.subcommandArgs,
+            (std::vector<std::string>{"forecast", "--to", "W1", "--date", "03-15"}));
+  EXPECT_EQ(Parse({"--help", "sun"}).options.subcommandArgs, (std::vector<std::string>{"sun", "--help"}));
+}
+
+TEST(ParseMainArgs, UsageErrorsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> args;
+    Environment env;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--frobnicate"}, {}, "--frobnicate"},
+      {{"stray"}, {}, "stray"},
+      {{"--adapter", "10"}, {}, "--adapter"},
+      {{"--adapter", "x"}, {}, "--adapter"},
+      {{}, {"", "0", ""}, "QUIVORA_ADAPTER"},
+      {{"--date", "2024-02-30"}, {}, "--date"},
+      {{"--dir"}, {}, "--dir"},
+      {{"--init", ""}, {}, "--init"},
+      {{"--headless"}, {}, "--keys"},
+      {{"--keys", "k.txt"}, {}, "--headless"},
+      {{"--mono=yes"}, {}, "--mono"},
+  };
+  for (const Case& c : cases) {
+    MainParse parsed = ParseMainArgs(c.args, c.env);
+    EXPECT_NE(parsed.error.find(c.mentions), std::string::npos)
+        << "error: \"" << parsed.error << "\" should name " << c.mentions;
+  }
+}
+
+}  // namespace
+}  // namespace quivora
