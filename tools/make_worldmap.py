@@ -36,6 +36,7 @@ import os
 import struct
 import subprocess
 import sys
+import tempfile
 import zlib
 
 WIDTH, HEIGHT = 640, 200
@@ -76,8 +77,9 @@ def pixel_latitudes():
 
 def coastlines():
     """Coastline polylines as lists of (east longitude, latitude)."""
-    out = subprocess.run(["gmt", "coast", "-Rd", "-Dc", "-W", "-M", "-A5000/1/2"],
-                         check=True, capture_output=True, text=True).stdout
+    with tempfile.TemporaryDirectory() as scratch:  # gmt leaves its session files there
+        out = subprocess.run(["gmt", "coast", "-Rd", "-Dc", "-W", "-M", "-A5000/1/2"], cwd=scratch,
+                             check=True, capture_output=True, text=True).stdout
     lines, current = [], []
     for text in out.splitlines():
         if text.startswith(">"):
