@@ -22,6 +22,9 @@ namespace {
 constexpr int kBusyPolls = 3;
 constexpr int kMaxIdleWaitMs = 250;
 constexpr int kPauseSliceMs = 100;
+// How many polls may meet the end of input before the run ends even though
+// keys or presses are still unread (a loop that never reads them).
+constexpr int kEndPatience = 64;
 
 int DefaultForeground(ScreenMode mode) {
   switch (mode) {
@@ -470,6 +473,11 @@ bool Console::PumpEvents(int timeoutMs) {
   int wait = timeoutMs;
   while (auto ev = backend_.WaitEvent(wait)) {
     wait = 0;
+    if (ev->kind == InputEvent::Kind::EndOfInput) {
+      const bool unread = !keys_.empty() || !typeahead_.empty() || pressCounts_[0] > 0 ||
+                          pressCounts_[1] > 0 || pressCounts_[2] > 0;
+      if (unread && ++endPolls_ <= kEndPatience) break;
+    }
     handled = true;
     HandleEvent(*ev);
     if (ev->kind == InputEvent::Kind::Key || ev->kind == InputEvent::Kind::MousePress ||
@@ -491,7 +499,7 @@ void Console::HandleEvent(const InputEvent& ev) {
         key.key = std::string{'\0', static_cast<char>(ev.scan)};
       }
       key.modifiers = ev.modifiers;
-      keys_.push_back(std::move(key));
+      typeahead_.push_back(std::move(key));
       return;
     }
     case Kind::MouseMove:
@@ -532,10 +540,19 @@ void Console::HandleEvent(const InputEvent& ev) {
   }
 }
 
+bool Console::KeysBuffered() {
+  keys_.insert(keys_.end(), std::make_move_iterator(typeahead_.begin()),
+               std::make_move_iterator(typeahead_.end()));
+  typeahead_.clear();
+  return !keys_.empty();
+}
+
 std::string Console::InKey() {
   Flush();
-  if (keys_.empty()) Poll();
-  if (keys_.empty()) return "";
+  if (!KeysBuffered()) {
+    Poll();
+    if (!KeysBuffered()) return "";
+  }
   QueuedKey key = std::move(keys_.front());
   keys_.erase(keys_.begin());
   lastModifiers_ = key.modifiers;
@@ -545,8 +562,9 @@ std::string Console::InKey() {
 void Console::KeyFlush() { keys_.clear(); }
 
 bool Console::KeyWaiting() {
-  if (keys_.empty()) Poll();
-  return !keys_.empty();
+  if (KeysBuffered()) return true;
+  Poll();
+  return KeysBuffered();
 }
 
 // ---- Mouse driver ----------------------------------------------------------------
@@ -667,7 +685,7 @@ void Console::Pause(double seconds) {
   Flush();
   if (!(seconds > 0)) return;  // no wait-for-ever form: a zero pause is no pause
   const std::int64_t deadline = backend_.NowMs() + std::llround(seconds * 1000.0);
-  while (keys_.empty()) {
+  while (!KeysBuffered()) {
     const std::int64_t left = deadline - backend_.NowMs();
     if (left <= 0) return;
     auto ev = backend_.WaitEvent(static_cast<int>(std::min<std::int64_t>(left, kPauseSliceMs)));

@@ -175,6 +175,8 @@ class Console {
   void DrawGlyph(int row, int col, std::uint8_t ch, std::uint8_t attr);
   // Writes one cell (and its glyph in graphics modes); no cursor movement.
   void SetCell(int row, int col, Cell cell);
+  // Moves the typeahead into the keyboard buffer; true when a key is buffered.
+  bool KeysBuffered();
 
   Backend& backend_;
   ScreenMode mode_ = ScreenMode::Text80x25;
@@ -195,6 +197,13 @@ class Console {
     std::uint8_t modifiers = 0;
   };
   std::vector<QueuedKey> keys_;
+  // Keys read from the back end by a mouse call: still "on their way" to the
+  // keyboard buffer, so a flush does not drop them and a script's keys all
+  // reach the key reads they were written for.
+  std::vector<QueuedKey> typeahead_;
+  // Polls that met the end of input while the program still had keys or
+  // presses to read; the run ends when it has read them (or stops reading).
+  int endPolls_ = 0;
   std::uint8_t lastModifiers_ = 0;
   int emptyPolls_ = 0;
   std::uint64_t serial_ = 1;

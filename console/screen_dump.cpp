@@ -71,6 +71,20 @@ std::string AttrGrid::Text() const {
   return text;
 }
 
+std::vector<std::string> PixelRows(const Console& console, int left, int top, int right, int bottom) {
+  static constexpr std::string_view kDigits = ".123456789ABCDEF";
+  std::vector<std::string> rows;
+  for (int y = top; y <= bottom; ++y) {
+    std::string row;
+    for (int x = left; x <= right; ++x) {
+      const int colour = console.Point(x, y);
+      row.push_back(colour < 0 ? ' ' : kDigits[static_cast<std::size_t>(colour & 15)]);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 std::unique_ptr<HeadlessSession> MakeHeadlessSession(std::string_view script, KeyScriptError* error) {
   ParsedKeyScript parsed = ParseKeyScript(script);
   if (parsed.error) {

@@ -36,6 +36,10 @@ struct AttrGrid {
 };
 AttrGrid ScreenAttrGrid(const Console& console);
 
+// The framebuffer pixels of a rectangle (inclusive), one character per pixel:
+// '.' for colour 0, else the colour as a hex digit; outside the screen ' '.
+std::vector<std::string> PixelRows(const Console& console, int left, int top, int right, int bottom);
+
 // A console over a headless back end, driven by a script.
 struct HeadlessSession {
   explicit HeadlessSession(std::vector<ScriptStep> steps = {},

@@ -1,0 +1,229 @@
+// Keyboard, mouse driver, idle polling, pauses and the end of scripted input.
+#include <gtest/gtest.h>
+
+#include "console/screen_dump.h"
+
+namespace quivora {
+namespace {
+
+std::unique_ptr<HeadlessSession> Session(std::string_view script) {
+  KeyScriptError error;
+  auto s = MakeHeadlessSession(script, &error);
+  EXPECT_TRUE(s) << "line " << error.line << ": " << error.message;
+  return s;
+}
+
+TEST(Keyboard, InKeyGivesCharactersAndExtendedKeysWithTheirShiftState) {
+  auto s = Session("a Enter F1 Up Alt+D Shift+Tab Ctrl+Home Shift+Right");
+  Console& c = s->console;
+  struct Expected {
+    std::string key;
+    std::uint8_t mods;
+  };
+  const std::vector<Expected> expected = {
+      {"a", 0},
+      {"\r", 0},
+      {std::string{'\0', 59}, 0},
+      {std::string{'\0', 72}, 0},
+      {std::string{'\0', 32}, kModAlt},
+      {std::string{'\0', 15}, kModLeftShift},
+      {std::string{'\0', 119}, kModCtrl},
+      {std::string{'\0', 77}, kModLeftShift},
+  };
+  for (const Expected& e : expected) {
+    EXPECT_EQ(c.InKey(), e.key);
+    EXPECT_EQ(c.LastKeyModifiers(), e.mods);
+  }
+  EXPECT_THROW(c.InKey(), RunEnded);
+}
+
+TEST(Keyboard, KeyFlushDropsQueuedKeysButNotTheRestOfTheScript) {
+  auto s = Session("x y");
+  Console& c = s->console;
+  EXPECT_TRUE(c.KeyWaiting());  // x is now queued
+  c.KeyFlush();
+  EXPECT_EQ(c.InKey(), "y");
+}
+
+TEST(Keyboard, EndOfInputAndTerminateEndTheRun) {
+  HeadlessSession s;
+  try {
+    s.console.InKey();
+    FAIL() << "no RunEnded";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.why, RunEnded::Why::EndOfInput);
+  }
+  HeadlessSession t({ScriptStep{ScriptStep::Kind::Event, InputEvent{InputEvent::Kind::Terminate}, 0}});
+  try {
+    t.console.KeyWaiting();
+    FAIL() << "no RunEnded";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.why, RunEnded::Why::Terminated);
+  }
+}
+
+TEST(Polling, PresentsOnlyWhenSomethingChanged) {
+  auto s = Session("Wait 10000 q");
+  Console& c = s->console;
+  c.Print("x");
+  EXPECT_EQ(c.InKey(), "");
+  const int presents = s->backend.presentCount();
+  EXPECT_EQ(presents, 1);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(c.InKey(), "");
+  EXPECT_EQ(s->backend.presentCount(), presents);
+  c.Print("y");
+  c.InKey();
+  EXPECT_EQ(s->backend.presentCount(), presents + 1);
+  EXPECT_EQ(s->backend.lastPresentedSerial(), c.CurrentFrame().serial);
+}
+
+TEST(Polling, IdlePollsWaitLongerAndLongerButDrawingPollsNeverWait) {
+  auto s = Session("Wait 100000 q");
+  Console& c = s->console;
+  for (int i = 0; i < 50; ++i) {
+    c.PSet(0, 0, 1);  // text mode: nothing drawn, but a loop that draws...
+    c.Print("");      // ...touches the screen between polls
+    EXPECT_EQ(c.InKey(), "");
+  }
+  EXPECT_EQ(s->backend.NowMs(), 0) << "a drawing loop was slowed down";
+
+  std::int64_t last = 0;
+  std::int64_t longest = 0;
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(c.InKey(), "");
+    longest = std::max(longest, s->backend.NowMs() - last);
+    last = s->backend.NowMs();
+  }
+  EXPECT_GT(last, 1000) << "idle polls do not wait";
+  EXPECT_LE(longest, 250);
+}
+
+TEST(Pause, EndsEarlyOnAKeyThatStaysQueued) {
+  auto s = Session("Wait 1500 k");
+  Console& c = s->console;
+  c.Pause(3);
+  EXPECT_EQ(s->backend.NowMs(), 1500);
+  EXPECT_EQ(c.InKey(), "k");
+
+  auto t = Session("");
+  t->console.Pause(2);  // no input to come: the whole pause passes, no RunEnded
+  EXPECT_EQ(t->backend.NowMs(), 2000);
+}
+
+TEST(Mouse, WithoutADriverEveryCallIsANoOp) {
+  HeadlessSession s({}, BackendCaps{true, false, false, false});
+  Console& c = s.console;
+  EXPECT_EQ(c.MouseReset(), 0);
+  c.MouseShow();
+  c.MouseMove(100, 100);
+  EXPECT_FALSE(c.CurrentFrame().pointerVisible);
+  s.backend.Append(ParseKeyScript("Click 2,2 Wait 1").steps);
+  EXPECT_EQ(c.MousePressCount(0), 0);
+  int x = 9, y = 9, buttons = 9;
+  c.MouseStatus(x, y, buttons);
+  EXPECT_EQ(x + y + buttons, 0);
+}
+
+TEST(Mouse, PressCountsAreReadAndClearedPerButton) {
+  auto s = Session("Click 1,1 RightClick 1,1 Click 1,1 Wait 1000");
+  Console& c = s->console;
+  ASSERT_EQ(c.MouseReset(), -1);
+  for (int i = 0; i < 8; ++i) c.KeyWaiting();  // lets the events arrive
+  EXPECT_EQ(c.MousePressCount(0), 2);
+  EXPECT_EQ(c.MousePressCount(0), 0);
+  EXPECT_EQ(c.MousePressCount(1), 1);
+}
+
+TEST(Mouse, CellPositionsBecomeDriverCoordinatesOfTheMode) {
+  struct Case {
+    ScreenMode mode;
+    int x;
+    int y;
+  };
+  // The cell at row 3, column 5.
+  const std::vector<Case> cases = {
+      {ScreenMode::Text80x25, 32, 16},  {ScreenMode::Text40x25, 64, 16},
+      {ScreenMode::Graphics1, 64, 16},  {ScreenMode::Graphics2, 32, 16},
+      {ScreenMode::Graphics9, 32, 28},  {ScreenMode::Graphics9Tall, 32, 16},
+  };
+  for (const Case& k : cases) {
+    auto s = Session("Move 3,5 Press 3,5 Wait 10");
+    Console& c = s->console;
+    c.SetMode(k.mode);
+    c.MouseReset();
+    int x = 0, y = 0, buttons = 0;
+    c.MouseStatus(x, y, buttons);
+    c.MouseStatus(x, y, buttons);
+    EXPECT_EQ(x, k.x) << static_cast<int>(k.mode);
+    EXPECT_EQ(y, k.y) << static_cast<int>(k.mode);
+    EXPECT_EQ(buttons, kButtonLeft);
+  }
+}
+
+TEST(Mouse, ShowCounterPositionAndPointerShapeReachTheFrame) {
+  HeadlessSession s;
+  Console& c = s.console;
+  c.MouseReset();
+  EXPECT_FALSE(c.CurrentFrame().pointerVisible);
+  c.MouseShow();
+  c.MouseShow();
+  EXPECT_TRUE(c.CurrentFrame().pointerVisible);
+  c.MouseHide();
+  EXPECT_FALSE(c.CurrentFrame().pointerVisible);  // one show is not enough after a hide
+  c.MouseShow();
+  c.MouseMove(700, -5);
+  EXPECT_EQ(c.CurrentFrame().pointerX, 639);
+  EXPECT_EQ(c.CurrentFrame().pointerY, 0);
+
+  std::vector<std::uint8_t> shape(64, 0xFF);
+  shape[32] = 0x00;  // first pointer-mask word 0xF800, low byte first
+  shape[33] = 0xF8;
+  c.MouseGraphicsPointer(shape, 0, 0);
+  ASSERT_EQ(c.GraphicsPointerMasks().size(), 32u);
+  EXPECT_EQ(c.GraphicsPointerMasks()[0], 0xFFFF);
+  EXPECT_EQ(c.GraphicsPointerMasks()[16], 0xF800);
+}
+
+TEST(WaitKeyOrClick, EndsOnAKeyOrAPressButNotOnOldPresses) {
+  // A key ends the wait and is used up.
+  auto s = Session("k m");
+  s->console.WaitKeyOrClick();
+  EXPECT_EQ(s->console.InKey(), "m");
+
+  // A click ends it; presses counted before the wait do not.
+  auto t = Session("RightClick 1,1 Wait 100 Click 1,1 z");
+  Console& c = t->console;
+  c.MouseReset();
+  c.KeyWaiting();  // the right press is counted now, before the wait
+  c.WaitKeyOrClick();
+  EXPECT_GE(t->backend.NowMs(), 100);
+  EXPECT_EQ(c.InKey(), "z");
+
+  // Only the mouse is left to end it: the run ends when the script does.
+  auto u = Session("Move 1,1");
+  u->console.MouseReset();
+  EXPECT_THROW(u->console.WaitKeyOrClick(), RunEnded);
+}
+
+TEST(Display, DetectionFollowsTheBackEndUnlessOverridden) {
+  HeadlessSession colour;
+  EXPECT_EQ(colour.console.DetectDisplay(), 7);
+  colour.console.SetAdapterOverride(3);
+  EXPECT_EQ(colour.console.DetectDisplay(), 3);
+  colour.console.SetAdapterOverride(12);  // out of range: back to detection
+  EXPECT_EQ(colour.console.DetectDisplay(), 7);
+  HeadlessSession mono({}, BackendCaps{false, false, false, false});
+  EXPECT_EQ(mono.console.DetectDisplay(), 6);
+}
+
+TEST(Clock, TodayCanBeFixed) {
+  HeadlessSession s;
+  s.console.SetToday({2024, 2, 29});
+  const CalendarDate d = s.console.Today();
+  EXPECT_EQ(d.year * 10000 + d.month * 100 + d.day, 20240229);
+  s.console.Beep();
+  EXPECT_EQ(s.backend.bellCount(), 1);
+}
+
+}  // namespace
+}  // namespace quivora

@@ -1,0 +1,83 @@
+// Printer sinks: memory (with a failure point), files and commands.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/printer.h"
+
+namespace quivora {
+namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::filesystem::path TempDir(const char* name) {
+  auto dir = std::filesystem::temp_directory_path() / (std::string("quivora_console_") + name);
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(Printer, MemoryPrinterFailsFromTheNthByteOn) {
+  MemoryPrinter printer(3);
+  EXPECT_TRUE(PrinterOk(printer.Send('a')));
+  EXPECT_TRUE(PrinterOk(printer.Send('b')));
+  EXPECT_FALSE(PrinterOk(printer.Status()));
+  EXPECT_FALSE(PrinterOk(printer.Send('c')));
+  EXPECT_FALSE(PrinterOk(printer.Send('d')));
+  EXPECT_EQ(printer.bytes(), (std::vector<std::uint8_t>{'a', 'b'}));
+  MemoryPrinter never;
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(PrinterOk(never.Send(0)));
+}
+
+TEST(Printer, StatusTestTakesBusyAsSetAndAcknowledgeAsClear) {
+  EXPECT_TRUE(PrinterOk(0x90));
+  EXPECT_TRUE(PrinterOk(0x10));
+  EXPECT_TRUE(PrinterOk(0xD0));
+  EXPECT_FALSE(PrinterOk(0x30));  // paper out
+  EXPECT_FALSE(PrinterOk(0x98));  // I/O error
+  EXPECT_FALSE(PrinterOk(0x80));  // not selected
+  EXPECT_FALSE(PrinterOk(kPrinterNotReady));
+}
+
+TEST(Printer, FileSinkAppendsBytesExactly) {
+  const auto dir = TempDir("file");
+  const auto path = dir / "LPT1.PRN";
+  for (const std::string& job : {std::string("one\r\n"), std::string("\x1bK\x00\xff", 4)}) {
+    auto printer = OpenPrinterSink(path.string());
+    for (char b : job) ASSERT_TRUE(PrinterOk(printer->Send(static_cast<std::uint8_t>(b))));
+    EXPECT_TRUE(printer->Finish());
+  }
+  EXPECT_EQ(ReadAll(path), std::string("one\r\n\x1bK\x00\xff", 9));
+
+  auto missing = OpenPrinterSink((dir / "no" / "such" / "dir").string());
+  EXPECT_FALSE(PrinterOk(missing->Status()));
+  EXPECT_FALSE(PrinterOk(missing->Send('x')));
+}
+
+TEST(Printer, CommandSinkRunsTheCommandWithTheJobOnItsInput) {
+  const auto dir = TempDir("command");
+  const auto out = dir / "job.bin";
+  auto printer = OpenPrinterSink("|cat > '" + out.string() + "'");
+  for (std::uint8_t b : {0x1B, 0x33, 0x18, 0x00, 0x0C}) ASSERT_TRUE(PrinterOk(printer->Send(b)));
+  EXPECT_FALSE(std::filesystem::exists(out)) << "the command runs when the job is finished";
+  EXPECT_TRUE(printer->Finish());
+  EXPECT_EQ(ReadAll(out), std::string("\x1b\x33\x18\x00\x0c", 5));
+
+  auto failing = OpenPrinterSink("|exit 3");
+  failing->Send('x');
+  EXPECT_FALSE(failing->Finish());
+  auto early = OpenPrinterSink("|true");  // stops reading at once: no SIGPIPE death
+  for (int i = 0; i < 200000; ++i) early->Send('x');
+  early->Finish();
+}
+
+}  // namespace
+}  // namespace quivora
