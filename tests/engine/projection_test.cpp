@@ -76,5 +76,11 @@ TEST(Projection, LoadsThePixelsFile) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Projection, ShippedTableAgreesWithTheMap) {
+  const PixelsResult shipped = LoadPixels(std::string(QUIVORA_SOURCE_DIR) + "/data");
+  ASSERT_TRUE(shipped.rows.has_value()) << shipped.error;
+  for (int y = 1; y < kMapRows; ++y) EXPECT_LE((*shipped.rows)[y], (*shipped.rows)[y - 1]) << y;
+}
+
 }  // namespace
 }  // namespace quivora

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 
 #include "engine/forecast.h"
@@ -40,7 +41,9 @@ RandomCase MakeCase(std::mt19937& rng, int i) {
   c.target.utcOffset = static_cast<std::int16_t>(std::uniform_int_distribution<int>(-12, 14)(rng));
   const int m = month(rng);
   const int d = day(rng);
-  c.in.date = (m < 10 ? "0" : "") + std::to_string(m) + "-" + (d < 10 ? "0" : "") + std::to_string(d);
+  char date[8] = {};
+  std::snprintf(date, sizeof date, "%02d-%02d", m, d);
+  c.in.date = date;
   c.in.flux = std::round(flux(rng));
   c.in.aIndex = static_cast<float>(aIndex(rng));
   return c;
