@@ -3,6 +3,10 @@
 // header (0x36 0x04, mode, bytes per glyph), 256 or 512 glyphs, then for each
 // glyph a list of 16-bit little-endian code points ending in 0xFFFF (0xFFFE
 // starts combining sequences, which are skipped).
+//
+// The fonts are Debian's Uni2-VGA console fonts (console-setup-linux), which
+// its copyright file declares public domain; their BDF source carries an
+// X11-style permission notice. See docs/FONTS.md.
 #include "console/font.h"
 
 #include <cstddef>
