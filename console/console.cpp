@@ -111,13 +111,10 @@ void Console::Locate(int row, int col) {
   cursorRow_ = std::clamp(row, 1, Rows());
   cursorCol_ = std::clamp(col, 1, Cols());
   pendingWrap_ = false;
-  Touch();
 }
 
 void Console::ShowCursor(bool visible) {
-  if (cursorVisible_ == visible) return;
   cursorVisible_ = visible;
-  Touch();
 }
 
 void Console::Color(int fg, int bg) {
@@ -134,7 +131,6 @@ std::uint8_t Console::CurrentAttr() const {
 
 void Console::Print(std::string_view text) {
   for (char c : text) PutChar(static_cast<std::uint8_t>(c));
-  Touch();
 }
 
 void Console::PutChar(std::uint8_t ch) {
@@ -155,7 +151,6 @@ void Console::NewLine() {
     ScrollUp();
   }
   cursorCol_ = 1;
-  Touch();
 }
 
 void Console::ScrollUp() {
@@ -187,6 +182,7 @@ Cell Console::CellAt(int row, int col) const {
 void Console::SetCell(int row, int col, Cell cell) {
   if (row < 1 || row > Rows() || col < 1 || col > Cols()) return;
   const auto index = static_cast<std::size_t>((row - 1) * Cols() + (col - 1));
+  if (!info_->graphics && cells_[index] == cell) return;
   cells_[index] = cell;
   if (info_->graphics) {
     textLayer_[index] = 1;
@@ -294,11 +290,12 @@ void Console::Recolor(int top, int left, int bottom, int right, std::uint8_t att
   for (int row = r.top; row <= r.bottom; ++row) {
     for (int col = r.left; col <= r.right; ++col) {
       const auto index = static_cast<std::size_t>((row - 1) * Cols() + (col - 1));
+      if (cells_[index].attr == attr) continue;
       cells_[index].attr = attr;
       if (info_->graphics && textLayer_[index] != 0) DrawGlyph(row, col, cells_[index].ch, attr);
+      Touch();
     }
   }
-  Touch();
 }
 
 void Console::WriteColored(std::string_view text, std::uint8_t attr) {
@@ -312,15 +309,16 @@ void Console::WriteAt(int row, int col, std::string_view text, std::uint8_t attr
     SetCell(row, col, Cell{ch, attr == 255 ? CellAt(row, col).attr : attr});
     ++col;
   }
-  Touch();
 }
 
 // ---- Graphics ----------------------------------------------------------------
 
 void Console::PSet(int x, int y, int colour) {
   if (!info_->graphics || x < 0 || y < 0 || x >= info_->pixelWidth || y >= info_->pixelHeight) return;
-  pixels_[static_cast<std::size_t>(y * info_->pixelWidth + x)] =
-      static_cast<std::uint8_t>(colour & (info_->colours - 1));
+  auto& pixel = pixels_[static_cast<std::size_t>(y * info_->pixelWidth + x)];
+  const auto value = static_cast<std::uint8_t>(colour & (info_->colours - 1));
+  if (pixel == value) return;
+  pixel = value;
   Touch();
 }
 
@@ -362,7 +360,6 @@ void Console::Line(int x1, int y1, int x2, int y2, int colour) {
       y += sy;
     }
   }
-  Touch();
 }
 
 // Midpoint ellipse with integer radii. The default vertical radius is
@@ -389,7 +386,6 @@ void Console::Circle(int cx, int cy, int r, int colour, double aspect) {
   if (rx == 0 || ry == 0) {
     for (long x = -rx; x <= rx; ++x) PSet(static_cast<int>(cx + x), cy, colour);
     for (long y = -ry; y <= ry; ++y) PSet(cx, static_cast<int>(cy + y), colour);
-    Touch();
     return;
   }
   // Kennedy's integer midpoint ellipse: first the part where y steps every
@@ -436,7 +432,6 @@ void Console::Circle(int cx, int cy, int r, int colour, double aspect) {
       yChange += twoA2;
     }
   }
-  Touch();
 }
 
 bool Console::LoadPicture(std::span<const std::uint8_t> image) {
@@ -728,10 +723,16 @@ bool Console::PrintTextScreen() {
 
 // ---- Presentation --------------------------------------------------------------------
 
+// Cursor moves are not counted as they happen (a loop that redraws the same
+// text moves the cursor back and forth); the cursor as it stands is compared
+// with the one last presented instead.
 void Console::Flush() {
+  const CursorState cursor{cursorRow_, cursorCol_, cursorVisible_};
+  if (cursor != presentedCursor_) Touch();
   if (serial_ == presentedSerial_) return;
   backend_.Present(CurrentFrame());
   presentedSerial_ = serial_;
+  presentedCursor_ = cursor;
 }
 
 void Console::Invalidate() { Touch(); }

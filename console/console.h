@@ -209,6 +209,13 @@ class Console {
   std::uint64_t serial_ = 1;
   std::uint64_t presentedSerial_ = 0;
   std::uint64_t serialAtLastPoll_ = 0;
+  struct CursorState {
+    int row = 0;
+    int col = 0;
+    bool visible = false;
+    bool operator==(const CursorState&) const = default;
+  };
+  CursorState presentedCursor_;
 
   bool mousePresent_ = false;
   int pointerShown_ = 0;  // the driver's show counter: visible when > 0

@@ -81,15 +81,18 @@ TEST(Polling, IdlePollsWaitLongerAndLongerButDrawingPollsNeverWait) {
   auto s = Session("Wait 100000 q");
   Console& c = s->console;
   for (int i = 0; i < 50; ++i) {
-    c.PSet(0, 0, 1);  // text mode: nothing drawn, but a loop that draws...
-    c.Print("");      // ...touches the screen between polls
+    c.WriteAt(1, 1, i % 2 ? "a" : "b", 7);  // a computation loop draws between polls
     EXPECT_EQ(c.InKey(), "");
   }
   EXPECT_EQ(s->backend.NowMs(), 0) << "a drawing loop was slowed down";
 
+  // Drawing what is already there is no drawing: such a loop is idle.
   std::int64_t last = 0;
   std::int64_t longest = 0;
   for (int i = 0; i < 40; ++i) {
+    c.Locate(5, 1);
+    c.Print("menu bar");
+    c.WriteAt(1, 1, "a", 7);
     EXPECT_EQ(c.InKey(), "");
     longest = std::max(longest, s->backend.NowMs() - last);
     last = s->backend.NowMs();
