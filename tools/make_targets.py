@@ -7,7 +7,8 @@ hamradio-files at /usr/share/hamradio-files/cty.dat.
 Licence of the source: MIT, Copyright (c) 1994- Jim Reisert AD1C
 (see /usr/share/doc/hamradio-files/copyright).
 
-What the file holds, at most 600 lines:
+What the file holds, at most 580 lines (the program holds 600; the rest is
+left for the operator's own entries):
   1. every entity of cty.dat under its primary prefix (upper-cased; the "*"
      of prefixes that count for one award list only is dropped), with the
      entity's position and UTC offset;
@@ -35,7 +36,9 @@ import os
 import re
 import sys
 
-MAX_LINES = 600
+# The program holds 600 lines; 20 are left free for the operator's own
+# entries, which the database editor could not add to a full file.
+MAX_LINES = 600 - 20
 
 # Call areas: key, name, latitude (north +), longitude (west +), UTC offset.
 CALL_AREAS = [
@@ -142,9 +145,9 @@ SA SK SL
 OF OG OU OV 5P 5Q
 4Z ZR ZU CQ CR CS EJ
 OL HE HG
+BA BD BG BH BI BM BU BX
 DV DW DX DY DZ 4F 4G 4I
 YC YD YE YF YG YH
-BA BD BG BH BI BM BN BU BW BX
 DS 6K 6L
 YP YQ YR SX SY SZ SW J4
 XA XB XC XF 4A 4B 4C 6D 6E 6F 6J

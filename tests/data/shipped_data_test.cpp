@@ -94,7 +94,7 @@ TEST(ShippedTargets, FixedColumnsSortedKeysAndEveryLineLoads) {
   const std::string bytes = Shipped("TARGETS.DAT");
   const std::vector<std::string> lines = CrLfLines(bytes);
   ASSERT_GT(lines.size(), 300u);
-  ASSERT_LE(lines.size(), 600u);
+  ASSERT_LE(lines.size(), 580u);  // the program holds 600: room is left for the operator's own entries
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + line);
