@@ -66,7 +66,10 @@ struct Cell {
 // Everything a back end needs to show one frame.
 struct Frame {
   const ModeInfo* mode = nullptr;
-  std::span<const Cell> cells;          // textRows x textCols, row-major
+  // textRows x textCols, row-major. In graphics modes a cell's attribute
+  // holds the pixel colour of its text in the low four bits (mode 1: 3 is
+  // white of palette 1), not a text-mode colour.
+  std::span<const Cell> cells;
   std::span<const std::uint8_t> pixels; // pixelWidth x pixelHeight colour indices (graphics modes)
   // In graphics modes: which text cells were printed on (the text layer), so a
   // back end without pixels can show that text as real characters.

@@ -18,8 +18,9 @@ namespace quivora {
 
 namespace {
 
-// Polls in a row that may find nothing before the console starts waiting.
-constexpr int kBusyPolls = 3;
+// Polls in a row that may find nothing before the console starts waiting:
+// enough for a step loop that redraws a percentage only every few steps.
+constexpr int kBusyPolls = 8;
 constexpr int kMaxIdleWaitMs = 250;
 constexpr int kPauseSliceMs = 100;
 // How many polls may meet the end of input before the run ends even though

@@ -128,6 +128,8 @@ class Console {
   void MouseTextPointer();  // reverse-video cell keeping the character under it
   void MouseGraphicsPointer(std::span<const std::uint8_t> shape64, int hotX, int hotY);
   const std::vector<std::uint16_t>& GraphicsPointerMasks() const { return pointerMasks_; }
+  int GraphicsPointerHotX() const { return pointerHotX_; }
+  int GraphicsPointerHotY() const { return pointerHotY_; }
 
   // The wait for a key or mouse click used after every result the operator
   // must acknowledge.

@@ -181,8 +181,10 @@ TEST(Mouse, ShowCounterPositionAndPointerShapeReachTheFrame) {
   std::vector<std::uint8_t> shape(64, 0xFF);
   shape[32] = 0x00;  // first pointer-mask word 0xF800, low byte first
   shape[33] = 0xF8;
-  c.MouseGraphicsPointer(shape, 0, 0);
+  c.MouseGraphicsPointer(shape, 3, 4);
   ASSERT_EQ(c.GraphicsPointerMasks().size(), 32u);
+  EXPECT_EQ(c.GraphicsPointerHotX(), 3);
+  EXPECT_EQ(c.GraphicsPointerHotY(), 4);
   EXPECT_EQ(c.GraphicsPointerMasks()[0], 0xFFFF);
   EXPECT_EQ(c.GraphicsPointerMasks()[16], 0xF800);
 }
