@@ -120,7 +120,9 @@ std::string ForecastTableText(const Forecast& forecast) {
 }
 
 std::string ForecastTextText(const Forecast& forecast) {
-  ScreenGrid grid(kScreenRows, kScreenCols);
+  // Room below the screen's 25 rows: where long lines would have scrolled the
+  // screen, the text simply goes on, so nothing is lost.
+  ScreenGrid grid(kScreenRows * 2, kScreenCols);
   PutHeader(grid, forecast, true);
   for (const TextBand& band : kTextBands) grid.Put(band.labelRow, 1, band.label);
   // A line longer than the screen is wide goes on in the next row, as printing did.

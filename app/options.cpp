@@ -147,7 +147,8 @@ PositionParse ParsePosition(std::string_view text) {
     }
     std::swap(first, second);
   }
-  Position position{first->value, second->value};
+  // +0 for -0, so that "0E" and "-0" read and print as plain 0.
+  Position position{first->value + 0.0f, second->value + 0.0f};
   if (std::fabs(position.latitude) > 90.0f) {
     out.error = "latitude must lie within 90 degrees of the equator";
     return out;

@@ -1,6 +1,7 @@
 // Parsing of positions, dates, steps and the program's own options.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ TEST(ParsePosition, SignedNumbersAndHemisphereLetters) {
       {"90,180", true, 90.0f, 180.0f},
       {"-90,-180", true, -90.0f, -180.0f},
       {"0N,0E", true, 0.0f, 0.0f},
+      {"-0,-0.0", true, 0.0f, 0.0f},
       {"42", false, 0, 0},
       {"42,85,1", false, 0, 0},
       {",85", false, 0, 0},
@@ -54,6 +56,8 @@ TEST(ParsePosition, SignedNumbersAndHemisphereLetters) {
     if (c.ok) {
       EXPECT_EQ(parsed.position->latitude, c.latitude);
       EXPECT_EQ(parsed.position->longitude, c.longitude);
+      EXPECT_EQ(std::signbit(parsed.position->latitude), std::signbit(c.latitude));
+      EXPECT_EQ(std::signbit(parsed.position->longitude), std::signbit(c.longitude));
     } else {
       EXPECT_FALSE(parsed.error.empty());
     }

@@ -1,0 +1,66 @@
+// The text screen of a forecast with more openings than one screen line holds.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/forecast_output.h"
+#include "engine/text_lines.h"
+
+namespace quivora {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// For the 6 METERS band (50 MHz) the hours cycle through the HPF, MUF and FOT
+// ranges, so each of its three scans prints eight ranges: lines longer than
+// 80 columns. The lower bands lie below the FOT all day.
+Forecast FlickeringForecast() {
+  Forecast f;
+  f.targetLabel = "TEST";
+  f.date = "03-15";
+  f.flux = 150.0f;
+  f.aIndex = 10.0f;
+  f.zoneLabel = "EST";
+  for (int t = 0; t <= 24; ++t) {
+    auto s = static_cast<std::size_t>(t);
+    static constexpr float kHpf[3] = {60.0f, 70.0f, 80.0f};
+    static constexpr float kMuf[3] = {45.0f, 60.0f, 70.0f};
+    static constexpr float kFot[3] = {40.0f, 45.0f, 60.0f};
+    f.hpf[s] = kHpf[t % 3];
+    f.muf[s] = kMuf[t % 3];
+    f.fot[s] = kFot[t % 3];
+  }
+  return f;
+}
+
+TEST(ForecastTextText, LongLinesWrapAndNothingIsLost) {
+  Forecast f = FlickeringForecast();
+  std::vector<TextLine> expected = TextForecastLines(f, "EST");
+  std::vector<std::string> lines = Lines(ForecastTextText(f));
+  std::size_t longLines = 0;
+  for (const TextLine& line : expected) {
+    if (line.text.size() > 80) ++longLines;
+    std::string shown;
+    for (std::size_t row = static_cast<std::size_t>(line.row); shown.size() < line.text.size(); ++row) {
+      ASSERT_LE(row, lines.size()) << "line of row " << line.row << " is cut short";
+      std::string part = lines[row - 1];
+      part.resize(80, ' ');
+      shown += part;
+    }
+    shown.resize(line.text.size());
+    EXPECT_EQ(shown, line.text) << "row " << line.row;
+  }
+  EXPECT_EQ(longLines, 3u);
+  // The 6 METERS band ends below row 25 and still shows its last line.
+  EXPECT_GT(expected.back().row, 25);
+}
+
+}  // namespace
+}  // namespace quivora
