@@ -3,7 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "engine/make_forecast.h"
 #include "shell/settings_commands.h"
+#include "world/distance_bearing.h"
 
 namespace quivora {
 namespace {
@@ -30,6 +32,8 @@ constexpr int kExitMenu = 4;
 // The operations behind the menu items. Items whose features are not part of
 // the program yet have no entry and do nothing when chosen.
 constexpr MenuCommand kCommands[] = {
+    {0, 1, false, &MakeForecast},
+    {0, 10, false, &DistanceAndBearing},
     {3, 12, false, &SaveDefaultsCommand},
 };
 

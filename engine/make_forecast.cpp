@@ -1,0 +1,198 @@
+#include "engine/make_forecast.h"
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "console/number_format.h"
+#include "console/toolkit/toolkit.h"
+#include "engine/table_format.h"
+#include "engine/text_format.h"
+#include "world/target_selection.h"
+
+namespace quivora {
+
+namespace {
+
+constexpr std::uint8_t kBoxColour = 79;
+constexpr int kValueFieldWidth = 5;
+constexpr int kValueFieldRow = 12;
+constexpr float kLowestFlux = 65.0f;
+
+enum MakeForecastItem : int {
+  kItemPrefix = 1,
+  kItemList = 2,
+  kItemRule = 3,
+  kItemDate = 4,
+  kItemFlux = 5,
+  kItemAIndex = 6,
+};
+
+std::string Trim(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// The number-to-text form without its sign position (150 -> "150"). A
+// negative value keeps its minus sign rather than silently losing it.
+std::string ValueText(float value) {
+  std::string text = NumberText(value);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+bool AllDigits(std::string_view text) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// A value 1..31 as two digits.
+std::string TwoDigits(int value) {
+  return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
+// One value dialog: the box with its prompts and a five-character field,
+// shown again until accept takes the typed text.
+void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
+                    const std::function<bool(const std::string&)>& accept) {
+  const SavedRect saved = con.SaveScreen();
+  con.Box(10, 29, 13, 52, 2, kBoxColour);
+  con.Fill(11, 30, 12, 51, kBoxColour);
+  con.WriteAt(11, 31, "Please enter the ", kBoxColour);
+  con.WriteAt(12, 31, prompt, kBoxColour);
+  for (;;) {
+    std::string field(kValueFieldWidth, ' ');
+    int length = 0;
+    int exitCode = 0;  // the exit key is not examined: Esc ends the field like Enter
+    TextField(con, field, length, exitCode, false, true, kBoxColour, kBoxColour, kValueFieldRow,
+              fieldCol);
+    if (accept(Trim(field))) break;
+  }
+  con.RestoreRect(saved);
+}
+
+// The graph format is not part of the program yet: a GRAPH forecast shows
+// nothing and leaves the cleared arrays as they are.
+void ShowGraphFormat(RunState&, const ForecastTargets&) {}
+
+void ShowForecast(RunState& state, const ForecastTargets& targets) {
+  const std::string& format = state.settings.forecastFormat;
+  if (format == "TEXT") {
+    TextForecast(state, targets);
+  } else if (format == "TABLE") {
+    TableForecast(state, targets);
+  } else if (format == "GRAPH" && state.settings.graphicsOff == 0) {
+    ShowGraphFormat(state, targets);
+  }
+}
+
+}  // namespace
+
+ForecastInputs ForecastInputsFor(const RunState& state) {
+  ForecastInputs in;
+  in.homeLatitude = state.homeLatitude;
+  in.homeLongitude = state.homeLongitude;
+  in.utcOffset = state.settings.utcOffset;
+  in.timeZoneName = state.settings.timeZoneName;
+  in.date = state.workingDate.substr(0, 5);
+  in.flux = state.forecastFlux;
+  in.aIndex = state.forecastAIndex;
+  in.timeIncrement = state.settings.timeIncrement;
+  return in;
+}
+
+std::vector<std::string> MakeForecastItems(const RunState& state) {
+  return {
+      "",
+      "Enter callsign/prefix",
+      "Select from list",
+      std::string(21, '\xC4'),
+      "Change Date [" + state.workingDate.substr(0, 5) + "]",
+      "Change Flux [" + ValueText(state.forecastFlux) + "]",
+      "Change A-Index [" + ValueText(state.forecastAIndex) + "]",
+  };
+}
+
+std::optional<std::string> AcceptForecastDate(std::string_view typed, std::string_view workingDate) {
+  const std::string text(typed.empty() ? workingDate.substr(0, 5) : typed);
+  const auto dash = text.find('-');
+  const auto slash = text.find('/');
+  if ((dash == std::string::npos) == (slash == std::string::npos)) return std::nullopt;
+  const auto separator = dash != std::string::npos ? dash : slash;
+  // Rounded in double precision: a large typed number is refused, not overflowed.
+  const double month = std::nearbyint(static_cast<double>(ReadNumber(text.substr(0, separator))));
+  const double day = std::nearbyint(static_cast<double>(ReadNumber(text.substr(separator + 1))));
+  if (!(month >= 1 && month <= 12 && day >= 1 && day <= 31)) return std::nullopt;
+  return TwoDigits(static_cast<int>(month)) + "-" + TwoDigits(static_cast<int>(day));
+}
+
+std::optional<float> AcceptForecastFlux(std::string_view typed, float currentFlux) {
+  const std::string text = typed.empty() ? ValueText(currentFlux) : std::string(typed);
+  if (!AllDigits(text)) return std::nullopt;
+  const float value = ReadNumber(text);
+  if (!(value >= kLowestFlux)) return std::nullopt;
+  return value;
+}
+
+std::optional<float> AcceptForecastAIndex(std::string_view typed, float currentAIndex) {
+  if (typed.empty()) return currentAIndex;
+  if (!AllDigits(typed)) return std::nullopt;
+  return ReadNumber(typed);
+}
+
+void MakeForecast(RunState& state) {
+  Console& con = state.console;
+  const SavedRect screen = con.SaveScreen();
+  ForecastTargets targets;
+  const TargetAction takeTarget = [&](int index, TargetSource) {
+    targets.entries[1] = state.targetTable.entries[static_cast<std::size_t>(index)];
+    targets.count = 1;
+    return AfterPick::EndDialog;
+  };
+
+  int choice = kItemPrefix;
+  while (targets.count == 0) {
+    con.Locate(10, 20);
+    const std::string key =
+        RunVerticalMenu(con, MakeForecastItems(state), choice, 21, 20, state.displayConfig);
+    if (key == "\x1b") break;
+    switch (choice) {
+      case kItemPrefix: RunPrefixBox(state, kMakeForecastLayout, takeTarget); break;
+      case kItemList: RunFullTargetList(state, takeTarget); break;
+      case kItemDate:
+        RunValueDialog(con, "forecast date:", 46, [&](const std::string& text) {
+          const auto date = AcceptForecastDate(text, state.workingDate);
+          if (date) state.workingDate = *date;
+          return date.has_value();
+        });
+        break;
+      case kItemFlux:
+        RunValueDialog(con, "solar flux:", 43, [&](const std::string& text) {
+          const auto flux = AcceptForecastFlux(text, state.forecastFlux);
+          if (flux) state.forecastFlux = *flux;
+          return flux.has_value();
+        });
+        break;
+      case kItemAIndex:
+        RunValueDialog(con, "A-Index:", 40, [&](const std::string& text) {
+          const auto aIndex = AcceptForecastAIndex(text, state.forecastAIndex);
+          if (aIndex) state.forecastAIndex = *aIndex;
+          return aIndex.has_value();
+        });
+        break;
+      default: break;  // the rule line does nothing
+    }
+  }
+  con.RestoreRect(screen);
+  if (targets.count == 0) return;
+
+  ClearForecastValues(state.forecast);
+  ShowForecast(state, targets);
+  con.RestoreRect(screen);
+}
+
+}  // namespace quivora

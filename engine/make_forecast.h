@@ -1,0 +1,34 @@
+// Propagation > Make Forecast: the dialog that picks the target and may
+// change the forecast date, flux and A-index, then the forecast in the
+// format of Settings.forecastFormat.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/forecast_run.h"
+#include "shell/run_state.h"
+
+namespace quivora {
+
+void MakeForecast(RunState& state);
+
+// The inputs of a forecast run from the run state; the forecast date is the
+// first five characters of the working date.
+ForecastInputs ForecastInputsFor(const RunState& state);
+
+// The dialog's menu items, index 0 empty, labels from the current values.
+std::vector<std::string> MakeForecastItems(const RunState& state);
+
+// The acceptance rules of the three value dialogs, on the typed text with its
+// blanks removed; nothing when the input is refused.
+// Date: "m-d" or "m/d" -> "mm-dd" (empty input: the working date's first five characters).
+std::optional<std::string> AcceptForecastDate(std::string_view typed, std::string_view workingDate);
+// Flux: digits only, at least 65 (empty input: the current flux).
+std::optional<float> AcceptForecastFlux(std::string_view typed, float currentFlux);
+// A-index: digits only (empty input keeps the current value).
+std::optional<float> AcceptForecastAIndex(std::string_view typed, float currentAIndex);
+
+}  // namespace quivora

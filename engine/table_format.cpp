@@ -1,0 +1,124 @@
+#include "engine/table_format.h"
+
+#include <string>
+
+#include "console/toolkit/toolkit.h"
+#include "engine/geometry.h"
+#include "engine/make_forecast.h"
+
+namespace quivora {
+
+namespace {
+
+constexpr int kLabelColour = 15;
+constexpr int kValueColour = 14;
+constexpr int kLastHour = 24;
+constexpr int kMiddayHour = 12;
+constexpr int kRightHalfCol = 42;
+constexpr int kRightButton = 1;
+constexpr const char* kRowPicture = "####    ##.#   ##.#   ##.#   ##.#";
+
+void Put(Console& con, int row, int col, int colour, std::string_view text) {
+  con.Locate(row, col);
+  con.Color(colour);
+  con.Print(text);
+}
+
+void PutUsing(Console& con, int row, int col, std::string_view picture, float value) {
+  con.Locate(row, col);
+  con.Color(kValueColour);
+  con.PrintUsing(picture, {value});
+}
+
+void PrintRowAt(Console& con, const Forecast& forecast, int hour, int row, int col) {
+  const auto slot = static_cast<std::size_t>(hour);
+  con.Locate(row, col);
+  con.Color(kValueColour);
+  con.PrintUsing(kRowPicture, {static_cast<float>(hour * 100), forecast.hpf[slot], forecast.muf[slot],
+                               forecast.fot[slot], forecast.luf[slot]});
+}
+
+// The old program gave no sign of a printer that was not ready; a message
+// box says so here, removed by the next key or click.
+void ReportPrinterNotReady(RunState& state) {
+  Console& con = state.console;
+  MessageBox box;
+  con.Locate(11, 1);
+  box.Show(con, "The printer is not ready.", 30, state.displayConfig);
+  con.WaitKeyOrClick();
+  box.Show(con, "", 30, state.displayConfig);
+}
+
+}  // namespace
+
+void DrawTableHeader(Console& con, const Forecast& forecast) {
+  const PathResult shortPath{forecast.distance, forecast.bearing};
+  const PathResult longPath = LongPath(shortPath);
+  Put(con, 1, 24, kValueColour, "Quivora III Propagation Forecast");
+  Put(con, 3, 1, kLabelColour, "TO:");
+  Put(con, 5, 53, kLabelColour, "DATE:");
+  Put(con, 4, 67, kLabelColour, "A-INDEX:");
+  Put(con, 5, 1, kLabelColour, "BEARING:     degrees");
+  Put(con, 6, 14, kLabelColour, "degrees");
+  Put(con, 5, 27, kLabelColour, "DISTANCE:        miles");
+  Put(con, 6, 44, kLabelColour, "miles");
+  Put(con, 5, 67, kLabelColour, "FLUX:");
+  Put(con, 7, 1, kLabelColour, "GENERAL IONOSPHERIC CONDITIONS:");
+  Put(con, 9, 2, kLabelColour, forecast.zoneLabel);
+  Put(con, 10, 1, kLabelColour,
+      "TIME    HPF    MUF    FOT    LUF         TIME    HPF    MUF    FOT    LUF ");
+  Put(con, 3, 5, kValueColour, forecast.targetLabel);
+  PutUsing(con, 5, 10, "###", shortPath.bearing);
+  PutUsing(con, 6, 10, "###", longPath.bearing);
+  PutUsing(con, 5, 37, "##,###", shortPath.distance);
+  PutUsing(con, 6, 37, "##,###", longPath.distance);
+  Put(con, 5, 59, kValueColour, forecast.date);
+  PutUsing(con, 5, 73, "###", forecast.flux);
+  PutUsing(con, 4, 76, "##", forecast.aIndex);
+  Put(con, 7, 33, kValueColour, ConditionsText(forecast.flux, forecast.aIndex));
+}
+
+void DrawTableRow(Console& con, const Forecast& forecast, int hour) {
+  if (hour < 0 || hour > kLastHour) return;
+  if (hour <= kMiddayHour) PrintRowAt(con, forecast, hour, hour + 11, 1);
+  if (hour == kMiddayHour) PrintRowAt(con, forecast, hour, 11, kRightHalfCol);
+  if (hour > kMiddayHour) PrintRowAt(con, forecast, hour, hour - 1, kRightHalfCol);
+}
+
+void ContinueOrPrint(RunState& state) {
+  Console& con = state.console;
+  Put(con, 25, 25, kLabelColour, "Any key to continue ...");
+  for (;;) {
+    const std::string key = con.InKey();
+    if (key.empty()) continue;
+    if (key == "P" || key == "p") {
+      const bool sent = con.PrintTextScreen();
+      const bool finished = con.printer().Finish();
+      if (!sent || !finished) ReportPrinterNotReady(state);
+    }
+    return;
+  }
+}
+
+void TableForecast(RunState& state, const ForecastTargets& targets) {
+  Console& con = state.console;
+  const ForecastInputs inputs = ForecastInputsFor(state);
+  for (int i = 1; i <= targets.count && i <= kMaxForecastTargets; ++i) {
+    const TargetEntry& target = targets.entries[static_cast<std::size_t>(i)];
+    StartForecast(state.forecast, inputs, target, false);
+    if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);
+    con.Color(15, 0);
+    con.Cls();
+    DrawTableHeader(con, state.forecast);
+    con.MousePressCount(kRightButton);  // presses made before the run do not stop it
+    for (int t = 0; t <= kLastHour; ++t) {
+      if (con.InKey() == "\x1b") break;  // any other key is swallowed
+      if (con.MousePressCount(kRightButton) > 0) break;
+      ForecastStep(state.forecast, inputs, target, static_cast<float>(t), t);
+      DrawTableRow(con, state.forecast, t);
+    }
+    ContinueOrPrint(state);
+  }
+}
+
+}  // namespace quivora

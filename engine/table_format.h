@@ -1,0 +1,27 @@
+// The table-format forecast: the path header and one row per local hour,
+// printed as each hour is computed. The header and the rows are drawn from
+// the Forecast record alone, so a retrieved forecast shows the same screen.
+#pragma once
+
+#include "engine/forecast.h"
+#include "shell/run_state.h"
+
+namespace quivora {
+
+// Computes and shows the forecast of each target in turn; the operator may
+// stop a computation early with Esc or the right mouse button.
+void TableForecast(RunState& state, const ForecastTargets& targets);
+
+// Rows 1 to 10 of the table screen (title, path, conditions, zone name,
+// column heads) on a cleared screen.
+void DrawTableHeader(Console& con, const Forecast& forecast);
+
+// The row of local hour 0..24 from its slot: hours 0 to 12 on the left
+// (rows 11 to 23), 12 again and 13 to 24 on the right (rows 11 to 23).
+void DrawTableRow(Console& con, const Forecast& forecast, int hour);
+
+// "Any key to continue ..." at row 25, then the wait for a key; "P" or "p"
+// first prints the text screen on the printer.
+void ContinueOrPrint(RunState& state);
+
+}  // namespace quivora

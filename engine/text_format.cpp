@@ -1,0 +1,94 @@
+#include "engine/text_format.h"
+
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/make_forecast.h"
+#include "engine/table_format.h"
+#include "engine/text_lines.h"
+
+namespace quivora {
+
+namespace {
+
+constexpr int kLabelColour = 15;
+constexpr int kValueColour = 14;
+constexpr int kLastHour = 24;
+constexpr int kScreenColumns = 80;
+
+void Put(Console& con, int row, int col, int colour, std::string_view text) {
+  con.Locate(row, col);
+  con.Color(colour);
+  con.Print(text);
+}
+
+void PutUsing(Console& con, int row, int col, std::string_view picture, float value) {
+  con.Locate(row, col);
+  con.Color(kValueColour);
+  con.PrintUsing(picture, {value});
+}
+
+int RowsTaken(const std::string& text) {
+  if (text.size() <= static_cast<std::size_t>(kScreenColumns)) return 1;
+  return static_cast<int>((text.size() + kScreenColumns - 1) / kScreenColumns);
+}
+
+// Each band starts at its first summary row; its lines follow one another
+// downwards as printed lines do (a long line wraps, the bottom row scrolls).
+void PrintBandLines(Console& con, const std::vector<TextLine>& lines) {
+  con.Color(kValueColour);
+  int nextRow = -1;
+  for (const TextLine& line : lines) {
+    if (line.row != nextRow) con.Locate(line.row, 1);
+    con.Print(line.text);
+    con.NewLine();
+    nextRow = line.row + RowsTaken(line.text);
+  }
+}
+
+}  // namespace
+
+void DrawTextHeader(Console& con, const Forecast& forecast) {
+  const PathResult shortPath{forecast.distance, forecast.bearing};
+  const PathResult longPath = LongPath(shortPath);
+  Put(con, 1, 22, kValueColour, "Quivora III Text Propagation Forecast");
+  Put(con, 3, 1, kLabelColour, "TO:");
+  Put(con, 4, 53, kLabelColour, "DATE:");
+  Put(con, 4, 67, kLabelColour, "A-INDEX:");
+  Put(con, 5, 1, kLabelColour, "BEARING:     degrees");
+  Put(con, 6, 14, kLabelColour, "degrees");
+  Put(con, 5, 27, kLabelColour, "DISTANCE:        miles");
+  Put(con, 6, 44, kLabelColour, "miles");
+  Put(con, 5, 67, kLabelColour, "FLUX:");
+  Put(con, 7, 1, kLabelColour, "GENERAL IONOSPHERIC CONDITIONS:");
+  for (const TextBand& band : kTextBands) Put(con, band.labelRow, 1, kLabelColour, band.label);
+  Put(con, 3, 5, kValueColour, forecast.targetLabel);
+  PutUsing(con, 5, 10, "###", shortPath.bearing);
+  PutUsing(con, 6, 10, "###", longPath.bearing);
+  PutUsing(con, 5, 37, "##,###", shortPath.distance);
+  PutUsing(con, 6, 37, "##,###", longPath.distance);
+  Put(con, 4, 59, kValueColour, forecast.date);
+  PutUsing(con, 5, 73, "###", forecast.flux);
+  PutUsing(con, 4, 76, "##", forecast.aIndex);
+  Put(con, 7, 33, kValueColour, ConditionsText(forecast.flux, forecast.aIndex));
+}
+
+void TextForecast(RunState& state, const ForecastTargets& targets) {
+  Console& con = state.console;
+  const ForecastInputs inputs = ForecastInputsFor(state);
+  for (int i = 1; i <= targets.count && i <= kMaxForecastTargets; ++i) {
+    const TargetEntry& target = targets.entries[static_cast<std::size_t>(i)];
+    StartForecast(state.forecast, inputs, target, false);
+    if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);
+    con.Color(15, 0);
+    con.Cls();
+    DrawTextHeader(con, state.forecast);
+    for (int t = 0; t <= kLastHour; ++t) {
+      ForecastStep(state.forecast, inputs, target, static_cast<float>(t), t);
+    }
+    PrintBandLines(con, TextForecastLines(state.forecast, state.settings.timeZoneName));
+    ContinueOrPrint(state);
+  }
+}
+
+}  // namespace quivora

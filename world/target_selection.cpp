@@ -1,0 +1,153 @@
+#include "world/target_selection.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/toolkit/toolkit.h"
+
+namespace quivora {
+
+namespace {
+
+constexpr std::uint8_t kBoxColour = 79;  // bright white on red
+constexpr int kFieldWidth = 8;
+constexpr int kListItemWidth = 35;
+constexpr int kListBottomRow = 23;
+constexpr int kFullListRow = 3;
+constexpr int kFullListCol = 38;
+constexpr int kNameRow = 14;
+constexpr int kNameBaseCol = 35;
+constexpr int kNameLength = 23;
+constexpr double kErrorPauseSeconds = 3.0;
+constexpr const char* kEsc = "\x1b";
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+// Menu items of the labels of entries first..last (index 0 stays empty).
+std::vector<std::string> LabelItems(const TargetTable& table, int first, int last) {
+  std::vector<std::string> items(1);
+  for (int i = first; i <= last; ++i) items.push_back(table.entries[static_cast<std::size_t>(i)].label);
+  return items;
+}
+
+// The list of several matches: the chosen index, or -1 after Esc. choice is
+// the highlighted item on entry and on return.
+int ChooseAmongMatches(RunState& state, const TargetSelectionLayout& layout, int first, int last,
+                       int& choice) {
+  Console& con = state.console;
+  const SavedRect saved = con.SaveScreen();
+  con.Locate(layout.matchesRow, layout.matchesCol);
+  const std::string key = RunVerticalMenu(con, LabelItems(state.targetTable, first, last), choice,
+                                          kListItemWidth, kListBottomRow, state.displayConfig);
+  con.RestoreRect(saved);
+  if (key == kEsc) return -1;
+  return first + choice - 1;
+}
+
+// 23 characters of the label from its first "-", beside the typed text.
+void ShowMatchedName(Console& con, const TargetEntry& entry, int matchedLength) {
+  const auto dash = entry.label.find('-');
+  if (dash == std::string::npos) return;
+  con.Locate(kNameRow, kNameBaseCol + matchedLength);
+  con.WriteColored(entry.label.substr(dash, kNameLength), kBoxColour);
+}
+
+}  // namespace
+
+bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
+                  const TargetAction& action) {
+  Console& con = state.console;
+  const SavedRect saved = con.SaveScreen();
+  con.Box(layout.frameTop, layout.frameLeft, layout.frameBottom, layout.frameRight, 1, kBoxColour);
+  int matchesChoice = 1;
+  for (;;) {
+    con.Fill(layout.innerTop, layout.innerLeft, layout.innerBottom, layout.innerRight, kBoxColour);
+    con.WriteAt(layout.labelRow, layout.labelCol, "Target:", kBoxColour);
+    std::string field(kFieldWidth, ' ');
+    int length = 0;
+    int exitCode = 0;
+    TextField(con, field, length, exitCode, false, true, kBoxColour, kBoxColour, layout.fieldRow,
+              layout.fieldCol);
+    std::string prefix = Trim(field);
+    if (prefix.empty() || exitCode == 27) break;
+
+    std::int16_t first = -1;
+    std::int16_t last = -1;
+    MatchPrefix(state.targetTable, prefix, first, last);
+    if (first == -1) {
+      con.Beep();
+      con.WriteAt(layout.errorRow, layout.errorCol, "ERROR: CAN'T FIND PREFIX", kBoxColour);
+      con.Pause(kErrorPauseSeconds);
+      continue;
+    }
+    int chosen = first;
+    if (first < last) {
+      if (!layout.keepMatchesChoice) matchesChoice = 1;
+      chosen = ChooseAmongMatches(state, layout, first, last, matchesChoice);
+      if (chosen < 0) continue;
+    }
+    if (layout.showName) {
+      ShowMatchedName(con, state.targetTable.entries[static_cast<std::size_t>(chosen)],
+                      static_cast<int>(prefix.size()));
+    }
+    if (action(chosen, TargetSource::PrefixBox) == AfterPick::EndDialog) {
+      con.RestoreRect(saved);
+      return true;
+    }
+  }
+  con.RestoreRect(saved);
+  return false;
+}
+
+bool RunFullTargetList(RunState& state, const TargetAction& action) {
+  Console& con = state.console;
+  const SavedRect saved = con.SaveScreen();
+  const int count = state.targetTable.count;
+  const std::vector<std::string> items = LabelItems(state.targetTable, 1, count);
+  int choice = 1;
+  bool ended = false;
+  for (;;) {
+    con.Locate(kFullListRow, kFullListCol);
+    const std::string key =
+        RunVerticalMenu(con, items, choice, kListItemWidth, kListBottomRow, state.displayConfig);
+    // An empty table has nothing to choose: Enter then leaves like Esc.
+    if (key == kEsc || choice < 1 || choice > count) break;
+    if (action(choice, TargetSource::FullList) == AfterPick::EndDialog) {
+      ended = true;
+      break;
+    }
+  }
+  con.RestoreRect(saved);
+  return ended;
+}
+
+bool RunTargetSelection(RunState& state, const TargetSelectionLayout& layout,
+                        const TargetAction& action) {
+  Console& con = state.console;
+  const SavedRect saved = con.SaveScreen();
+  const std::vector<std::string> items = {"", std::string(layout.enterItem),
+                                          std::string(layout.listItem)};
+  int choice = 1;
+  bool ended = false;
+  while (!ended) {
+    con.Locate(layout.menuRow, layout.menuCol);
+    const std::string key = RunVerticalMenu(con, items, choice, layout.menuItemWidth,
+                                            layout.menuBottomRow, state.displayConfig);
+    if (key == kEsc) break;
+    if (choice == 1) {
+      ended = RunPrefixBox(state, layout, action);
+    } else if (choice == 2) {
+      ended = RunFullTargetList(state, action);
+    }
+  }
+  con.RestoreRect(saved);
+  return ended;
+}
+
+}  // namespace quivora
