@@ -18,10 +18,12 @@ std::uint8_t MemoryPrinter::Status() {
 
 namespace {
 
-// A file the job is appended to, byte by byte as the port would take it.
+// A file the jobs are appended to, byte by byte as the port would take them.
+// The file is opened at the first byte or status request, so a run that
+// never prints leaves no file behind.
 class FilePrinter : public Printer {
  public:
-  explicit FilePrinter(const std::string& path) : file_(std::fopen(path.c_str(), "ab")) {}
+  explicit FilePrinter(std::string path) : path_(std::move(path)) {}
   ~FilePrinter() override {
     if (file_) std::fclose(file_);
   }
@@ -29,13 +31,21 @@ class FilePrinter : public Printer {
   FilePrinter& operator=(const FilePrinter&) = delete;
 
   std::uint8_t Send(std::uint8_t byte) override {
-    if (!file_ || std::fputc(byte, file_) == EOF) return kPrinterNotReady;
+    if (!Open() || std::fputc(byte, file_) == EOF) return kPrinterNotReady;
+    // A form feed ends a page: put it on disk now rather than at exit.
+    if (byte == 0x0C && std::fflush(file_) != 0) return kPrinterNotReady;
     return kPrinterReady;
   }
-  std::uint8_t Status() override { return file_ ? kPrinterReady : kPrinterNotReady; }
-  bool Finish() override { return file_ && std::fflush(file_) == 0; }
+  std::uint8_t Status() override { return Open() ? kPrinterReady : kPrinterNotReady; }
+  bool Finish() override { return !file_ || std::fflush(file_) == 0; }
 
  private:
+  bool Open() {
+    if (!file_) file_ = std::fopen(path_.c_str(), "ab");
+    return file_ != nullptr;
+  }
+
+  std::string path_;
   std::FILE* file_ = nullptr;
 };
 
@@ -45,6 +55,10 @@ class FilePrinter : public Printer {
 class CommandPrinter : public Printer {
  public:
   explicit CommandPrinter(std::string command) : command_(std::move(command)) {}
+  // A job never finished is still handed over, not lost.
+  ~CommandPrinter() override { Finish(); }
+  CommandPrinter(const CommandPrinter&) = delete;
+  CommandPrinter& operator=(const CommandPrinter&) = delete;
 
   std::uint8_t Send(std::uint8_t byte) override {
     job_.push_back(byte);

@@ -50,6 +50,8 @@ TEST(Printer, StatusTestTakesBusyAsSetAndAcknowledgeAsClear) {
 TEST(Printer, FileSinkAppendsBytesExactly) {
   const auto dir = TempDir("file");
   const auto path = dir / "LPT1.PRN";
+  { auto unused = OpenPrinterSink(path.string()); }
+  EXPECT_FALSE(std::filesystem::exists(path)) << "a sink never printed to leaves no file";
   for (const std::string& job : {std::string("one\r\n"), std::string("\x1bK\x00\xff", 4)}) {
     auto printer = OpenPrinterSink(path.string());
     for (char b : job) ASSERT_TRUE(PrinterOk(printer->Send(static_cast<std::uint8_t>(b))));
@@ -70,6 +72,13 @@ TEST(Printer, CommandSinkRunsTheCommandWithTheJobOnItsInput) {
   EXPECT_FALSE(std::filesystem::exists(out)) << "the command runs when the job is finished";
   EXPECT_TRUE(printer->Finish());
   EXPECT_EQ(ReadAll(out), std::string("\x1b\x33\x18\x00\x0c", 5));
+
+  const auto left = dir / "left.bin";
+  {
+    auto unfinished = OpenPrinterSink("|cat > '" + left.string() + "'");
+    unfinished->Send('L');
+  }
+  EXPECT_EQ(ReadAll(left), "L") << "a job not finished is still printed";
 
   auto failing = OpenPrinterSink("|exit 3");
   failing->Send('x');
