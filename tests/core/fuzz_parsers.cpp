@@ -1,0 +1,60 @@
+// libFuzzer target for the file and number parsers: any bytes must be taken
+// calmly (no crash, no undefined behaviour, results within their ranges).
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/number_format.h"
+#include "console/text_file.h"
+#include "shell/settings.h"
+#include "world/targets.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace quivora;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+  const SettingsResult settings = ParseSettings(bytes);
+  if (settings.settings) {
+    // Numbers keep seven digits in the file; text fields come back byte for byte.
+    const SettingsResult again = ParseSettings(FormatSettings(*settings.settings));
+    Check(again.settings && again.settings->callSign == settings.settings->callSign &&
+          again.settings->reservedText == settings.settings->reservedText &&
+          again.settings->graphicsOff == settings.settings->graphicsOff);
+  }
+
+  const TargetsResult targets = ParseTargets(bytes);
+  Check(targets.table.count >= 0 && targets.table.count <= kMaxTargets);
+  for (int i = 1; i <= targets.table.count; ++i) {
+    Check(targets.table.entries[static_cast<std::size_t>(i)].label.size() == 37);
+    std::string prefix = TargetKey(targets.table, i);
+    std::int16_t first = 0;
+    std::int16_t last = 0;
+    MatchPrefix(targets.table, prefix, first, last);
+    Check(first == -1 || (first >= 1 && first <= last && last <= targets.table.count));
+  }
+
+  const float value = ReadNumber(bytes);
+  Check(std::isfinite(value));
+  for (const float item : ReadNumberList(bytes, 5)) Check(std::isfinite(item));
+  float raw = 0.0f;
+  if (size >= sizeof raw) {
+    std::memcpy(&raw, data, sizeof raw);
+    const std::string text = NumberText(raw);
+    if (std::isfinite(raw)) Check(ReadNumber(text) == 0.0f || std::signbit(ReadNumber(text)) == std::signbit(raw));
+    FormatUsing(bytes.substr(sizeof raw), {raw, value});
+  }
+  SplitLines(bytes);
+  SafeFileName(bytes);
+  return 0;
+}
