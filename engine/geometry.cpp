@@ -94,24 +94,36 @@ PathResult LongPath(const PathResult& shortPath, float circumference) {
   return result;
 }
 
-PathPointResult PathPointHpf(float l1, float w1, float l2, float w2, float d, float p) {
-  PathPointResult point;
+PathFrame PathFrameHpf(float sinL1, float sinL2, float cosL2, float l2, float w1, float w2, float d) {
+  PathFrame frame;
+  frame.sinL2 = sinL2;
+  frame.cosL2 = cosL2;
+  frame.l2 = l2;
+  frame.w2 = w2;
   const float sinD = std::sin(d);
-  const float cosL2 = std::cos(l2);
-  if (sinD == 0.0f || cosL2 == 0.0f) {
-    // A path of no length (or a target whose meridian is undefined): every
-    // point of the path is the target itself.
-    point.latitude = l2;
-    point.longitude = w2 < 0.0f ? w2 + TwoPi : w2;
+  // A path of no length (or a target whose meridian is undefined): every point
+  // of the path is the target itself.
+  frame.degenerate = sinD == 0.0f || cosL2 == 0.0f;
+  if (frame.degenerate) return frame;
+  frame.cosA = (sinL1 - std::cos(d) * sinL2) / (sinD * cosL2);
+  frame.side = Sign(std::sin(w1 - w2));
+  return frame;
+}
+
+PathPointResult PathPointHpf(const PathFrame& frame, float p) {
+  PathPointResult point;
+  if (frame.degenerate) {
+    point.latitude = frame.l2;
+    point.longitude = frame.w2 < 0.0f ? frame.w2 + TwoPi : frame.w2;
     return point;
   }
-  const float cosA = (std::sin(l1) - std::cos(d) * std::sin(l2)) / (sinD * cosL2);
-  float s = std::cos(p) * std::sin(l2) + std::sin(p) * cosL2 * cosA;
+  const float cosP = std::cos(p);
+  float s = cosP * frame.sinL2 + std::sin(p) * frame.cosL2 * frame.cosA;
   if (s >= 1.0f) s = 0.95f;
   const float root = std::sqrt(std::fmax(1.0f - s * s, 0.0f));
-  const float c = ClampUnit((std::cos(p) - s * std::sin(l2)) / (cosL2 * root));
+  const float c = ClampUnit((cosP - s * frame.sinL2) / (frame.cosL2 * root));
   const float dLon = ArcCos(c);
-  float longitude = w2 + Sign(std::sin(w1 - w2)) * dLon;
+  float longitude = frame.w2 + frame.side * dLon;
   if (longitude < 0.0f) {
     longitude = longitude + TwoPi;
   } else if (longitude >= TwoPi) {
@@ -123,32 +135,51 @@ PathPointResult PathPointHpf(float l1, float w1, float l2, float w2, float d, fl
   return point;
 }
 
-PathPointResult PathPointLuf(float l1, float w1, float l2, float w2, float d, float p) {
-  PathPointResult point;
+PathPointResult PathPointHpf(float l1, float w1, float l2, float w2, float d, float p) {
+  return PathPointHpf(PathFrameHpf(std::sin(l1), std::sin(l2), std::cos(l2), l2, w1, w2, d), p);
+}
+
+PathFrame PathFrameLuf(float sinL1, float sinL2, float cosL2, float l2, float w1, float w2, float d) {
+  PathFrame frame;
+  frame.sinL2 = sinL2;
+  frame.cosL2 = cosL2;
+  frame.l2 = l2;
+  frame.w2 = w2;
   const float sinD = std::sin(d);
-  const float cosL2 = std::cos(l2);
-  if (sinD == 0.0f || cosL2 == 0.0f) {
-    // See PathPointHpf: the target itself.
-    point.latitude = l2;
-    point.longitude = w2;
-    return point;
-  }
+  // See PathFrameHpf: the target itself.
+  frame.degenerate = sinD == 0.0f || cosL2 == 0.0f;
+  if (frame.degenerate) return frame;
   float deltaW = w2 - w1 + 0.001f;
   if (deltaW < 0.0f) deltaW = deltaW + TwoPi;
-  const float cosA = (std::sin(l1) - std::cos(d) * std::sin(l2)) / (sinD * cosL2);
-  const float s = std::cos(p) * std::sin(l2) + std::sin(p) * cosL2 * cosA;
+  frame.cosA = (sinL1 - std::cos(d) * sinL2) / (sinD * cosL2);
+  if (deltaW > Pi) frame.side = 1.0f;
+  if (deltaW < Pi) frame.side = -1.0f;
+  // The target's longitude, plus 2 pi when deltaW was raised by 2 pi.
+  frame.w2 = w1 + deltaW - 0.001f;
+  return frame;
+}
+
+PathPointResult PathPointLuf(const PathFrame& frame, float p) {
+  PathPointResult point;
+  if (frame.degenerate) {
+    point.latitude = frame.l2;
+    point.longitude = frame.w2;
+    return point;
+  }
+  const float cosP = std::cos(p);
+  const float s = cosP * frame.sinL2 + std::sin(p) * frame.cosL2 * frame.cosA;
   const float latitude = HalfPi - FullArcCos(s);
-  const float c = (std::cos(p) - s * std::sin(l2)) / (cosL2 * std::cos(latitude));
+  const float c = (cosP - s * frame.sinL2) / (frame.cosL2 * std::cos(latitude));
   const float dLon = FullArcCos(c);
-  float side = 0.0f;
-  if (deltaW > Pi) side = 1.0f;
-  if (deltaW < Pi) side = -1.0f;
-  const float target = w1 + deltaW - 0.001f;
-  float longitude = target + side * dLon;
+  float longitude = frame.w2 + frame.side * dLon;
   if (longitude > TwoPi) longitude = longitude - TwoPi;
   point.latitude = latitude;
   point.longitude = longitude;
   return point;
+}
+
+PathPointResult PathPointLuf(float l1, float w1, float l2, float w2, float d, float p) {
+  return PathPointLuf(PathFrameLuf(std::sin(l1), std::sin(l2), std::cos(l2), l2, w1, w2, d), p);
 }
 
 }  // namespace quivora

@@ -34,4 +34,22 @@ struct PathPointResult {
 PathPointResult PathPointHpf(float l1, float w1, float l2, float w2, float d, float p);
 PathPointResult PathPointLuf(float l1, float w1, float l2, float w2, float d, float p);
 
+// What PathPoint needs of one path, worked out once for all its points (the
+// models place two points on each path). The results are the same bits as the
+// six-argument forms.
+struct PathFrame {
+  float sinL2 = 0.0f;
+  float cosL2 = 0.0f;
+  float l2 = 0.0f;
+  float w2 = 0.0f;       // the target's longitude as the variant uses it
+  float cosA = 0.0f;     // cosine of the direction from the target towards home
+  float side = 0.0f;     // which way from the target's meridian home lies
+  bool degenerate = false;  // no length (or no direction): every point is the target
+};
+// sinL1, sinL2, cosL2 are sin l1, sin l2, cos l2 (a model has them already).
+PathFrame PathFrameHpf(float sinL1, float sinL2, float cosL2, float l2, float w1, float w2, float d);
+PathFrame PathFrameLuf(float sinL1, float sinL2, float cosL2, float l2, float w1, float w2, float d);
+PathPointResult PathPointHpf(const PathFrame& frame, float p);
+PathPointResult PathPointLuf(const PathFrame& frame, float p);
+
 }  // namespace quivora

@@ -35,7 +35,10 @@ float HpfModel(float homeLat, float homeLon, float targetLat, float targetLon, f
   const float w1 = homeLon * DegToRad;
   const float l2 = targetLat * DegToRad;
   const float w2 = targetLon * DegToRad;
-  float x = std::sin(l1) * std::sin(l2) + std::cos(l1) * std::cos(l2) * std::cos(w2 - w1);
+  const float sinL1 = std::sin(l1);
+  const float sinL2 = std::sin(l2);
+  const float cosL2 = std::cos(l2);
+  float x = sinL1 * sinL2 + std::cos(l1) * cosL2 * std::cos(w2 - w1);
   if (std::fabs(x) > 1.0f) x = Sign(x);
   const float d = ArcCos(x);
   float k = 1.59f * d;
@@ -51,31 +54,38 @@ float HpfModel(float homeLat, float homeLon, float targetLat, float targetLon, f
     points = 2;
   }
 
+  // The sun and the hop term are the same at both control points.
+  const float a = 0.0172f * dayNumber + 0.172f;
+  const float y = 0.409f * std::cos(a);
+  const float sinY = std::sin(y);
+  const float cosY = std::cos(y);
+  const float timeCorrection = 0.13f * (std::sin(a) + 1.2f * std::sin(2.0f * a));
+  float hop = 2.5f * d * angleFactor;
+  if (hop > HalfPi) hop = HalfPi;
+  const float m9 = 1.0f + 2.5f * std::pow(std::sin(hop), 1.5f);
+  const float hemisphere = 1.0f + 0.1f * (1.0f - Sign(l1) * Sign(l2));
+
+  const PathFrame frame = PathFrameHpf(sinL1, sinL2, cosL2, l2, w1, w2, d);
   const float h = utHour;
   for (int i = 0; i < points; ++i) {
-    const PathPointResult point = PathPointHpf(l1, w1, l2, w2, d, d * fractions[i]);
+    const PathPointResult point = PathPointHpf(frame, d * fractions[i]);
     const float phi = point.latitude;
     const float lambda = point.longitude;
 
-    const float a = 0.0172f * dayNumber + 0.172f;
-    const float y = 0.409f * std::cos(a);
-    float t = 3.82f * lambda + 12.0f + 0.13f * (std::sin(a) + 1.2f * std::sin(2.0f * a));
+    float t = 3.82f * lambda + 12.0f + timeCorrection;
     if (t > 24.0f) t = t - 24.0f;
 
-    float hop = 2.5f * d * angleFactor;
-    if (hop > HalfPi) hop = HalfPi;
-    const float m9 = 1.0f + 2.5f * std::pow(std::sin(hop), 1.5f);
-
+    const float cosNoon = std::cos(phi + y);
     float g = 0.0f;
     float e = 0.0f;
-    if (!(std::cos(phi + y) <= -0.26f)) {
-      const float hh = (std::sin(y) * std::sin(phi) - 0.26f) / (std::cos(y) * std::cos(phi) + 0.001f);
+    if (!(cosNoon <= -0.26f)) {
+      const float hh = (sinY * std::sin(phi) - 0.26f) / (cosY * std::cos(phi) + 0.001f);
       g = DayLength(hh);
       float sr = t - g / 2.0f;
       if (sr < 0.0f) sr = sr + 24.0f;
       float ss = t + g / 2.0f;
       if (ss > 24.0f) ss = ss - 24.0f;
-      const float b = std::fabs(std::cos(phi + y));
+      const float b = std::fabs(cosNoon);
       float m = 9.7f * std::pow(b, 9.6f);
       if (m < 0.1f) m = 0.1f;
 
@@ -105,7 +115,7 @@ float HpfModel(float homeLat, float homeLon, float targetLat, float targetLon, f
 
     const float fc = (1.0f + flux / 250.0f) * std::sqrt(6.0f + 58.0f * std::sqrt(e)) *
                      (1.0f - 0.1f * std::exp((g - 24.0f) / 3.0f)) *
-                     (1.0f + 0.1f * (1.0f - Sign(l1) * Sign(l2))) *
+                     hemisphere *
                      (1.0f - 0.1f * (1.0f + Sign(std::fabs(std::sin(phi)) - std::cos(phi)))) * m9;
     if (fc <= m1) m1 = fc;
   }

@@ -48,7 +48,10 @@ float LufModel(float homeLat, float homeLon, float targetLat, float targetLon, f
   float deltaW = w2 - w1 + 0.001f;
   if (deltaW < 0.0f) deltaW = deltaW + TwoPi;
 
-  const float c0 = std::sin(l1) * std::sin(l2) + std::cos(l1) * std::cos(l2) * std::cos(deltaW);
+  const float sinL1 = std::sin(l1);
+  const float sinL2 = std::sin(l2);
+  const float cosL2 = std::cos(l2);
+  const float c0 = sinL1 * sinL2 + std::cos(l1) * cosL2 * std::cos(deltaW);
   const float d = FullArcCos(c0);
   const int hops = static_cast<int>(1.59f * d) + 1;
 
@@ -64,13 +67,16 @@ float LufModel(float homeLat, float homeLon, float targetLat, float targetLon, f
   const float a = 0.0172f * (30.4f * month - 20.4f + day);
   const float y = 0.409f * std::cos(a);
   const float e0 = 0.13f * std::sin(a) + 0.156f * std::sin(2.0f * a);
+  const float sinY = std::sin(y);
+  const float cosY = std::cos(y);
 
   const float hopCount = static_cast<float>(hops);
   const float fractions[2] = {1.0f - 0.5f / hopCount, 0.5f / hopCount};
   const float h = utHour;
   float luf = 0.0f;
+  const PathFrame frame = PathFrameLuf(sinL1, sinL2, cosL2, l2, w1, w2, d);
   for (const float w : fractions) {
-    const PathPointResult point = PathPointLuf(l1, w1, l2, w2, d, d * w);
+    const PathPointResult point = PathPointLuf(frame, d * w);
     const float phi = point.latitude;
     const float lambda = point.longitude;
     float t = 3.82f * lambda + 12.0f + e0;
@@ -80,14 +86,15 @@ float LufModel(float homeLat, float homeLon, float targetLat, float targetLon, f
     float sr = 0.0f;
     float ss = 0.0f;
     float b = 0.0f;
-    if (!(std::cos(phi + y) <= -0.26f)) {
-      const float hh = (std::sin(y) * std::sin(phi) - 0.26f) / (std::cos(y) * std::cos(phi) + 0.001f);
+    const float cosNoon = std::cos(phi + y);
+    if (!(cosNoon <= -0.26f)) {
+      const float hh = (sinY * std::sin(phi) - 0.26f) / (cosY * std::cos(phi) + 0.001f);
       g = DayLength(hh);
       sr = t - g / 2.0f;
       if (sr < 0.0f) sr = sr + 24.0f;
       ss = t + g / 2.0f;
       if (ss > 24.0f) ss = ss - 24.0f;
-      b = std::fabs(std::cos(phi + y));
+      b = std::fabs(cosNoon);
     }
 
     float absorption = 0.2f;
