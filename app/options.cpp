@@ -45,7 +45,7 @@ std::optional<Coordinate> ParseCoordinate(std::string_view text, std::string& er
   }
   std::optional<float> number = ParseDecimal(text);
   if (!number) {
-    error = "\"" + std::string(text) + "\" is not a number of degrees";
+    error.assign(1, '"').append(text).append("\" is not a number of degrees");
     return std::nullopt;
   }
   if (letter == 0) {
