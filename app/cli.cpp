@@ -280,6 +280,15 @@ constexpr std::array<OptionSpec, 12> kForecastOptions = {{
     {"--flux"}, {"--aindex"}, {"--step"}, {"--format"}, {"--pick"}, {"--dir"},
 }};
 
+// The common options and those of every output format.
+std::vector<OptionSpec> ForecastOptionSpecs() {
+  std::vector<OptionSpec> specs(kForecastOptions.begin(), kForecastOptions.end());
+  for (const ForecastFormat& format : ForecastFormats()) {
+    for (std::string_view name : format.options) specs.push_back({name});
+  }
+  return specs;
+}
+
 constexpr std::string_view kForecastHelp =
     "Usage: quivora forecast --to CALL_OR_PREFIX|LAT,LON [options]\n"
     "\n"
@@ -306,7 +315,7 @@ constexpr std::string_view kForecastHelp =
 
 CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "forecast";
-  Arguments args = ParseArguments(rest, kForecastOptions);
+  Arguments args = ParseArguments(rest, ForecastOptionSpecs());
   if (!args.error.empty()) return Usage(kCommand, args.error);
   if (args.help) return Output(std::string(kForecastHelp));
   if (!args.positional.empty()) return Usage(kCommand, "unexpected argument \"" + args.positional[0] + "\"");
@@ -318,6 +327,17 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     std::string names;
     for (const ForecastFormat& f : ForecastFormats()) names += (names.empty() ? "" : ", ") + std::string(f.name);
     return Usage(kCommand, "--format takes " + names + ", not \"" + formatName + "\"");
+  }
+  FormatOptions formatOptions;
+  for (const auto& [name, value] : args.values) {
+    bool common = false, own = false;
+    for (const OptionSpec& spec : kForecastOptions) common = common || spec.name == name;
+    for (std::string_view option : format->options) own = own || option == name;
+    if (own) {
+      formatOptions[name] = value;
+    } else if (!common) {
+      return Usage(kCommand, name + " does not go with --format " + formatName);
+    }
   }
 
   std::optional<CliResult> failure;
@@ -391,7 +411,13 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   if (!AllFinite(report)) {
     return Failure("the forecast for this path gave a value that is not a number; nothing is printed");
   }
-  CliResult result = Output(format->render(report));
+  FormatResult rendered = format->render(report, formatOptions);
+  if (!rendered.error.empty()) {
+    CliResult r = rendered.usageError ? Usage(kCommand, rendered.error) : Failure(rendered.error);
+    r.err = warnings + r.err;
+    return r;
+  }
+  CliResult result = Output(std::move(rendered.out));
   result.err = warnings;
   return result;
 }

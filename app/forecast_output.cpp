@@ -49,14 +49,30 @@ void PutHeader(ScreenGrid& grid, const Forecast& f, bool textScreen) {
   grid.Put(7, 33, ConditionsText(f.flux, f.aIndex));
 }
 
-std::string TableRender(const ForecastReport& report) { return ForecastTableText(report.forecast); }
-std::string TextRender(const ForecastReport& report) { return ForecastTextText(report.forecast); }
+FormatResult Written(std::string out) {
+  FormatResult result;
+  result.out = std::move(out);
+  return result;
+}
+
+FormatResult TableRender(const ForecastReport& report, const FormatOptions&) {
+  return Written(ForecastTableText(report.forecast));
+}
+FormatResult TextRender(const ForecastReport& report, const FormatOptions&) {
+  return Written(ForecastTextText(report.forecast));
+}
+FormatResult CsvRender(const ForecastReport& report, const FormatOptions&) {
+  return Written(ForecastCsv(report));
+}
+FormatResult JsonRender(const ForecastReport& report, const FormatOptions&) {
+  return Written(ForecastJson(report));
+}
 
 constexpr std::array<ForecastFormat, 4> kFormats = {{
-    {"table", true, TableRender},
-    {"text", true, TextRender},
-    {"csv", false, ForecastCsv},
-    {"json", false, ForecastJson},
+    {"table", true, {}, TableRender},
+    {"text", true, {}, TextRender},
+    {"csv", false, {}, CsvRender},
+    {"json", false, {}, JsonRender},
 }};
 
 std::string JsonNumber(float value) { return ShortestFloat(value); }

@@ -3,6 +3,8 @@
 // screen, CSV or JSON.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,11 +45,22 @@ std::string ForecastTextText(const Forecast& forecast);
 std::string ForecastCsv(const ForecastReport& report);
 std::string ForecastJson(const ForecastReport& report);
 
-// The output formats of `quivora forecast`; further formats add an entry here.
+// The values of a format's own options (such as a file to write), by option name.
+using FormatOptions = std::map<std::string, std::string, std::less<>>;
+
+struct FormatResult {
+  std::string out;    // what goes to standard output
+  std::string error;  // when not empty: nothing was written
+  bool usageError = false;  // the error is in the command line, not at run time
+};
+
+// The output formats of `quivora forecast`. A further format adds an entry
+// with its own options; the command line accepts them with that format only.
 struct ForecastFormat {
   std::string_view name;
   bool hourlyOnly = false;  // the format shows the table layout, so --step does not apply
-  std::string (*render)(const ForecastReport& report) = nullptr;
+  std::span<const std::string_view> options;  // its own options, e.g. "--out"
+  FormatResult (*render)(const ForecastReport& report, const FormatOptions& options) = nullptr;
 };
 std::span<const ForecastFormat> ForecastFormats();
 const ForecastFormat* FindForecastFormat(std::string_view name);
