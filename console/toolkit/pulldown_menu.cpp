@@ -180,11 +180,11 @@ struct PullDownMenu::Impl {
     if (k.IsChar()) {
       if (k.ch == '\r') {
         if (ItemCount(menu) > 0 && !Selectable(item, menu)) return false;
-        key = "\r";
+        key.assign(1, '\r');
         return true;
       }
       if (k.ch == 27) {
-        key = "\x1b";
+        key.assign(1, '\x1b');
         return true;
       }
       const int want = k.ch < 128 ? std::toupper(k.ch) : k.ch;
@@ -238,7 +238,7 @@ struct PullDownMenu::Impl {
     const int hit = ev.row - 2;
     if (dropOpen && ev.col > dropLeft && ev.col < dropRight && Selectable(hit, menu)) {
       Move(con, menu, item, menu, hit);
-      key = "\r";
+      key.assign(1, '\r');
       return true;
     }
     return false;

@@ -495,9 +495,14 @@ class Editor {
         break;
       case toolkit::kScanCtrlHome: s_.line = s_.topLine; break;
       case toolkit::kScanCtrlEnd: s_.line = std::min(s_.lineCount, s_.topLine + page - 1); break;
-      case toolkit::kScanCtrlPgUp: s_.line = 1; s_.topLine = 1; break;
+      case toolkit::kScanCtrlPgUp:
+        s_.line = 1;
+        s_.col = 0;
+        s_.topLine = 1;
+        break;
       case toolkit::kScanCtrlPgDn:
         s_.line = s_.lineCount;
+        s_.col = static_cast<int>(Line(s_.line).size());
         s_.topLine = std::max(1, s_.lineCount - page + 1);
         break;
       case toolkit::kScanCtrlLeft: WordLeft(); break;
@@ -572,14 +577,21 @@ class Editor {
   }
 
   // ---- mouse -----------------------------------------------------------------
+  // Reading the driver takes in further input: the pointer as InKey left it
+  // is where a press happened; after the reads it is where the drag is now.
   void PollMouse() {
+    const Frame frame = con_.CurrentFrame();
     const int presses = con_.MousePressCount(0);
     int x = 0, y = 0, buttons = 0;
     con_.MouseStatus(x, y, buttons);
     int row = 0, col = 0;
     toolkit::CellOfMouse(con_, x, y, row, col);
     if (presses > 0) {
-      Press(row, col);
+      int pressRow = 0, pressCol = 0;
+      toolkit::CellOfMouse(con_, frame.pointerX, frame.pointerY, pressRow, pressCol);
+      Press(pressRow, pressCol);
+      if (s_.drag != State::Drag::None && (row != pressRow || col != pressCol)) DragTo(row, col);
+      if ((buttons & kButtonLeft) == 0) s_.drag = State::Drag::None;
     } else if (s_.drag == State::Drag::None) {
       return;
     } else if (row != s_.dragRow || col != s_.dragCol) {

@@ -82,11 +82,13 @@ UiEvent PollEvent(Console& con, bool mouse) {
     ev.key = NormaliseKey(raw, con.LastKeyModifiers());
     return ev;
   }
-  if (mouse && con.MousePressCount(0) > 0) {
-    int x = 0, y = 0, buttons = 0;
-    con.MouseStatus(x, y, buttons);
+  if (!mouse) return ev;
+  // Reading the driver takes in further input, so the pointer is read first,
+  // as it stood when InKey took the press.
+  const Frame frame = con.CurrentFrame();
+  if (con.MousePressCount(0) > 0) {
     ev.kind = UiEvent::Kind::Click;
-    CellOfMouse(con, x, y, ev.row, ev.col);
+    CellOfMouse(con, frame.pointerX, frame.pointerY, ev.row, ev.col);
   }
   return ev;
 }

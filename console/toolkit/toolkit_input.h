@@ -64,7 +64,8 @@ struct UiEvent {
   int col = 0;
 };
 
-// One key, or else one left-button press (when mouse is true), or nothing.
+// One key, or else one left-button press (when mouse is true) at the cell
+// where it was pressed, or nothing.
 UiEvent PollEvent(Console& con, bool mouse);
 
 // Text cell under the mouse coordinates (x, y) in the current mode.
