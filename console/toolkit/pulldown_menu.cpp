@@ -283,6 +283,7 @@ void PullDownMenu::Call(Console& con, const MenuText& text, const MenuState& sta
       } else if (menu != m.openMenu || !m.dropOpen) {
         m.OpenDrop(con, menu, item);
       } else {
+        if (!m.Selectable(item, menu)) item = m.Step(menu, 1, 1);
         m.DrawBar(con);
         m.DrawDrop(con, item);
       }

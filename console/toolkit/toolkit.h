@@ -42,6 +42,8 @@ using MenuState = std::array<std::array<int, kMenuCount>, kMenuItems>;
 class PullDownMenu {
  public:
   // menu (from 0) and item (from 1) are in/out; key returns the last key ("" none).
+  // A choice (Enter or a click on an item) returns action 4 with key "\r", Esc
+  // returns 4 with "\x1b"; F1 returns key "\0;" with action 3, the menu open.
   void Call(Console& con, const MenuText& text, const MenuState& state, int& menu, int& item,
             std::string& key, int& action, const DisplayConfig& cfg);
 
@@ -102,8 +104,9 @@ void TextField(Console& con, std::string& text, int& length, int& exitCode, bool
                int col);
 
 // A framed, scrolling view of a text file at the cursor, height rows by width
-// columns. A missing file returns at once, showing nothing. action as above
-// (0: run until Esc).
+// columns. A missing file returns at once, showing nothing. The viewer keeps
+// no state between calls: any action but 5 runs it until Esc, puts back the
+// screen under it and leaves action 0.
 void FileViewer(Console& con, const std::string& path, int width, int height,
                 std::uint8_t colour, int& action);
 
@@ -120,8 +123,10 @@ struct EditorWindow {
 };
 
 // Edits lines (indexed from 1; index 0 unused) in a window at the cursor.
+// The table's size is the capacity: no edit pushes a line out of it.
 // Returns to the caller with key set for Esc and for keys it does not handle
-// (function keys other than F1). action as above.
+// (function keys other than F1), with action 4; key is "" otherwise.
+// action as above.
 void TextEditor(Console& con, std::vector<std::string>& lines, std::string& key, int& action,
                 EditorWindow& window);
 
