@@ -26,19 +26,31 @@ void StartForecast(Forecast& forecast, const ForecastInputs& in, const TargetEnt
   if (graphFormat) forecast.timeIncrement = in.timeIncrement;
 }
 
-void ForecastStep(Forecast& forecast, const ForecastInputs& in, const TargetEntry& target,
-                  float t, int slot) {
-  if (slot < 0 || slot >= kForecastSlots) return;  // no such slot: nothing to fill
-  const float u = UtHour(t, in.utcOffset);
+ForecastPlan PlanForecast(const ForecastInputs& in, const TargetEntry& target) {
+  ForecastPlan plan;
   const int month = DateMonth(in.date);
   const int day = DateDay(in.date);
-  const float hpf = HpfModel(in.homeLatitude, in.homeLongitude, target.latitude, target.longitude,
-                             in.flux, DayNumber(month, day), u);
+  plan.hpf = PlanHpf(in.homeLatitude, in.homeLongitude, target.latitude, target.longitude, in.flux,
+                     DayNumber(month, day));
+  plan.luf = PlanLuf(in.homeLatitude, in.homeLongitude, target.latitude, target.longitude,
+                     static_cast<float>(month), static_cast<float>(day), in.flux);
+  plan.utcOffset = in.utcOffset;
+  return plan;
+}
+
+void ForecastStep(Forecast& forecast, const ForecastPlan& plan, float t, int slot) {
+  if (slot < 0 || slot >= kForecastSlots) return;  // no such slot: nothing to fill
+  const float u = UtHour(t, plan.utcOffset);
+  const float hpf = HpfAt(plan.hpf, u);
   forecast.hpf[slot] = hpf;
   forecast.muf[slot] = kMufRatio * hpf;
   forecast.fot[slot] = kFotRatio * hpf;
-  forecast.luf[slot] = LufModel(in.homeLatitude, in.homeLongitude, target.latitude, target.longitude,
-                                static_cast<float>(month), static_cast<float>(day), u, in.flux);
+  forecast.luf[slot] = LufAt(plan.luf, u);
+}
+
+void ForecastStep(Forecast& forecast, const ForecastInputs& in, const TargetEntry& target,
+                  float t, int slot) {
+  ForecastStep(forecast, PlanForecast(in, target), t, slot);
 }
 
 }  // namespace quivora

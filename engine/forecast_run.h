@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/forecast.h"
+#include "engine/models.h"
 
 namespace quivora {
 
@@ -27,5 +28,15 @@ void StartForecast(Forecast& forecast, const ForecastInputs& in, const TargetEnt
 // Computes local time t into the slot.
 void ForecastStep(Forecast& forecast, const ForecastInputs& in, const TargetEntry& target,
                   float t, int slot);
+
+// The hour-independent part of every step of one target's run. A step taken
+// through the plan gives exactly the values of the step above.
+struct ForecastPlan {
+  HpfPlan hpf;
+  LufPlan luf;
+  float utcOffset = 0.0f;
+};
+ForecastPlan PlanForecast(const ForecastInputs& in, const TargetEntry& target);
+void ForecastStep(Forecast& forecast, const ForecastPlan& plan, float t, int slot);
 
 }  // namespace quivora

@@ -1,7 +1,8 @@
 // The HPF model (MINIMUF 3.5 style): hops and control points on the great
 // circle, ionisation from the sun's height and the time since sunrise or
 // sunset, the smallest control-point frequency times 1.1. Every named value
-// is a float and every operation runs in the written order.
+// is a float and every operation runs in the written order; what does not
+// depend on the hour is worked out once by PlanHpf.
 #include <cmath>
 
 #include "engine/geometry.h"
@@ -29,8 +30,9 @@ float DayLength(float h) {
 
 }  // namespace
 
-float HpfModel(float homeLat, float homeLon, float targetLat, float targetLon, float flux,
-               float dayNumber, float utHour) {
+HpfPlan PlanHpf(float homeLat, float homeLon, float targetLat, float targetLon, float flux,
+                float dayNumber) {
+  HpfPlan plan;
   const float l1 = homeLat * DegToRad;
   const float w1 = homeLon * DegToRad;
   const float l2 = targetLat * DegToRad;
@@ -44,17 +46,15 @@ float HpfModel(float homeLat, float homeLon, float targetLat, float targetLon, f
   float k = 1.59f * d;
   if (k < 1.0f) k = 1.0f;
   const float angleFactor = k == 1.0f ? 1.0f : 0.5f;
-  float m1 = 100.0f;
 
   float fractions[2] = {0.5f, 0.0f};
-  int points = 1;
+  plan.points = 1;
   if (k > 1.0f) {
     fractions[0] = 1.0f / (2.0f * k);
     fractions[1] = fractions[0] + (0.9999f - 1.0f / k);
-    points = 2;
+    plan.points = 2;
   }
 
-  // The sun and the hop term are the same at both control points.
   const float a = 0.0172f * dayNumber + 0.172f;
   const float y = 0.409f * std::cos(a);
   const float sinY = std::sin(y);
@@ -62,64 +62,82 @@ float HpfModel(float homeLat, float homeLon, float targetLat, float targetLon, f
   const float timeCorrection = 0.13f * (std::sin(a) + 1.2f * std::sin(2.0f * a));
   float hop = 2.5f * d * angleFactor;
   if (hop > HalfPi) hop = HalfPi;
-  const float m9 = 1.0f + 2.5f * std::pow(std::sin(hop), 1.5f);
-  const float hemisphere = 1.0f + 0.1f * (1.0f - Sign(l1) * Sign(l2));
+  plan.m9 = 1.0f + 2.5f * std::pow(std::sin(hop), 1.5f);
+  plan.solar = 1.0f + flux / 250.0f;
+  plan.hemisphere = 1.0f + 0.1f * (1.0f - Sign(l1) * Sign(l2));
 
   const PathFrame frame = PathFrameHpf(sinL1, sinL2, cosL2, l2, w1, w2, d);
-  const float h = utHour;
-  for (int i = 0; i < points; ++i) {
+  for (int i = 0; i < plan.points; ++i) {
+    HpfControlPoint& cp = plan.at[i];
     const PathPointResult point = PathPointHpf(frame, d * fractions[i]);
     const float phi = point.latitude;
     const float lambda = point.longitude;
+    const float sinPhi = std::sin(phi);
+    const float cosPhi = std::cos(phi);
 
     float t = 3.82f * lambda + 12.0f + timeCorrection;
     if (t > 24.0f) t = t - 24.0f;
 
     const float cosNoon = std::cos(phi + y);
-    float g = 0.0f;
-    float e = 0.0f;
-    if (!(cosNoon <= -0.26f)) {
-      const float hh = (sinY * std::sin(phi) - 0.26f) / (cosY * std::cos(phi) + 0.001f);
-      g = DayLength(hh);
-      float sr = t - g / 2.0f;
-      if (sr < 0.0f) sr = sr + 24.0f;
-      float ss = t + g / 2.0f;
-      if (ss > 24.0f) ss = ss - 24.0f;
-      const float b = std::fabs(cosNoon);
-      float m = 9.7f * std::pow(b, 9.6f);
-      if (m < 0.1f) m = 0.1f;
-
-      bool day = false;
-      if (ss >= sr) {
-        day = (h - sr) * (ss - h) > 0.0f;
-      } else {
-        day = (h - ss) * (sr - h) <= 0.0f;
-      }
-      // Without a day (g = 0) the ionisation has decayed to nothing: the
-      // night formula tends to 0 as the day shortens.
-      if (g > 0.0f) {
-        if (day) {
-          const float u = h < sr ? h + 24.0f : h;
-          const float phase = (u - sr) * Pi / g;
-          const float v = m * Pi / g;
-          e = b * (std::sin(phase) + v * (std::exp((sr - u) / m) - std::cos(phase))) / (1.0f + v * v);
-          const float z = b * v * (std::exp(-g / m) + 1.0f) * std::exp((g - 24.0f) / 2.0f) / (1.0f + v * v);
-          if (e < z) e = z;
-        } else {
-          const float u = h < ss ? h + 24.0f : h;
-          const float v = m * Pi / g;
-          e = b * v * (std::exp(-g / m) + 1.0f) * std::exp((ss - u) / 2.0f) / (1.0f + v * v);
-        }
+    cp.sunReaches = !(cosNoon <= -0.26f);
+    if (cp.sunReaches) {
+      const float hh = (sinY * sinPhi - 0.26f) / (cosY * cosPhi + 0.001f);
+      cp.g = DayLength(hh);
+      cp.sr = t - cp.g / 2.0f;
+      if (cp.sr < 0.0f) cp.sr = cp.sr + 24.0f;
+      cp.ss = t + cp.g / 2.0f;
+      if (cp.ss > 24.0f) cp.ss = cp.ss - 24.0f;
+      cp.b = std::fabs(cosNoon);
+      cp.m = 9.7f * std::pow(cp.b, 9.6f);
+      if (cp.m < 0.1f) cp.m = 0.1f;
+      if (cp.g > 0.0f) {
+        cp.v = cp.m * Pi / cp.g;
+        cp.vv = 1.0f + cp.v * cp.v;
+        cp.nightScale = cp.b * cp.v * (std::exp(-cp.g / cp.m) + 1.0f);
+        cp.z = cp.nightScale * std::exp((cp.g - 24.0f) / 2.0f) / cp.vv;
       }
     }
+    cp.longDay = 1.0f - 0.1f * std::exp((cp.g - 24.0f) / 3.0f);
+    cp.latitudeFactor = 1.0f - 0.1f * (1.0f + Sign(std::fabs(sinPhi) - cosPhi));
+  }
+  return plan;
+}
 
-    const float fc = (1.0f + flux / 250.0f) * std::sqrt(6.0f + 58.0f * std::sqrt(e)) *
-                     (1.0f - 0.1f * std::exp((g - 24.0f) / 3.0f)) *
-                     hemisphere *
-                     (1.0f - 0.1f * (1.0f + Sign(std::fabs(std::sin(phi)) - std::cos(phi)))) * m9;
+float HpfAt(const HpfPlan& plan, float utHour) {
+  const float h = utHour;
+  float m1 = 100.0f;
+  for (int i = 0; i < plan.points; ++i) {
+    const HpfControlPoint& cp = plan.at[i];
+    float e = 0.0f;
+    // Without a day (g = 0) the ionisation has decayed to nothing: the night
+    // formula tends to 0 as the day shortens.
+    if (cp.sunReaches && cp.g > 0.0f) {
+      bool day = false;
+      if (cp.ss >= cp.sr) {
+        day = (h - cp.sr) * (cp.ss - h) > 0.0f;
+      } else {
+        day = (h - cp.ss) * (cp.sr - h) <= 0.0f;
+      }
+      if (day) {
+        const float u = h < cp.sr ? h + 24.0f : h;
+        const float phase = (u - cp.sr) * Pi / cp.g;
+        e = cp.b * (std::sin(phase) + cp.v * (std::exp((cp.sr - u) / cp.m) - std::cos(phase))) / cp.vv;
+        if (e < cp.z) e = cp.z;
+      } else {
+        const float u = h < cp.ss ? h + 24.0f : h;
+        e = cp.nightScale * std::exp((cp.ss - u) / 2.0f) / cp.vv;
+      }
+    }
+    const float fc = plan.solar * std::sqrt(6.0f + 58.0f * std::sqrt(e)) * cp.longDay * plan.hemisphere *
+                     cp.latitudeFactor * plan.m9;
     if (fc <= m1) m1 = fc;
   }
   return 1.1f * m1;
+}
+
+float HpfModel(float homeLat, float homeLon, float targetLat, float targetLon, float flux,
+               float dayNumber, float utHour) {
+  return HpfAt(PlanHpf(homeLat, homeLon, targetLat, targetLon, flux, dayNumber), utHour);
 }
 
 }  // namespace quivora

@@ -1,7 +1,8 @@
 // The LUF model: absorption at two control points near the ends of the path,
 // growing with solar activity, the sun's height and the slant of the ray; the
 // larger control-point value is the LUF. Every named value is a float and
-// every operation runs in the written order.
+// every operation runs in the written order; what does not depend on the
+// hour is worked out once by PlanLuf.
 #include <cmath>
 
 #include "engine/geometry.h"
@@ -39,8 +40,21 @@ float DayLength(float h) {
 
 }  // namespace
 
-float LufModel(float homeLat, float homeLon, float targetLat, float targetLon, float month,
-               float day, float utHour, float flux) {
+namespace {
+
+// A control point's LUF from the absorption factor.
+float PointLuf(const LufPlan& plan, float absorption) {
+  const float x = plan.activity * absorption * plan.q;
+  if (x <= 7.0f) return 0.91f * x - 0.37f;
+  const float r = 1.33f * x - 3.31f;
+  return r * r / 7.0f;
+}
+
+}  // namespace
+
+LufPlan PlanLuf(float homeLat, float homeLon, float targetLat, float targetLon, float month,
+                float day, float flux) {
+  LufPlan plan;
   const float l1 = homeLat * DegToRad;
   const float l2 = targetLat * DegToRad;
   const float w1 = WestLongitude(homeLon);
@@ -62,7 +76,8 @@ float LufModel(float homeLat, float homeLon, float targetLat, float targetLon, f
   if (theta != 0.0f) elevation = std::atan(1.0f / std::atan(theta) - 0.952f / std::sin(theta));
   if (elevation < 0.314f) elevation = 0.314f;
   const float cosE = std::cos(elevation);
-  const float q = 1.0f / std::sqrt(1.0f - 0.965f * cosE * cosE);
+  plan.q = 1.0f / std::sqrt(1.0f - 0.965f * cosE * cosE);
+  plan.activity = 0.00544f * flux + 3.4f;
 
   const float a = 0.0172f * (30.4f * month - 20.4f + day);
   const float y = 0.409f * std::cos(a);
@@ -72,67 +87,66 @@ float LufModel(float homeLat, float homeLon, float targetLat, float targetLon, f
 
   const float hopCount = static_cast<float>(hops);
   const float fractions[2] = {1.0f - 0.5f / hopCount, 0.5f / hopCount};
-  const float h = utHour;
-  float luf = 0.0f;
   const PathFrame frame = PathFrameLuf(sinL1, sinL2, cosL2, l2, w1, w2, d);
-  for (const float w : fractions) {
-    const PathPointResult point = PathPointLuf(frame, d * w);
+  for (int i = 0; i < 2; ++i) {
+    LufControlPoint& cp = plan.at[i];
+    const PathPointResult point = PathPointLuf(frame, d * fractions[i]);
     const float phi = point.latitude;
     const float lambda = point.longitude;
     float t = 3.82f * lambda + 12.0f + e0;
     if (t > 24.0f) t = t - 24.0f;
 
-    float g = 0.0f;
-    float sr = 0.0f;
-    float ss = 0.0f;
-    float b = 0.0f;
     const float cosNoon = std::cos(phi + y);
     if (!(cosNoon <= -0.26f)) {
       const float hh = (sinY * std::sin(phi) - 0.26f) / (cosY * std::cos(phi) + 0.001f);
-      g = DayLength(hh);
-      sr = t - g / 2.0f;
-      if (sr < 0.0f) sr = sr + 24.0f;
-      ss = t + g / 2.0f;
-      if (ss > 24.0f) ss = ss - 24.0f;
-      b = std::fabs(cosNoon);
+      cp.g = DayLength(hh);
+      cp.sr = t - cp.g / 2.0f;
+      if (cp.sr < 0.0f) cp.sr = cp.sr + 24.0f;
+      cp.ss = t + cp.g / 2.0f;
+      if (cp.ss > 24.0f) cp.ss = cp.ss - 24.0f;
+      cp.b = std::fabs(cosNoon);
     }
+    cp.night = PointLuf(plan, 0.2f);
+  }
+  return plan;
+}
 
-    float absorption = 0.2f;
-    if (g != 0.0f) {
+float LufAt(const LufPlan& plan, float utHour) {
+  const float h = utHour;
+  float luf = 0.0f;
+  for (const LufControlPoint& cp : plan.at) {
+    float l = cp.night;
+    if (cp.g != 0.0f) {
       bool isDay = false;
-      if (ss >= sr) {
-        isDay = (h - sr) * (ss - h) > 0.0f;
+      if (cp.ss >= cp.sr) {
+        isDay = (h - cp.sr) * (cp.ss - h) > 0.0f;
       } else {
-        isDay = (h - ss) * (sr - h) <= 0.0f;
+        isDay = (h - cp.ss) * (cp.sr - h) <= 0.0f;
       }
       if (isDay) {
-        const float u = h < sr ? h + 24.0f : h;
-        const float phase = (u - sr) / g * Pi;
+        const float u = h < cp.sr ? h + 24.0f : h;
+        const float phase = (u - cp.sr) / cp.g * Pi;
         if (phase != 0.0f) {
-          const float c = std::sin(phase) * b;
+          const float c = std::sin(phase) * cp.b;
           if (c > 0.174f) {
-            absorption = std::pow(c, 0.3f);
+            l = PointLuf(plan, std::pow(c, 0.3f));
           } else if (c > 0.0f) {
             const float chi = std::atan(std::sqrt(1.0f - c * c) / c) * 180.0f / Pi;
-            absorption = std::pow(chi - 76.0f, -0.4f);
+            l = PointLuf(plan, std::pow(chi - 76.0f, -0.4f));
           }
           // c at or below 0 (the sun at or below the horizon within the day)
-          // keeps the night value 0.2.
+          // keeps the night value.
         }
       }
-    }
-
-    const float x = (0.00544f * flux + 3.4f) * absorption * q;
-    float l = 0.0f;
-    if (x <= 7.0f) {
-      l = 0.91f * x - 0.37f;
-    } else {
-      const float r = 1.33f * x - 3.31f;
-      l = r * r / 7.0f;
     }
     if (l > luf) luf = l;
   }
   return luf;
+}
+
+float LufModel(float homeLat, float homeLon, float targetLat, float targetLon, float month,
+               float day, float utHour, float flux) {
+  return LufAt(PlanLuf(homeLat, homeLon, targetLat, targetLon, month, day, flux), utHour);
 }
 
 }  // namespace quivora

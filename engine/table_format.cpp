@@ -10,8 +10,6 @@ namespace quivora {
 
 namespace {
 
-constexpr int kLabelColour = 15;
-constexpr int kValueColour = 14;
 constexpr int kLastHour = 24;
 constexpr int kMiddayHour = 12;
 constexpr int kRightHalfCol = 42;
@@ -24,16 +22,16 @@ void Put(Console& con, int row, int col, int colour, std::string_view text) {
   con.Print(text);
 }
 
-void PutUsing(Console& con, int row, int col, std::string_view picture, float value) {
+void PutUsing(Console& con, int row, int col, int colour, std::string_view picture, float value) {
   con.Locate(row, col);
-  con.Color(kValueColour);
+  con.Color(colour);
   con.PrintUsing(picture, {value});
 }
 
-void PrintRowAt(Console& con, const Forecast& forecast, int hour, int row, int col) {
+void PrintRowAt(Console& con, const Forecast& forecast, int hour, int row, int col, int colour) {
   const auto slot = static_cast<std::size_t>(hour);
   con.Locate(row, col);
-  con.Color(kValueColour);
+  con.Color(colour);
   con.PrintUsing(kRowPicture, {static_cast<float>(hour * 100), forecast.hpf[slot], forecast.muf[slot],
                                forecast.fot[slot], forecast.luf[slot]});
 }
@@ -51,43 +49,47 @@ void ReportPrinterNotReady(RunState& state) {
 
 }  // namespace
 
-void DrawTableHeader(Console& con, const Forecast& forecast) {
+void DrawTableHeader(Console& con, const Forecast& forecast, std::string_view zoneName,
+                     TableColours colours) {
+  const int label = colours.label;
+  const int value = colours.value;
   const PathResult shortPath{forecast.distance, forecast.bearing};
   const PathResult longPath = LongPath(shortPath);
-  Put(con, 1, 24, kValueColour, "Quivora III Propagation Forecast");
-  Put(con, 3, 1, kLabelColour, "TO:");
-  Put(con, 5, 53, kLabelColour, "DATE:");
-  Put(con, 4, 67, kLabelColour, "A-INDEX:");
-  Put(con, 5, 1, kLabelColour, "BEARING:     degrees");
-  Put(con, 6, 14, kLabelColour, "degrees");
-  Put(con, 5, 27, kLabelColour, "DISTANCE:        miles");
-  Put(con, 6, 44, kLabelColour, "miles");
-  Put(con, 5, 67, kLabelColour, "FLUX:");
-  Put(con, 7, 1, kLabelColour, "GENERAL IONOSPHERIC CONDITIONS:");
-  Put(con, 9, 2, kLabelColour, forecast.zoneLabel);
-  Put(con, 10, 1, kLabelColour,
+  Put(con, 1, 24, value, "Quivora III Propagation Forecast");
+  Put(con, 3, 1, label, "TO:");
+  Put(con, 5, 53, label, "DATE:");
+  Put(con, 4, 67, label, "A-INDEX:");
+  Put(con, 5, 1, label, "BEARING:     degrees");
+  Put(con, 6, 14, label, "degrees");
+  Put(con, 5, 27, label, "DISTANCE:        miles");
+  Put(con, 6, 44, label, "miles");
+  Put(con, 5, 67, label, "FLUX:");
+  Put(con, 7, 1, label, "GENERAL IONOSPHERIC CONDITIONS:");
+  Put(con, 9, 2, label, zoneName);
+  Put(con, 10, 1, label,
       "TIME    HPF    MUF    FOT    LUF         TIME    HPF    MUF    FOT    LUF ");
-  Put(con, 3, 5, kValueColour, forecast.targetLabel);
-  PutUsing(con, 5, 10, "###", shortPath.bearing);
-  PutUsing(con, 6, 10, "###", longPath.bearing);
-  PutUsing(con, 5, 37, "##,###", shortPath.distance);
-  PutUsing(con, 6, 37, "##,###", longPath.distance);
-  Put(con, 5, 59, kValueColour, forecast.date);
-  PutUsing(con, 5, 73, "###", forecast.flux);
-  PutUsing(con, 4, 76, "##", forecast.aIndex);
-  Put(con, 7, 33, kValueColour, ConditionsText(forecast.flux, forecast.aIndex));
+  Put(con, 3, 5, value, forecast.targetLabel);
+  PutUsing(con, 5, 10, value, "###", shortPath.bearing);
+  PutUsing(con, 6, 10, value, "###", longPath.bearing);
+  PutUsing(con, 5, 37, value, "##,###", shortPath.distance);
+  PutUsing(con, 6, 37, value, "##,###", longPath.distance);
+  Put(con, 5, 59, value, forecast.date);
+  PutUsing(con, 5, 73, value, "###", forecast.flux);
+  PutUsing(con, 4, 76, value, "##", forecast.aIndex);
+  Put(con, 7, 33, value, ConditionsText(forecast.flux, forecast.aIndex));
 }
 
-void DrawTableRow(Console& con, const Forecast& forecast, int hour) {
+void DrawTableRow(Console& con, const Forecast& forecast, int hour, TableColours colours) {
+  const int value = colours.value;
   if (hour < 0 || hour > kLastHour) return;
-  if (hour <= kMiddayHour) PrintRowAt(con, forecast, hour, hour + 11, 1);
-  if (hour == kMiddayHour) PrintRowAt(con, forecast, hour, 11, kRightHalfCol);
-  if (hour > kMiddayHour) PrintRowAt(con, forecast, hour, hour - 1, kRightHalfCol);
+  if (hour <= kMiddayHour) PrintRowAt(con, forecast, hour, hour + 11, 1, value);
+  if (hour == kMiddayHour) PrintRowAt(con, forecast, hour, 11, kRightHalfCol, value);
+  if (hour > kMiddayHour) PrintRowAt(con, forecast, hour, hour - 1, kRightHalfCol, value);
 }
 
 void ContinueOrPrint(RunState& state) {
   Console& con = state.console;
-  Put(con, 25, 25, kLabelColour, "Any key to continue ...");
+  Put(con, 25, 25, TableColours{}.label, "Any key to continue ...");
   for (;;) {
     const std::string key = con.InKey();
     if (key.empty()) continue;
@@ -109,7 +111,7 @@ void TableForecast(RunState& state, const ForecastTargets& targets) {
     if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);
     con.Color(15, 0);
     con.Cls();
-    DrawTableHeader(con, state.forecast);
+    DrawTableHeader(con, state.forecast, state.settings.timeZoneName);
     con.MousePressCount(kRightButton);  // presses made before the run do not stop it
     for (int t = 0; t <= kLastHour; ++t) {
       if (con.InKey() == "\x1b") break;  // any other key is swallowed

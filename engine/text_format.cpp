@@ -73,6 +73,10 @@ void DrawTextHeader(Console& con, const Forecast& forecast) {
   Put(con, 7, 33, kValueColour, ConditionsText(forecast.flux, forecast.aIndex));
 }
 
+void DrawTextSummary(Console& con, const Forecast& forecast, std::string_view zoneName) {
+  PrintBandLines(con, TextForecastLines(forecast, zoneName));
+}
+
 void TextForecast(RunState& state, const ForecastTargets& targets) {
   Console& con = state.console;
   const ForecastInputs inputs = ForecastInputsFor(state);
@@ -86,7 +90,7 @@ void TextForecast(RunState& state, const ForecastTargets& targets) {
     for (int t = 0; t <= kLastHour; ++t) {
       ForecastStep(state.forecast, inputs, target, static_cast<float>(t), t);
     }
-    PrintBandLines(con, TextForecastLines(state.forecast, state.settings.timeZoneName));
+    DrawTextSummary(con, state.forecast, state.settings.timeZoneName);
     ContinueOrPrint(state);
   }
 }

@@ -92,7 +92,42 @@ void BM_ForecastStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ForecastStep);
 
+// The hour's part of a step, the path planned once (as the formats run).
+void BM_ForecastStepPlanned(benchmark::State& state) {
+  const ForecastPlan plan = PlanForecast(Home(), England());
+  Forecast forecast;
+  int t = 0;
+  for (auto _ : state) {
+    ForecastStep(forecast, plan, static_cast<float>(t), t);
+    benchmark::DoNotOptimize(forecast.luf[t]);
+    t = (t + 1) % 25;
+  }
+}
+BENCHMARK(BM_ForecastStepPlanned);
+
+void BM_PlanForecast(benchmark::State& state) {
+  const ForecastInputs in = Home();
+  const TargetEntry target = England();
+  for (auto _ : state) benchmark::DoNotOptimize(PlanForecast(in, target));
+}
+BENCHMARK(BM_PlanForecast);
+
 void BM_TableForecast(benchmark::State& state) {
+  const ForecastInputs in = Home();
+  const TargetEntry target = England();
+  Forecast forecast;
+  for (auto _ : state) {
+    ClearForecastValues(forecast);
+    StartForecast(forecast, in, target, false);
+    const ForecastPlan plan = PlanForecast(in, target);
+    for (int t = 0; t <= 24; ++t) ForecastStep(forecast, plan, static_cast<float>(t), t);
+    benchmark::DoNotOptimize(forecast.hpf.data());
+  }
+}
+BENCHMARK(BM_TableForecast);
+
+// The same 25 steps, each planning its own path.
+void BM_TableForecastUnplanned(benchmark::State& state) {
   const ForecastInputs in = Home();
   const TargetEntry target = England();
   Forecast forecast;
@@ -103,7 +138,7 @@ void BM_TableForecast(benchmark::State& state) {
     benchmark::DoNotOptimize(forecast.hpf.data());
   }
 }
-BENCHMARK(BM_TableForecast);
+BENCHMARK(BM_TableForecastUnplanned);
 
 void BM_GraphForecast(benchmark::State& state) {
   const ForecastInputs in = Home();
@@ -112,7 +147,8 @@ void BM_GraphForecast(benchmark::State& state) {
   for (auto _ : state) {
     ClearForecastValues(forecast);
     StartForecast(forecast, in, target, true);
-    for (float t = 0; t <= 24; t = t + in.timeIncrement) ForecastStep(forecast, in, target, t, SlotOf(t, true));
+    const ForecastPlan plan = PlanForecast(in, target);
+    for (float t = 0; t <= 24; t = t + in.timeIncrement) ForecastStep(forecast, plan, t, SlotOf(t, true));
     benchmark::DoNotOptimize(forecast.hpf.data());
   }
 }
@@ -125,7 +161,8 @@ void BM_DatabaseForecasts(benchmark::State& state) {
   for (auto _ : state) {
     for (const TargetEntry& target : targets) {
       StartForecast(forecast, in, target, false);
-      for (int t = 0; t <= 24; ++t) ForecastStep(forecast, in, target, static_cast<float>(t), t);
+      const ForecastPlan plan = PlanForecast(in, target);
+      for (int t = 0; t <= 24; ++t) ForecastStep(forecast, plan, static_cast<float>(t), t);
       benchmark::DoNotOptimize(forecast.hpf.data());
     }
   }
@@ -155,24 +192,40 @@ void BM_MutualScan(benchmark::State& state) {
 }
 BENCHMARK(BM_MutualScan)->Unit(benchmark::kMicrosecond);
 
-// The library calls of one ForecastStep on a two-hop daytime path, and nothing
-// else: 48 sin, 48 cos, 21 sqrt, 16 atan, 8 exp and 6 pow.
-void BM_StepLibraryCalls(benchmark::State& state) {
+// The library calls one unplanned ForecastStep makes on this path (counted
+// over a day): 19 sincos, 6 sin, 8 cos, 16 atan, 8 exp, 4 pow and 21 sqrt,
+// and nothing else. Independent: every call's argument is known in advance,
+// so calls overlap. Chained: each argument comes from the previous result,
+// as the models' steps depend on each other.
+template <bool kChained>
+void StepLibraryCalls(benchmark::State& state) {
   std::array<float, 16> args{};
-  for (std::size_t i = 0; i < args.size(); ++i) args[i] = 0.1f + 0.19f * static_cast<float>(i);
+  for (std::size_t i = 0; i < args.size(); ++i) args[i] = 0.1f + 0.09f * static_cast<float>(i);
   std::size_t k = 0;
   for (auto _ : state) {
+    float x = args[k];
     float sum = 0.0f;
-    for (int i = 0; i < 48; ++i) sum += std::sin(args[(k + i) & 15]) + std::cos(args[(k + i + 3) & 15]);
-    for (int i = 0; i < 21; ++i) sum += std::sqrt(args[(k + i) & 15]);
-    for (int i = 0; i < 16; ++i) sum += std::atan(args[(k + i + 5) & 15]);
-    for (int i = 0; i < 8; ++i) sum += std::exp(-args[(k + i) & 15]);
-    for (int i = 0; i < 6; ++i) sum += std::pow(args[(k + i) & 15] * 0.3f, 1.5f);
+    auto next = [&](int i) { return kChained ? x : args[(k + static_cast<std::size_t>(i)) & 15]; };
+    auto take = [&](float r) {
+      sum += r;
+      if (kChained) x = 0.2f + 0.5f * r;
+    };
+    for (int i = 0; i < 19; ++i) {
+      const float a = next(i);
+      take(std::sin(a) + std::cos(a));
+    }
+    for (int i = 0; i < 6; ++i) take(std::sin(next(i + 1)));
+    for (int i = 0; i < 8; ++i) take(std::cos(next(i + 2)));
+    for (int i = 0; i < 16; ++i) take(std::atan(3.0f * next(i + 3)));
+    for (int i = 0; i < 8; ++i) take(std::exp(-next(i + 4)));
+    for (int i = 0; i < 4; ++i) take(std::pow(next(i + 5), 1.5f));
+    for (int i = 0; i < 21; ++i) take(std::sqrt(next(i + 6)));
     benchmark::DoNotOptimize(sum);
     k = (k + 1) & 15;
   }
 }
-BENCHMARK(BM_StepLibraryCalls);
+BENCHMARK(StepLibraryCalls<false>)->Name("BM_StepLibraryCalls/independent");
+BENCHMARK(StepLibraryCalls<true>)->Name("BM_StepLibraryCalls/chained");
 
 }  // namespace
 }  // namespace quivora

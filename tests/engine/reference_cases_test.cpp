@@ -202,7 +202,9 @@ TEST(ReferenceCases, TableForecasts) {
     Forecast forecast;
     StartForecast(forecast, c.inputs, c.target, false);
     const int degenerate = CheckHeader(forecast, headers.at(in[0]));
-    for (int t = 0; t <= 24; ++t) ForecastStep(forecast, c.inputs, c.target, static_cast<float>(t), SlotOf(static_cast<float>(t), false));
+    // One plan for the whole day, as the formats run it.
+    const ForecastPlan plan = PlanForecast(c.inputs, c.target);
+    for (int t = 0; t <= 24; ++t) ForecastStep(forecast, plan, static_cast<float>(t), SlotOf(static_cast<float>(t), false));
     const auto& rows = slots.at(in[0]);
     ASSERT_EQ(rows.size(), 25u);
     for (const TsvRow& s : rows) {
