@@ -49,7 +49,8 @@ float ArcCos(float x) {
 PathResult ShortPath(float homeLat, float homeLon, float targetLat, float targetLon) {
   // The literal steps give a mile or two and a stray bearing for some identical
   // positions (x rounds a hair below 1); one point is 0 miles at 90 degrees.
-  if (homeLat == targetLat && SameLongitude(homeLon, targetLon)) return PathResult{0.0f, 90.0f};
+  const bool samePoint = homeLat == targetLat && (SameLongitude(homeLon, targetLon) || std::fabs(homeLat) >= 90.0f);
+  if (samePoint) return PathResult{0.0f, 90.0f};
 
   // On a pole every way leads south (north pole) or north (south pole); the
   // steps would divide two rounding errors there and give any bearing.

@@ -43,6 +43,9 @@ TEST(Geometry, OnePointIsNoMilesAtNinetyDegrees) {
   }
   // 180 W and 180 E are one meridian.
   EXPECT_EQ(ShortPath(10, 180, 10, -180).distance, 0.0f);
+  // All meridians meet at a pole.
+  EXPECT_EQ(ShortPath(90, 0, 90, 45).distance, 0.0f);
+  EXPECT_EQ(ShortPath(90, 0, 90, 45).bearing, 90.0f);
 }
 
 TEST(Geometry, PolesAndAntipodesStayFinite) {
