@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -307,9 +306,15 @@ TEST_F(CliBinary, ForecastTextShowsTheBands) {
   EXPECT_EQ(lines[16], "10 METERS");
   EXPECT_EQ(lines[20], "6 METERS");
   // Every band says something on its first summary row, and every opening names the zone.
-  const std::regex opening(R"(   There is a (HPF|MUF|FOT) opening from:.* EST)");
+  auto isOpening = [](const std::string& line) {
+    for (const char* kind : {"HPF", "MUF", "FOT"}) {
+      std::string start = std::string("   There is a ") + kind + " opening from:";
+      if (line.starts_with(start) && line.ends_with(" EST")) return true;
+    }
+    return false;
+  };
   for (std::size_t row : {9u, 13u, 17u, 21u}) {
-    EXPECT_TRUE(lines[row] == "   no openings ..." || std::regex_match(lines[row], opening)) << lines[row];
+    EXPECT_TRUE(lines[row] == "   no openings ..." || isOpening(lines[row])) << lines[row];
   }
 }
 
