@@ -3,6 +3,8 @@
 // the Forecast record alone, so a retrieved forecast shows the same screen.
 #pragma once
 
+#include <string_view>
+
 #include "engine/forecast.h"
 #include "shell/run_state.h"
 
@@ -12,13 +14,19 @@ namespace quivora {
 // stop a computation early with Esc or the right mouse button.
 void TableForecast(RunState& state, const ForecastTargets& targets);
 
-// Rows 1 to 10 of the table screen (title, path, conditions, zone name,
-// column heads) on a cleared screen.
-void DrawTableHeader(Console& con, const Forecast& forecast);
+struct TableColours {
+  int label = 15;
+  int value = 14;  // the title and the values
+};
+
+// Rows 1 to 10 of the table screen (title, path, conditions, the zone name
+// above the time column, column heads) on a cleared screen.
+void DrawTableHeader(Console& con, const Forecast& forecast, std::string_view zoneName,
+                     TableColours colours = {});
 
 // The row of local hour 0..24 from its slot: hours 0 to 12 on the left
 // (rows 11 to 23), 12 again and 13 to 24 on the right (rows 11 to 23).
-void DrawTableRow(Console& con, const Forecast& forecast, int hour);
+void DrawTableRow(Console& con, const Forecast& forecast, int hour, TableColours colours = {});
 
 // "Any key to continue ..." at row 25, then the wait for a key; "P" or "p"
 // first prints the text screen on the printer.

@@ -2,6 +2,8 @@
 // the band lies in the HPF, MUF or FOT range on the path.
 #pragma once
 
+#include <string_view>
+
 #include "engine/forecast.h"
 #include "shell/run_state.h"
 
@@ -13,5 +15,9 @@ void TextForecast(RunState& state, const ForecastTargets& targets);
 
 // Rows 1 to 7 and the four band labels of the text screen, from the Forecast record.
 void DrawTextHeader(Console& con, const Forecast& forecast);
+
+// The band summaries of hours 0..24 (slots 0..24), each band from its first
+// summary row downwards.
+void DrawTextSummary(Console& con, const Forecast& forecast, std::string_view zoneName);
 
 }  // namespace quivora
