@@ -75,7 +75,7 @@ std::string ScreenPainter::Paint(const CellGrid& grid, const CursorState& cursor
         continue;
       }
       // Bridge a short run of unchanged cells when that is cheaper than a jump.
-      if (cursorRow_ == row && cursorCol_ < col && col - cursorCol_ <= kMaxRewrite) {
+      if (cursorRow_ == row && cursorCol_ >= 1 && cursorCol_ < col && col - cursorCol_ <= kMaxRewrite) {
         bool bridge = true;
         for (int c = cursorCol_; c < col && bridge; ++c) bridge = cellsMatchColours(grid.At(row, c));
         if (bridge) {

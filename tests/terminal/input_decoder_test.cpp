@@ -1,0 +1,187 @@
+#include "console/backends/terminal/input_decoder.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace quivora {
+
+// Readable failures: one event per line.
+std::ostream& operator<<(std::ostream& os, const InputEvent& ev) {
+  return os << "{kind " << static_cast<int>(ev.kind) << " ch " << int(ev.ch) << " scan " << int(ev.scan) << " mod "
+            << int(ev.modifiers) << " button " << int(ev.button) << " buttons " << int(ev.buttons) << " row "
+            << ev.row << " col " << ev.col << "}";
+}
+
+namespace {
+
+using Kind = InputEvent::Kind;
+
+InputEvent Ch(int ch, int mods = 0) {
+  InputEvent ev;
+  ev.ch = static_cast<std::uint8_t>(ch);
+  ev.modifiers = static_cast<std::uint8_t>(mods);
+  return ev;
+}
+
+InputEvent Scan(int scan, int mods = 0) {
+  InputEvent ev;
+  ev.scan = static_cast<std::uint8_t>(scan);
+  ev.modifiers = static_cast<std::uint8_t>(mods);
+  return ev;
+}
+
+InputEvent Mouse(Kind kind, int button, int buttons, int row, int col, int mods = 0) {
+  InputEvent ev;
+  ev.kind = kind;
+  ev.button = static_cast<std::uint8_t>(button);
+  ev.buttons = static_cast<std::uint8_t>(buttons);
+  ev.row = row;
+  ev.col = col;
+  ev.modifiers = static_cast<std::uint8_t>(mods);
+  return ev;
+}
+
+bool Same(const InputEvent& a, const InputEvent& b) {
+  return a.kind == b.kind && a.ch == b.ch && a.scan == b.scan && a.modifiers == b.modifiers && a.button == b.button &&
+         a.buttons == b.buttons && a.row == b.row && a.col == b.col;
+}
+
+void ExpectEvents(const std::vector<InputEvent>& got, const std::vector<InputEvent>& want, const std::string& what) {
+  bool equal = got.size() == want.size();
+  for (std::size_t i = 0; equal && i < got.size(); ++i) equal = Same(got[i], want[i]);
+  if (equal) return;
+  std::string text;
+  for (const auto& ev : got) text += "  got  " + (std::ostringstream() << ev).str() + "\n";
+  for (const auto& ev : want) text += "  want " + (std::ostringstream() << ev).str() + "\n";
+  ADD_FAILURE() << what << "\n" << text;
+}
+
+// Bytes arriving together, then enough quiet for anything pending to settle.
+std::vector<InputEvent> DecodeSettled(const std::string& bytes) {
+  InputDecoder decoder;
+  std::vector<InputEvent> out = decoder.Feed(bytes, 1000);
+  for (const auto& ev : decoder.Expire(1000 + InputDecoder::kEscTimeoutMs)) out.push_back(ev);
+  return out;
+}
+
+TEST(InputDecoder, TableOfSequences) {
+  const struct {
+    std::string bytes;
+    std::vector<InputEvent> events;
+  } cases[] = {
+      {"a", {Ch('a')}},
+      {"Q", {Ch('Q')}},
+      {"\r", {Ch(13)}},
+      {"\t", {Ch(9)}},
+      {"\x7f", {Ch(8)}},
+      {"\x08", {Ch(8)}},
+      {"\x01", {Ch(1, kModCtrl)}},
+      {"\x1a", {Ch(26, kModCtrl)}},
+      {"\x1b", {Ch(27)}},
+      {"\x1b\x1b", {Ch(27), Ch(27)}},
+      {"\x1b[A", {Scan(72)}},
+      {"\x1b[B", {Scan(80)}},
+      {"\x1b[C", {Scan(77)}},
+      {"\x1b[D", {Scan(75)}},
+      {"\x1bOA", {Scan(72)}},
+      {"\x1b[H", {Scan(71)}},
+      {"\x1b[F", {Scan(79)}},
+      {"\x1b[1~", {Scan(71)}},
+      {"\x1b[4~", {Scan(79)}},
+      {"\x1b[2~", {Scan(82)}},
+      {"\x1b[3~", {Scan(83)}},
+      {"\x1b[5~", {Scan(73)}},
+      {"\x1b[6~", {Scan(81)}},
+      {"\x1bOP", {Scan(59)}},
+      {"\x1bOS", {Scan(62)}},
+      {"\x1b[[A", {Scan(59)}},
+      {"\x1b[15~", {Scan(63)}},
+      {"\x1b[17~", {Scan(64)}},
+      {"\x1b[21~", {Scan(68)}},
+      {"\x1b[Z", {Scan(15, kModShift)}},
+      // xterm modifier forms
+      {"\x1b[1;5C", {Scan(116, kModCtrl)}},
+      {"\x1b[1;5D", {Scan(115, kModCtrl)}},
+      {"\x1b[1;5F", {Scan(117, kModCtrl)}},
+      {"\x1b[1;5H", {Scan(119, kModCtrl)}},
+      {"\x1b[5;5~", {Scan(132, kModCtrl)}},
+      {"\x1b[6;5~", {Scan(118, kModCtrl)}},
+      {"\x1b[1;2A", {Scan(72, kModShift)}},
+      {"\x1b[1;2D", {Scan(75, kModShift)}},
+      {"\x1b[1;3A", {Scan(152, kModAlt)}},
+      {"\x1b[1;2P", {Scan(84, kModShift)}},
+      {"\x1b[15;5~", {Scan(98, kModCtrl)}},
+      {"\x1b[21;3~", {Scan(113, kModAlt)}},
+      // Alt+key as ESC key
+      {"\x1b" "a", {Scan(30, kModAlt)}},
+      {"\x1b" "C", {Scan(46, kModAlt)}},
+      {"\x1b" "d", {Scan(32, kModAlt)}},
+      {"\x1b" "r", {Scan(19, kModAlt)}},
+      {"\x1b" "1", {Scan(120, kModAlt)}},
+      {"\x1b" "0", {Scan(129, kModAlt)}},
+      {"\x1b" ",", {Ch(',', kModAlt)}},
+      // UTF-8 typed characters become their code page 437 codes
+      {"\xc3\xa9", {Ch(0x82)}},
+      {"\xe2\x95\x90", {Ch(0xCD)}},
+      {"\xe2\x82\xac", {}},  // the euro sign: not in the PC set
+      // Replies and sequences that are not keys are dropped whole
+      {"\x1b[?62;4c", {}},
+      {"\x1b[99~x", {Ch('x')}},
+      {"ab\x1b[Ac", {Ch('a'), Ch('b'), Scan(72), Ch('c')}},
+  };
+  for (const auto& c : cases) ExpectEvents(DecodeSettled(c.bytes), c.events, "bytes: " + c.bytes.substr(c.bytes[0] == 27 ? 1 : 0));
+}
+
+TEST(InputDecoder, SgrMouseReports) {
+  InputDecoder decoder;
+  ExpectEvents(decoder.Feed("\x1b[<0;10;5M", 0), {Mouse(Kind::MousePress, kButtonLeft, kButtonLeft, 5, 10)}, "left press");
+  ExpectEvents(decoder.Feed("\x1b[<32;11;6M", 0), {Mouse(Kind::MouseMove, 0, kButtonLeft, 6, 11)}, "drag");
+  ExpectEvents(decoder.Feed("\x1b[<2;11;6M", 0), {Mouse(Kind::MousePress, kButtonRight, kButtonLeft | kButtonRight, 6, 11)},
+               "right press while left held");
+  ExpectEvents(decoder.Feed("\x1b[<0;12;6m", 0), {Mouse(Kind::MouseRelease, kButtonLeft, kButtonRight, 6, 12)}, "left release");
+  ExpectEvents(decoder.Feed("\x1b[<2;12;6m", 0), {Mouse(Kind::MouseRelease, kButtonRight, 0, 6, 12)}, "right release");
+  ExpectEvents(decoder.Feed("\x1b[<35;80;25M", 0), {Mouse(Kind::MouseMove, 0, 0, 25, 80)}, "motion, no button");
+  ExpectEvents(decoder.Feed("\x1b[<64;3;3M\x1b[<65;3;3M", 0), {}, "wheel ignored");
+  ExpectEvents(decoder.Feed("\x1b[<16;1;2M", 0), {Mouse(Kind::MousePress, kButtonLeft, kButtonLeft, 2, 1, kModCtrl)},
+               "ctrl+click");
+  ExpectEvents(decoder.Feed("\x1b[<0;2M", 0), {}, "report without a row dropped");
+  EXPECT_EQ(decoder.ButtonsHeld(), kButtonLeft);
+}
+
+TEST(InputDecoder, LoneEscWaitsForTheTimeoutButSequencesDoNot) {
+  InputDecoder decoder;
+  EXPECT_TRUE(decoder.Feed("\x1b", 100).empty());
+  ASSERT_TRUE(decoder.Deadline().has_value());
+  EXPECT_EQ(*decoder.Deadline(), 100 + InputDecoder::kEscTimeoutMs);
+  EXPECT_TRUE(decoder.Expire(100 + InputDecoder::kEscTimeoutMs - 1).empty());
+  // The rest of the sequence in time: one key, not Esc and letters.
+  ExpectEvents(decoder.Feed("[A", 110), {Scan(72)}, "split ESC [ A");
+  EXPECT_FALSE(decoder.Deadline().has_value());
+
+  EXPECT_TRUE(decoder.Feed("\x1b", 200).empty());
+  ExpectEvents(decoder.Expire(200 + InputDecoder::kEscTimeoutMs), {Ch(27)}, "lone Esc after the timeout");
+  EXPECT_FALSE(decoder.Deadline().has_value());
+
+  // Bytes arriving after the timeout without an Expire call: Esc, then the key.
+  EXPECT_TRUE(decoder.Feed("\x1b", 300).empty());
+  ExpectEvents(decoder.Feed("a", 300 + InputDecoder::kEscTimeoutMs + 5), {Ch(27), Ch('a')}, "Esc then a late key");
+
+  // A sequence split inside its parameters.
+  EXPECT_TRUE(decoder.Feed("\x1b[1;", 400).empty());
+  ExpectEvents(decoder.Feed("5C", 405), {Scan(116, kModCtrl)}, "split ESC [1;5C");
+
+  // An unfinished sequence that never completes is dropped, never typed.
+  EXPECT_TRUE(decoder.Feed("\x1b[12", 500).empty());
+  ExpectEvents(decoder.Expire(600), {}, "broken sequence");
+  EXPECT_FALSE(decoder.Deadline().has_value());
+
+  // Half a UTF-8 character waits for its other half.
+  EXPECT_TRUE(decoder.Feed("\xc3", 700).empty());
+  ExpectEvents(decoder.Feed("\xa9", 701), {Ch(0x82)}, "split UTF-8");
+}
+
+}  // namespace
+}  // namespace quivora
