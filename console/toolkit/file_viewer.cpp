@@ -47,8 +47,8 @@ std::optional<std::vector<std::string>> LoadLines(const std::string& path) {
 
 }  // namespace
 
-void FileViewer(Console& con, const std::string& path, int width, int height,
-                std::uint8_t colour, int& action) {
+void FileViewer(Console& con, const std::string& path, int width, int height, std::uint8_t colour,
+                int& action) {
   if (action == kActionClose) {
     action = kActionRun;
     return;

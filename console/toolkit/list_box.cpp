@@ -18,8 +18,8 @@ int FoldCase(int ch) { return ch < 128 ? std::toupper(ch) : ch; }
 
 }  // namespace
 
-void ListBox::Open(Console& con, const std::vector<std::string>& items, int choice,
-                   int itemWidth, int bottomRow, const DisplayConfig& cfg) {
+void ListBox::Open(Console& con, const std::vector<std::string>& items, int choice, int itemWidth,
+                   int bottomRow, const DisplayConfig& cfg) {
   if (open_) Close(con);
   items_ = items;
   cfg_ = cfg;
@@ -132,8 +132,8 @@ ListBox::Outcome ListBox::Handle(Console& con, const UiEvent& ev) {
       case ScrollBar::Part::Thumb: return Outcome::None;
       case ScrollBar::Part::None: {
         const int idx = first_ + ev.row - top_ - 1;
-        if (ev.row > top_ && ev.row < bottom_ && ev.col > left_ && ev.col < right_ &&
-            idx >= 1 && idx <= count_) {
+        if (ev.row > top_ && ev.row < bottom_ && ev.col > left_ && ev.col < right_ && idx >= 1 &&
+            idx <= count_) {
           Show(idx);
           Draw(con);
           return Outcome::Chosen;

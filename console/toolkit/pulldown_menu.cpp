@@ -108,12 +108,12 @@ struct PullDownMenu::Impl {
       const int row = 2 + i;
       const std::string& t = Text(i, openMenu);
       if (t == "-") {
-        toolkit::WriteClipped(con, row, dropLeft,
-                              toolkit::cp437::kTeeRight +
-                                  std::string(static_cast<std::size_t>(inner),
-                                              toolkit::cp437::kHorizontal) +
-                                  toolkit::cp437::kTeeLeft,
-                              frame);
+        toolkit::WriteClipped(
+            con, row, dropLeft,
+            toolkit::cp437::kTeeRight +
+                std::string(static_cast<std::size_t>(inner), toolkit::cp437::kHorizontal) +
+                toolkit::cp437::kTeeLeft,
+            frame);
         continue;
       }
       std::uint8_t attr = static_cast<std::uint8_t>(cfg.itemColor);

@@ -61,8 +61,7 @@ std::uint8_t Inverse(std::uint8_t attr) {
 }
 
 bool IsFunctionKey(int scan) {
-  return (scan >= 59 && scan <= 68) || (scan >= 84 && scan <= 113) ||
-         (scan >= 133 && scan <= 140);
+  return (scan >= 59 && scan <= 68) || (scan >= 84 && scan <= 113) || (scan >= 133 && scan <= 140);
 }
 
 }  // namespace
@@ -221,7 +220,8 @@ class Editor {
     const int top = s_.top, left = s_.left, bottom = Bottom(), right = Right();
     con_.Box(top, left, bottom, right, 2, attr);
     const std::string status = " Line " + std::to_string(s_.line) + "  Col " +
-                               std::to_string(s_.col + 1) + (s_.insert ? "  Insert " : "  Overtype ");
+                               std::to_string(s_.col + 1) +
+                               (s_.insert ? "  Insert " : "  Overtype ");
     if (static_cast<int>(status.size()) <= right - left - 3) {
       con_.WriteAt(top, left + 2, status, attr);
     }
@@ -239,15 +239,16 @@ class Editor {
     const int range = std::max(1, Widest() - TextCols() + 1);
     const int thumb = l + 1 + std::min(track - 1, s_.leftCol * (track - 1) / range);
     for (int c = l + 1; c < r; ++c) {
-      con_.WriteAt(bottom, c, std::string(1, c == thumb ? toolkit::cp437::kThumb
-                                                         : toolkit::cp437::kTrack),
+      con_.WriteAt(bottom, c,
+                   std::string(1, c == thumb ? toolkit::cp437::kThumb : toolkit::cp437::kTrack),
                    attr);
     }
   }
 
   void ShowHelp() {
     int widest = 0;
-    for (const char* l : kHelpLines) widest = std::max(widest, static_cast<int>(std::string_view(l).size()));
+    for (const char* l : kHelpLines)
+      widest = std::max(widest, static_cast<int>(std::string_view(l).size()));
     const int n = static_cast<int>(std::size(kHelpLines));
     const int top = std::max(1, (con_.Rows() - n - 2) / 2 + 1);
     const int left = std::max(1, (con_.Cols() - widest - 4) / 2 + 1);
@@ -354,7 +355,8 @@ class Editor {
     if (s_.col > 0) {
       --s_.col;
       std::string& text = Line(s_.line);
-      if (static_cast<std::size_t>(s_.col) < text.size()) text.erase(static_cast<std::size_t>(s_.col), 1);
+      if (static_cast<std::size_t>(s_.col) < text.size())
+        text.erase(static_cast<std::size_t>(s_.col), 1);
     } else if (s_.line > 1) {
       --s_.line;
       s_.col = static_cast<int>(Line(s_.line).size());
@@ -395,7 +397,9 @@ class Editor {
         ++s_.line;
         s_.col = 0;
         const std::string& next = Line(s_.line);
-        while (s_.col < static_cast<int>(next.size()) && !IsWordChar(next[static_cast<std::size_t>(s_.col)])) ++s_.col;
+        while (s_.col < static_cast<int>(next.size()) &&
+               !IsWordChar(next[static_cast<std::size_t>(s_.col)]))
+          ++s_.col;
       }
       return;
     }
@@ -416,7 +420,9 @@ class Editor {
     const int c1 = std::min(s_.anchorCol, s_.col), c2 = std::max(s_.anchorCol, s_.col);
     for (int i = l1; i <= l2; ++i) {
       const std::string& text = Line(i);
-      std::string part = static_cast<std::size_t>(c1) < text.size() ? text.substr(static_cast<std::size_t>(c1)) : "";
+      std::string part = static_cast<std::size_t>(c1) < text.size()
+                             ? text.substr(static_cast<std::size_t>(c1))
+                             : "";
       s_.paste.push_back(toolkit::Fit(part, c2 - c1));
     }
   }
@@ -465,14 +471,21 @@ class Editor {
 
   static bool IsMove(const toolkit::Key& k) {
     switch (k.scan) {
-      case toolkit::kScanUp: case toolkit::kScanDown: case toolkit::kScanLeft:
-      case toolkit::kScanRight: case toolkit::kScanHome: case toolkit::kScanEnd:
-      case toolkit::kScanPgUp: case toolkit::kScanPgDn: case toolkit::kScanCtrlLeft:
-      case toolkit::kScanCtrlRight: case toolkit::kScanCtrlHome: case toolkit::kScanCtrlEnd:
-      case toolkit::kScanCtrlPgUp: case toolkit::kScanCtrlPgDn:
-        return !k.IsChar();
-      default:
-        return false;
+      case toolkit::kScanUp:
+      case toolkit::kScanDown:
+      case toolkit::kScanLeft:
+      case toolkit::kScanRight:
+      case toolkit::kScanHome:
+      case toolkit::kScanEnd:
+      case toolkit::kScanPgUp:
+      case toolkit::kScanPgDn:
+      case toolkit::kScanCtrlLeft:
+      case toolkit::kScanCtrlRight:
+      case toolkit::kScanCtrlHome:
+      case toolkit::kScanCtrlEnd:
+      case toolkit::kScanCtrlPgUp:
+      case toolkit::kScanCtrlPgDn: return !k.IsChar();
+      default: return false;
     }
   }
 
@@ -546,8 +559,14 @@ class Editor {
           }
           return false;
         }
-        case 25: DeleteLine(s_.line); s_.line = std::min(s_.line, s_.lineCount); s_.col = 0; return false;
-        case 14: if (InsertLine(s_.line, "")) s_.col = 0; return false;
+        case 25:
+          DeleteLine(s_.line);
+          s_.line = std::min(s_.line, s_.lineCount);
+          s_.col = 0;
+          return false;
+        case 14:
+          if (InsertLine(s_.line, "")) s_.col = 0;
+          return false;
         default:
           if (k.ch >= 32) TypeChar(static_cast<char>(k.ch));
           return false;
@@ -656,9 +675,12 @@ class Editor {
     } else if (row == bottom) {
       const int l = TextLeft(), r = TextLeft() + TextCols() - 1;
       int leftCol = s_.leftCol;
-      if (col == l) leftCol -= 1;
-      else if (col == r) leftCol += 1;
-      else if (col > l && col < r) leftCol += (col - l < (r - l) / 2) ? -TextCols() : TextCols();
+      if (col == l)
+        leftCol -= 1;
+      else if (col == r)
+        leftCol += 1;
+      else if (col > l && col < r)
+        leftCol += (col - l < (r - l) / 2) ? -TextCols() : TextCols();
       leftCol = std::clamp(leftCol, 0, kMaxColumn);
       s_.col = std::clamp(s_.col + leftCol - s_.leftCol, leftCol, leftCol + TextCols() - 1);
       s_.leftCol = leftCol;
@@ -692,8 +714,7 @@ class Editor {
       case State::Drag::Margin:
         s_.margin = std::clamp(s_.leftCol + col - TextLeft() + 1, 1, kMaxColumn);
         break;
-      case State::Drag::None:
-        break;
+      case State::Drag::None: break;
     }
   }
 

@@ -18,8 +18,7 @@ namespace quivora {
 namespace {
 
 bool AcceptsDigitOnly(int ch) {
-  return (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.' || ch == 'E' ||
-         ch == 'e';
+  return (ch >= '0' && ch <= '9') || ch == '+' || ch == '-' || ch == '.' || ch == 'E' || ch == 'e';
 }
 
 int ContentEnd(const std::string& text) {
@@ -103,9 +102,7 @@ void TextField(Console& con, std::string& text, int& length, int& exitCode, bool
         field = original;
         pos = 0;
         continue;
-      default:
-        exitCode = -k.scan;
-        break;
+      default: exitCode = -k.scan; break;
     }
     break;
   }

@@ -107,8 +107,8 @@ void TextField(Console& con, std::string& text, int& length, int& exitCode, bool
 // columns. A missing file returns at once, showing nothing. The viewer keeps
 // no state between calls: any action but 5 runs it until Esc, puts back the
 // screen under it and leaves action 0.
-void FileViewer(Console& con, const std::string& path, int width, int height,
-                std::uint8_t colour, int& action);
+void FileViewer(Console& con, const std::string& path, int width, int height, std::uint8_t colour,
+                int& action);
 
 struct EditorWindow {
   int rows = 14;

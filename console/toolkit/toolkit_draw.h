@@ -12,17 +12,16 @@
 namespace quivora::toolkit {
 
 namespace cp437 {
-inline constexpr char kHorizontal = '\xC4';    // ─
-inline constexpr char kVertical = '\xB3';      // │
-inline constexpr char kTeeRight = '\xC3';      // ├
-inline constexpr char kTeeLeft = '\xB4';       // ┤
-inline constexpr char kArrowUp = '\x1E';       // ▲
-inline constexpr char kArrowDown = '\x1F';     // ▼
-inline constexpr char kArrowLeft = '\x11';     // ◄
-inline constexpr char kArrowRight = '\x10';    // ►
-inline constexpr char kTrack = '\xB0';         // ░
-inline constexpr char kThumb = '\xFE';         // ■
-inline constexpr char kCheck = '\xFB';         // √
+inline constexpr char kHorizontal = '\xC4';  // ─
+inline constexpr char kTeeRight = '\xC3';    // ├
+inline constexpr char kTeeLeft = '\xB4';     // ┤
+inline constexpr char kArrowUp = '\x1E';     // ▲
+inline constexpr char kArrowDown = '\x1F';   // ▼
+inline constexpr char kArrowLeft = '\x11';   // ◄
+inline constexpr char kArrowRight = '\x10';  // ►
+inline constexpr char kTrack = '\xB0';       // ░
+inline constexpr char kThumb = '\xFE';       // ■
+inline constexpr char kCheck = '\xFB';       // √
 }  // namespace cp437
 
 // text cut to width, or filled with blanks up to it.

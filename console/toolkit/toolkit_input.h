@@ -39,8 +39,8 @@ enum Scan : int {
 };
 
 struct Key {
-  int ch = -1;    // ordinary character (0..255), or -1 for an extended key
-  int scan = 0;   // scan code of an extended key
+  int ch = -1;   // ordinary character (0..255), or -1 for an extended key
+  int scan = 0;  // scan code of an extended key
   std::uint8_t modifiers = 0;
   std::string raw;  // the key as InKey returned it
 
