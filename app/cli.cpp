@@ -165,6 +165,12 @@ std::int16_t OffsetFromLongitude(float longitude) {
   return static_cast<std::int16_t>(RoundEven(-longitude / 15.0f));
 }
 
+// "UTC", "UTC+1", "UTC-5", "UTC+10.5".
+std::string ZoneNameOf(float utcOffset) {
+  if (utcOffset == 0.0f) return "UTC";
+  return std::string(utcOffset > 0.0f ? "UTC+" : "UTC-") + ShortestFloat(std::fabs(utcOffset));
+}
+
 // A target given as LAT,LON (it contains a comma) or as a call sign or prefix.
 TargetChoice ChooseTarget(std::string_view command, std::string_view option, const std::string& text,
                           const Arguments& args, DataFiles& files, std::string& warnings) {
@@ -299,8 +305,10 @@ constexpr std::string_view kForecastHelp =
     "                           for a position the default is round(-longitude/15) with\n"
     "                           west longitudes positive, so 75 W gives -5\n"
     "  --home LAT,LON           home position (default: DEFAULTS.DAT)\n"
-    "  --utc-offset H           home UTC offset in hours, local = UTC + H (EST is -5)\n"
-    "  --zone NAME              time-zone name shown with local times\n"
+    "  --utc-offset H           home UTC offset in hours, local = UTC + H (EST is -5);\n"
+    "                           default: DEFAULTS.DAT, or with --home round(-longitude/15)\n"
+    "  --zone NAME              time-zone name shown with local times; default:\n"
+    "                           DEFAULTS.DAT, or with --utc-offset or --home UTC+H\n"
     "  --date MM-DD             forecast date (default: today)\n"
     "  --flux F                 solar flux, at least 65 (default: DEFAULTS.DAT)\n"
     "  --aindex A               A-index, 100 for unknown (default: DEFAULTS.DAT)\n"
@@ -389,6 +397,11 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   }
   if (targetOffset) target.entry->utcOffset = *targetOffset;
 
+  // A home given on the command line is not the home of DEFAULTS.DAT: its
+  // clock follows its longitude unless --utc-offset says otherwise, and a
+  // clock not from DEFAULTS.DAT is named by its offset unless --zone names it.
+  if (home && !utcOffset) utcOffset = static_cast<float>(OffsetFromLongitude(home->longitude));
+  if (utcOffset && !zone) zone = ZoneNameOf(*utcOffset);
   if (!home || !utcOffset || !zone || !flux || !aIndex) {
     std::string error;
     const Settings* settings = files.GetSettings(error);

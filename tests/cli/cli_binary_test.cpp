@@ -277,7 +277,7 @@ TEST_F(CliBinary, ForecastStepsFollowTheGraphLayout) {
 }
 
 TEST_F(CliBinary, ForecastJsonCarriesTheHeader) {
-  RunResult r = Run({"forecast", "--to", "W1AW", "--home", "42,85", "--date", "03-15", "--flux", "150",
+  RunResult r = Run({"forecast", "--to", "W1AW", "--date", "03-15", "--flux", "150",
                      "--aindex", "10", "--format", "json"});
   ASSERT_EQ(r.status, 0) << r.err;
   ExpectJsonShape(r.out, {"target", "label", "distance", "bearing", "longDistance", "longBearing", "date",
@@ -290,6 +290,30 @@ TEST_F(CliBinary, ForecastJsonCarriesTheHeader) {
     ++rows;
   }
   EXPECT_EQ(rows, 25u);
+}
+
+TEST_F(CliBinary, ForecastHomeFromTheCommandLineKeepsItsOwnClock) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* zone;
+    const char* offset;
+  };
+  const Case cases[] = {
+      {{"--home", "35.7N,139.7E"}, "\"zone\": \"UTC+9\"", "\"utcOffset\": 9}"},
+      {{"--home", "42,85"}, "\"zone\": \"UTC-6\"", "\"utcOffset\": -6}"},
+      {{"--home", "42,85", "--utc-offset", "-5"}, "\"zone\": \"UTC-5\"", "\"utcOffset\": -5}"},
+      {{"--utc-offset", "5.5"}, "\"zone\": \"UTC+5.5\"", "\"utcOffset\": 5.5}"},
+      {{"--home", "42,85", "--zone", "CST"}, "\"zone\": \"CST\"", "\"utcOffset\": -6}"},
+      {{}, "\"zone\": \"EST\"", "\"utcOffset\": -5}"},  // DEFAULTS.DAT
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"forecast", "--to", "52,0", "--format", "json"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(c.zone), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.offset), std::string::npos) << r.out;
+  }
 }
 
 TEST_F(CliBinary, ForecastTextShowsTheBands) {
