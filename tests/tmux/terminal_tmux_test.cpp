@@ -118,6 +118,19 @@ TEST(TerminalInTmux, SigtermRestoresTheTerminal) {
   EXPECT_EQ(session.Lines()[1], "demo ended: terminated");
 }
 
+TEST(TerminalInTmux, CrashSignalRestoresTheTerminalAndKeepsItsDefaultAction) {
+  for (const int sig : {SIGSEGV, SIGABRT}) {
+    TmuxSession session(DemoCommand());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitForText("Press q to quit"));
+    const int pid = PidOnScreen(session);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, sig), 0);
+    // The shell reports death by the signal: 128 + its number.
+    ExpectTerminalRestored(session, "AFTER " + std::to_string(128 + sig));
+  }
+}
+
 TEST(TerminalInTmux, SuspendRestoresAndContinueRedraws) {
   // A job-control shell: the stopped demo hands the terminal back to it, and
   // "fg" continues the demo in the foreground once the test presses Enter.
