@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,12 +105,24 @@ int RunInTerminal(const MainOptions& o) {
   return status;
 }
 
+// A dump replaces a regular file safely; a device or a pipe (/dev/stdout, a
+// FIFO) is simply written to.
 int WriteDump(const std::string& path, const std::string& text) {
   if (path.empty()) {
     Write(stdout, text);
     return kExitOk;
   }
-  std::string error = WriteFileAtomic(path, text);
+  std::error_code ec;
+  std::filesystem::file_status status = std::filesystem::status(path, ec);
+  std::string error;
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    bool ok = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out != nullptr) ok = std::fclose(out) == 0 && ok;
+    if (!ok) error = "cannot write " + path;
+  } else {
+    error = WriteFileAtomic(path, text);
+  }
   if (!error.empty()) {
     Write(stderr, "quivora: " + error + "\n");
     return kExitFailure;

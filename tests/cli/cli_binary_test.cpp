@@ -432,6 +432,49 @@ TEST_F(CliBinary, MonochromeSwitchIsAccepted) {
   }
 }
 
+// The attribute of the menu bar's first cell in a headless run's attribute dump.
+int MenuBarAttribute(const fs::path& attrsFile) {
+  std::vector<std::string> lines = SplitLines(ReadWhole(attrsFile));
+  if (lines.empty() || lines[0].empty()) return -1;
+  std::string legend = std::string(1, lines[0][0]) + " = ";
+  for (const std::string& line : lines) {
+    if (line.starts_with(legend)) return std::stoi(line.substr(legend.size()));
+  }
+  return -1;
+}
+
+TEST_F(CliBinary, ColourSchemeFollowsSwitchesAndAdapter) {
+  TempDir dir;
+  WriteWhole(dir.path() / "empty.keys", "");
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    int menuBar;
+  };
+  const Case cases[] = {
+      {{}, {}, 48},
+      {{"/B"}, {}, 112},
+      {{"/b"}, {}, 112},
+      {{"--mono"}, {}, 112},
+      {{}, {"NO_COLOR=1"}, 112},
+      {{}, {"NO_COLOR="}, 48},
+      {{"--adapter", "9"}, {}, 112},  // MCGA colour still gets the monochrome scheme
+      {{"--adapter", "5"}, {}, 48},
+      {{"--adapter", "3", "/B"}, {}, 112},
+      {{}, {"QUIVORA_ADAPTER=1"}, 112},
+  };
+  fs::path attrs = dir.path() / "attrs.txt";
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--keys", (dir.path() / "empty.keys").string(),
+                                     "--dump", (dir.path() / "screen.txt").string(), "--dump-attrs",
+                                     attrs.string()};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = RunQuivora(args, Work(), c.env);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(MenuBarAttribute(attrs), c.menuBar) << (c.args.empty() ? "" : c.args[0]);
+  }
+}
+
 TEST_F(CliBinary, InteractiveNeedsATerminal) {
   RunResult r = Run({});
   EXPECT_EQ(r.status, 1);
@@ -461,6 +504,11 @@ TEST_F(CliBinary, HeadlessRunDumpsTheScreen) {
   RunResult toStdout = RunQuivora({"--headless", "--keys", (dir.path() / "empty.keys").string()}, Work());
   EXPECT_EQ(toStdout.status, 0) << toStdout.err;
   EXPECT_NE(toStdout.out.find("Propagation"), std::string::npos);
+  // A device is written to as it is (no temporary file beside it).
+  RunResult toDevice = RunQuivora(
+      {"--headless", "--keys", (dir.path() / "empty.keys").string(), "--dump", "/dev/stdout"}, Work());
+  EXPECT_EQ(toDevice.status, 0) << toDevice.err;
+  EXPECT_EQ(toDevice.out, toStdout.out);
 
   // A missing start-up file ends the run with its name.
   RunResult missing = RunQuivora({"--headless", "--keys", (dir.path() / "empty.keys").string(), "--dir",
