@@ -105,15 +105,15 @@ int RunInTerminal(const MainOptions& o) {
   return status;
 }
 
-// A dump replaces a regular file safely; a device or a pipe (/dev/stdout, a
-// FIFO) is simply written to.
+// A dump replaces a regular file safely; anything else (a device, a pipe, a
+// link such as /dev/stdout) is simply written to, as it stands.
 int WriteDump(const std::string& path, const std::string& text) {
   if (path.empty()) {
     Write(stdout, text);
     return kExitOk;
   }
   std::error_code ec;
-  std::filesystem::file_status status = std::filesystem::status(path, ec);
+  std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
   std::string error;
   if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
     std::FILE* out = std::fopen(path.c_str(), "wb");
