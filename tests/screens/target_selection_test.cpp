@@ -1,0 +1,145 @@
+// The shared target selection dialog, seen through Distance & Bearing, and
+// the prefix box's lists of several matches for each layout.
+#include "console/screen_dump.h"
+#include "tests/screens/screens_support.h"
+#include "world/distance_bearing.h"
+#include "world/target_selection.h"
+
+namespace quivora::screens_test {
+namespace {
+
+class TargetSelectionTest : public ScreenTest {};
+
+TEST(DistanceBearingLines, Pictures) {
+  struct Case {
+    float distance;
+    float bearing;
+    const char* shortLine;
+    const char* longLine;
+  };
+  const Case cases[] = {
+      {12000.0f, 200.0f, "Short Path: 12,000 miles @ 200 degrees", "Long Path:  12,855 miles @  20 degrees"},
+      {567.0f, 180.0f, "Short Path:    567 miles @ 180 degrees", "Long Path:  24,288 miles @   0 degrees"},
+      {4567.0f, 5.0f, "Short Path:  4,567 miles @   5 degrees", "Long Path:  20,288 miles @ 185 degrees"},
+  };
+  for (const Case& c : cases) {
+    const PathResult path{c.distance, c.bearing};
+    EXPECT_EQ(ShortPathLine(path), c.shortLine);
+    EXPECT_EQ(LongPathLine(path), c.longLine);
+  }
+}
+
+// A shared key always opens the list of several matches at (15, 38); the
+// pick's name goes beside the typed text and the result below it.
+TEST_F(TargetSelectionTest, SeveralMatchesListThenResult) {
+  Start("Enter \"vk\" Enter");
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 26, 41), "Target: VK      ");
+  EXPECT_EQ(Cut(15, 38, 76), "┌─────────────────────────────────────┐");
+  EXPECT_EQ(Cut(16, 40, 74), "VK     - Australia, New South Wales");
+  EXPECT_EQ(Cut(17, 40, 74), "VK     - Australia, Queensland     ");
+  EXPECT_EQ(Cut(18, 40, 74), "VK     - Australia, Victoria       ");
+  EXPECT_EQ(Cut(19, 38, 76), "└─────────────────────────────────────┘");
+
+  Start("Enter \"vk\" Enter Down Enter");
+  EXPECT_FALSE(Run(DistanceAndBearing));  // ends waiting for a key after the result
+  const TargetEntry& queensland = state().targetTable.entries[6];
+  const PathResult path = ShortPath(42.0f, 85.0f, queensland.latitude, queensland.longitude);
+  EXPECT_EQ(Row(13), "                       ┌────────────────────────────────────────┐");
+  EXPECT_EQ(Cut(14, 24, 65), "│ Target: VK - Australia, Queensland     │");
+  EXPECT_EQ(Cut(15, 26, 63), ShortPathLine(path));
+  EXPECT_EQ(Cut(16, 26, 63), LongPathLine(path));
+  const std::map<std::uint8_t, char> legend = {{79, 'R'}};
+  EXPECT_EQ(AttrRows(con(), 14, 24, 17, 65, legend), std::vector<std::string>(4, std::string(42, 'R')));
+}
+
+// Esc in the list of several matches gives a fresh prompt, not the menu.
+TEST_F(TargetSelectionTest, EscInSeveralMatchesGivesAFreshPrompt) {
+  Start("Enter \"vk\" Enter Esc");
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 26, 41), "Target:         ");
+  EXPECT_EQ(Row(16).find("Australia"), std::string::npos);
+}
+
+// Lower case is typed as capitals, leading blanks are dropped, and the
+// longest matching key wins: W1AW finds W1, whose name overwrites "AW".
+TEST_F(TargetSelectionTest, CallSignMatchesTheLongestKey) {
+  Start("Enter \" w1aw\" Enter");
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 26, 59), "Target:  W1- United States, New En");
+
+  Start("Enter \"w1aw\" Enter");
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 26, 59), "Target: W1A- United States, New En");
+}
+
+TEST_F(TargetSelectionTest, UnknownPrefixBeepsAndShowsTheErrorForThreeSeconds) {
+  Start("Enter \"q\" Enter");
+  EXPECT_FALSE(Run(DistanceAndBearing));  // ends at the next prompt
+  EXPECT_EQ(backend().bellCount(), 1);
+  EXPECT_TRUE(Presented(15, 26, "ERROR: CAN'T FIND PREFIX"));
+  EXPECT_GE(backend().NowMs(), 3000);
+  EXPECT_EQ(Cut(15, 26, 49), std::string(24, ' '));  // cleared by the next prompt
+  EXPECT_EQ(Cut(14, 26, 41), "Target:         ");
+
+  // A key ends the pause early and is the first key of the next prompt.
+  Start("Enter \"q\" Enter Wait 500 \"g\"");
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_LT(backend().NowMs(), 3000);
+  EXPECT_EQ(Cut(14, 26, 41), "Target: G       ");
+}
+
+// From the full list the result has a box of its own; Esc steps back out
+// to the list, the menu and the screen as it was.
+TEST_F(TargetSelectionTest, FullListResultBoxAndWayOut) {
+  Start("Down Enter Down Enter");
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(13, 9, 50), "┌────────────────────────────────────────┐");
+  EXPECT_EQ(Cut(14, 9, 50), "│ Short Path:  3,829 miles @  48 degrees │");
+  EXPECT_EQ(Cut(15, 9, 50), "│ Long Path:  21,026 miles @ 228 degrees │");
+  EXPECT_EQ(Cut(16, 9, 50), "└────────────────────────────────────────┘");
+
+  Start("Down Enter Down Enter x Esc Esc");
+  const std::string before = ScreenText(con());
+  EXPECT_TRUE(Run(DistanceAndBearing));
+  EXPECT_EQ(ScreenText(con()), before);
+}
+
+TEST_F(TargetSelectionTest, EmptyTableOffersNothing) {
+  Start("Down Enter Enter Up Enter \"g\" Enter Wait 3000 Enter Esc");
+  state().targetTable = TargetTable{};
+  const std::string before = ScreenText(con());
+  EXPECT_TRUE(Run(DistanceAndBearing));
+  EXPECT_EQ(backend().bellCount(), 1);
+  EXPECT_EQ(ScreenText(con()), before);
+}
+
+// Given Prefix reopens a list of several matches on the item last left;
+// the other features open it on the first item.
+TEST_F(TargetSelectionTest, ListOfSeveralMatchesRemembersItsItemOnlyForGivenPrefix) {
+  struct Case {
+    const char* name;
+    const TargetSelectionLayout* layout;
+    std::vector<int> picks;
+  };
+  const Case cases[] = {{"given prefix", &kGivenPrefixLayout, {7, 7}},
+                        {"distance", &kDistanceBearingLayout, {7, 5}},
+                        {"make forecast", &kMakeForecastLayout, {7, 5}}};
+  for (const Case& c : cases) {
+    Start("\"vk\" Enter Down Down Enter \"vk\" Enter Enter Enter");
+    std::vector<int> picks;
+    bool ended = true;
+    EXPECT_TRUE(Run([&](RunState& s) {
+      ended = RunPrefixBox(s, *c.layout, [&](int index, TargetSource source) {
+        EXPECT_EQ(source, TargetSource::PrefixBox);
+        picks.push_back(index);
+        return AfterPick::Continue;
+      });
+    })) << c.name;
+    EXPECT_FALSE(ended) << c.name;
+    EXPECT_EQ(picks, c.picks) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace quivora::screens_test
