@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "engine/make_forecast.h"
+#include "reference/reference_viewers.h"
 #include "shell/settings_commands.h"
+#include "shell/settings_dialogs.h"
 #include "world/distance_bearing.h"
 
 namespace quivora {
@@ -34,6 +36,20 @@ constexpr int kExitMenu = 4;
 constexpr MenuCommand kCommands[] = {
     {0, 1, false, &MakeForecast},
     {0, 10, false, &DistanceAndBearing},
+    {0, 12, false, &Beacons},
+    {1, 1, false, &AuthorizedFreqs},
+    {1, 2, false, &UtcConversion},
+    {1, 3, false, &W1awSchedule},
+    {3, 1, true, &CallDialog},
+    {3, 2, true, &LocationDialog},
+    {3, 3, true, &LatitudeLongitudeDialog},
+    {3, 4, false, &TimeZoneDialog},
+    {3, 5, false, &TimeIncrementDialog},
+    {3, 6, false, &GraylineWidthDialog},
+    {3, 7, false, &ForecastFormatDialog},
+    {3, 8, false, &MonitorTypeDialog},
+    {3, 9, false, &FluxValueDialog},
+    {3, 10, false, &AIndexDialog},
     {3, 12, false, &SaveDefaultsCommand},
 };
 
