@@ -185,3 +185,39 @@ TEST(InputDecoder, LoneEscWaitsForTheTimeoutButSequencesDoNot) {
 
 }  // namespace
 }  // namespace quivora
+
+namespace quivora {
+namespace {
+
+TEST(TerminalReplies, SixelOnlyWhenTheDeviceAttributesListFour) {
+  const struct {
+    std::string bytes;
+    bool seen;
+    bool sixel;
+    int cellWidth;
+    int cellHeight;
+  } cases[] = {
+      {"\x1b[?62;4;22c", true, true, 0, 0},
+      {"\x1b[?64;1;2;6;9;15;18;21;22c", true, false, 0, 0},
+      {"\x1b[?1;2c", true, false, 0, 0},
+      {"\x1b[?4;6c", true, false, 0, 0},  // class 4 is not the sixel attribute
+      {"\x1b[6;20;10t\x1b[?63;4c", true, true, 10, 20},
+      {"x\x1b[A\x1b[?62;4", false, false, 0, 0},  // reply not complete yet
+      {"", false, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const TerminalReplies r = ParseTerminalReplies(c.bytes);
+    EXPECT_EQ(r.deviceAttributes, c.seen) << c.bytes.substr(1);
+    EXPECT_EQ(r.sixel, c.sixel) << c.bytes.substr(1);
+    EXPECT_EQ(r.cellWidth, c.cellWidth) << c.bytes.substr(1);
+    EXPECT_EQ(r.cellHeight, c.cellHeight) << c.bytes.substr(1);
+  }
+  // Typed keys around the replies survive; the replies decode to nothing.
+  const std::vector<InputEvent> keys = DecodeSettled("a\x1b[6;20;10t\x1b[?62;4cb");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].ch, 'a');
+  EXPECT_EQ(keys[1].ch, 'b');
+}
+
+}  // namespace
+}  // namespace quivora

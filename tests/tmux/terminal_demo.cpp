@@ -22,6 +22,7 @@ int main() {
   TerminalBackend& backend = *start.backend;
   Console console(backend);
   try {
+    const auto drawText = [&] {
     console.SetMode(ScreenMode::Text80x25);
     console.Color(7, 1);
     console.Cls();
@@ -30,6 +31,18 @@ int main() {
     console.Box(5, 3, 9, 40, 2, 0x1B);
     console.WriteAt(7, 5, "Press q to quit", 0x1F);
     console.WriteAt(11, 3, "PID " + std::to_string(getpid()), 0x17);
+    };
+    // 'g': a 640 x 350 graphics screen with lines, a circle and text.
+    const auto drawGraphics = [&] {
+      console.SetMode(ScreenMode::Graphics9);
+      console.Line(0, 0, 639, 349, 14);
+      console.Line(0, 349, 639, 0, 12);
+      console.Circle(320, 175, 100, 11);
+      console.Locate(2, 3);
+      console.Color(15);
+      console.Print("GRAPHICS SCREEN");
+    };
+    drawText();
     console.MouseReset();
     console.MouseShow();
     console.Flush();
@@ -42,6 +55,14 @@ int main() {
       }
       if (key.empty()) continue;
       if (key == "q") break;
+      if (key == "g") {
+        drawGraphics();
+        continue;
+      }
+      if (key == "t") {
+        drawText();
+        continue;
+      }
       std::string text = key.size() == 2 ? "KEY scan " + std::to_string(static_cast<unsigned char>(key[1]))
                                          : "KEY ch " + std::to_string(static_cast<unsigned char>(key[0]));
       text += " mod " + std::to_string(console.LastKeyModifiers()) + "          ";

@@ -106,6 +106,32 @@ TEST(TerminalInTmux, MouseClickGivesItsCell) {
   ExpectTerminalRestored(session, "AFTER 0");
 }
 
+TEST(TerminalInTmux, GraphicsShowAsBrailleCellsWithRealText) {
+  TmuxSession session("QUIVORA_GRAPHICS=cells " + DemoCommand());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Press q to quit"));
+  session.SendKeys({"g"});
+  ASSERT_TRUE(session.WaitForText("GRAPHICS SCREEN")) << session.Capture();
+  // Text of the graphics screen at its text position; the diagonals' ends in the corners.
+  EXPECT_EQ(Line(session, 2).substr(0, 17), "  GRAPHICS SCREEN");
+  const std::vector<std::string> lines = session.Lines();
+  ASSERT_EQ(lines.size(), 25u);
+  const auto isBraille = [](const std::string& line, std::size_t at) {
+    // U+2800..U+28FF in UTF-8: E2 A0..A3 xx
+    return line.size() >= at + 3 && static_cast<unsigned char>(line[at]) == 0xE2 &&
+           (static_cast<unsigned char>(line[at + 1]) & 0xFC) == 0xA0;
+  };
+  EXPECT_TRUE(isBraille(lines[0], 0)) << lines[0];
+  EXPECT_TRUE(isBraille(lines[24], 0)) << lines[24];
+  // Yellow (PC 14) dots of the first diagonal.
+  EXPECT_NE(session.Capture(true).find("\x1b[93m"), std::string::npos);
+  session.SendKeys({"t"});
+  EXPECT_TRUE(session.WaitForText("Press q to quit")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("GRAPHICS SCREEN"), std::string::npos);
+  session.SendKeys({"q"});
+  ExpectTerminalRestored(session, "AFTER 0");
+}
+
 TEST(TerminalInTmux, SigtermRestoresTheTerminal) {
   TmuxSession session(DemoCommand());
   ASSERT_TRUE(session.Started());

@@ -165,6 +165,36 @@ std::uint8_t ScanCodeOfAltKey(char c) {
   return 0;
 }
 
+TerminalReplies ParseTerminalReplies(std::string_view bytes) {
+  TerminalReplies replies;
+  std::size_t at = 0;
+  while ((at = bytes.find("\x1b[", at)) != std::string_view::npos) {
+    std::size_t end = at + 2;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x20 &&
+           static_cast<unsigned char>(bytes[end]) <= 0x3F) {
+      ++end;
+    }
+    if (end >= bytes.size()) break;
+    const std::string_view params = bytes.substr(at + 2, end - at - 2);
+    const char fin = bytes[end];
+    if (fin == 'c' && !params.empty() && params[0] == '?') {
+      replies.deviceAttributes = true;
+      const std::vector<int> p = SplitParams(params.substr(1));
+      for (std::size_t i = 1; i < p.size(); ++i) {
+        if (p[i] == 4) replies.sixel = true;
+      }
+    } else if (fin == 't') {
+      const std::vector<int> p = SplitParams(params);
+      if (p.size() == 3 && p[0] == 6 && p[1] > 0 && p[2] > 0) {
+        replies.cellHeight = p[1];
+        replies.cellWidth = p[2];
+      }
+    }
+    at = end + 1;
+  }
+  return replies;
+}
+
 std::optional<std::int64_t> InputDecoder::Deadline() const {
   if (pending_.empty()) return std::nullopt;
   return pendingSinceMs_ + kEscTimeoutMs;

@@ -45,6 +45,17 @@ class InputDecoder {
   std::uint8_t buttons_ = 0;
 };
 
+// What the terminal answered to the start-up queries: primary device
+// attributes (ESC [ c → ESC [ ? 6x ; ... c, where 4 means sixel graphics) and
+// the text cell size in pixels (ESC [ 16 t → ESC [ 6 ; height ; width t).
+struct TerminalReplies {
+  bool deviceAttributes = false;  // the device attributes reply was seen
+  bool sixel = false;
+  int cellWidth = 0;
+  int cellHeight = 0;
+};
+TerminalReplies ParseTerminalReplies(std::string_view bytes);
+
 // The PC scan code of a letter or digit key (Alt+A = 30 ...), 0 if none.
 std::uint8_t ScanCodeOfAltKey(char c);
 

@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/backends/terminal/sixel_image.h"
 #include "console/backends/terminal/terminal_signals.h"
 #include "console/backends/terminal/terminfo_lookup.h"
 
@@ -84,6 +85,10 @@ struct TerminalBackend::Impl {
   bool sixel = false;
   int cellPixelWidth = 0;
   int cellPixelHeight = 0;
+  // The sixel image now on the terminal, to send a new one only on change.
+  bool sixelShown = false;
+  const ModeInfo* sixelMode = nullptr;
+  std::vector<std::uint8_t> sixelPixels;
 
   std::string ResetBytes() const {
     std::string bytes;
@@ -178,13 +183,41 @@ void TerminalBackend::Repaint() {
                               std::to_string(mode.textRows) + " characters.",
                           "This one is " + std::to_string(impl_->termCols) + " x " +
                               std::to_string(impl_->termRows) + ": please make it larger."});
+  } else if (mode.graphics && impl_->sixel) {
+    PresentSixel(frame);
+    return;
   } else {
     grid = ComposeFrame(frame);
     cursor.visible = frame.cursorVisible && !mode.graphics;
     cursor.row = std::clamp(frame.cursorRow, 1, mode.textRows);
     cursor.col = std::clamp(frame.cursorCol, 1, mode.textCols);
   }
+  impl_->sixelShown = false;
   Write(impl_->painter.Paint(grid, cursor));
+}
+
+void TerminalBackend::PresentSixel(const Frame& frame) {
+  Impl& impl = *impl_;
+  const ModeInfo& mode = *frame.mode;
+  if (impl.sixelShown && impl.sixelMode == frame.mode &&
+      std::equal(frame.pixels.begin(), frame.pixels.end(), impl.sixelPixels.begin(), impl.sixelPixels.end())) {
+    return;
+  }
+  // Scaled to the cells the text grid covers, so text positions and mouse
+  // cells line up with the image; at its own size when the cell size is unknown.
+  const bool cellsKnown = impl.cellPixelWidth > 0 && impl.cellPixelHeight > 0;
+  const int width = cellsKnown ? mode.textCols * impl.cellPixelWidth : mode.pixelWidth;
+  const int height = cellsKnown ? mode.textRows * impl.cellPixelHeight : mode.pixelHeight;
+  std::string bytes;
+  if (!impl.sixelShown || impl.sixelMode != frame.mode) bytes += "\x1b[0m\x1b[2J";
+  bytes += "\x1b[?25l\x1b[H";
+  bytes += EncodeSixel(ImageOfFramebuffer(mode, frame.pixels, width, height));
+  Write(bytes);
+  impl.sixelShown = true;
+  impl.sixelMode = frame.mode;
+  impl.sixelPixels.assign(frame.pixels.begin(), frame.pixels.end());
+  // The image covers the cells: text drawn later starts from a cleared screen.
+  impl.painter.Invalidate();
 }
 
 void TerminalBackend::Present(const Frame& frame) {
@@ -200,12 +233,14 @@ void TerminalBackend::HandleSignalFlags(std::vector<InputEvent>& out) {
     // Back from a suspend: the shell may have reset the terminal.
     EnterModes();
     ReadSize();
+    impl_->sixelShown = false;
     Repaint();
     out.push_back(InputEvent{InputEvent::Kind::Resize});
   }
   if (TakeSignalFlag(SignalFlag::Resized)) {
     ReadSize();
     impl_->painter.Invalidate();
+    impl_->sixelShown = false;
     Repaint();
     out.push_back(InputEvent{InputEvent::Kind::Resize});
   }
@@ -274,6 +309,41 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
     }
     if (!impl.queued.empty()) return pop();
     if (timeoutMs >= 0 && SteadyMs() - start >= timeoutMs) return std::nullopt;
+  }
+}
+
+void TerminalBackend::ProbeGraphics() {
+  Impl& impl = *impl_;
+  // Ask for the cell size (when the kernel does not know it) and the device
+  // attributes; terminals answer in order, so the attributes reply ends it.
+  Write(impl.cellPixelWidth > 0 ? "\x1b[c" : "\x1b[16t\x1b[c");
+  std::string received;
+  const std::int64_t deadline = SteadyMs() + impl.options.probeTimeoutMs;
+  TerminalReplies replies;
+  while (!replies.deviceAttributes) {
+    const std::int64_t left = deadline - SteadyMs();
+    if (left <= 0) break;
+    pollfd pfd{impl.options.inFd, POLLIN, 0};
+    if (poll(&pfd, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[512];
+    const ssize_t n = read(impl.options.inFd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    received.append(buffer, static_cast<std::size_t>(n));
+    replies = ParseTerminalReplies(received);
+  }
+  if (replies.cellWidth > 0 && impl.cellPixelWidth == 0) {
+    impl.cellPixelWidth = replies.cellWidth;
+    impl.cellPixelHeight = replies.cellHeight;
+  }
+  impl.sixel = impl.options.graphics == GraphicsMethod::Sixel || replies.sixel;
+  // Keys typed meanwhile are kept; the replies themselves decode to nothing.
+  for (const InputEvent& ev : impl.decoder.Feed(received, SteadyMs())) impl.queued.push_back(ev);
+  if (impl.sixel) {
+    // Sixel display mode: images start at the top left and never scroll.
+    const ModeChange displayMode{"\x1b[?80h", "\x1b[?80l"};
+    impl.modes.push_back(displayMode);
+    SetTerminalResetBytes(impl.ResetBytes());
+    Write(displayMode.enter);
   }
 }
 
@@ -352,6 +422,7 @@ TerminalStart StartTerminal(const TerminalOptions& options) {
   SetTerminalResetBytes(backend.impl_->ResetBytes());
   backend.ReadSize();
   backend.EnterModes();
+  if (options.graphics != GraphicsMethod::Cells) backend.ProbeGraphics();
   return result;
 }
 

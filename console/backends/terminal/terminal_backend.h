@@ -83,6 +83,8 @@ class TerminalBackend final : public Backend {
   void EnterModes();
   void LeaveModes();
   void Repaint();
+  void PresentSixel(const Frame& frame);
+  void ProbeGraphics();
   bool TerminalFits(int rows, int cols) const;
   void ReadSize();
   void HandleSignalFlags(std::vector<InputEvent>& out);

@@ -1,0 +1,125 @@
+#include "console/backends/terminal/sixel_image.h"
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sixel.h>
+
+namespace quivora {
+namespace {
+
+struct Decoded {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;  // per pixel
+};
+
+Decoded DecodeWithLibsixel(const std::string& sixel) {
+  Decoded decoded;
+  sixel_allocator_t* allocator = nullptr;
+  if (SIXEL_FAILED(sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr))) return decoded;
+  std::vector<unsigned char> bytes(sixel.begin(), sixel.end());
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int colours = 0;
+  const SIXELSTATUS status = sixel_decode_raw(bytes.data(), static_cast<int>(bytes.size()), &pixels, &decoded.width,
+                                              &decoded.height, &palette, &colours, allocator);
+  if (SIXEL_SUCCEEDED(status)) {
+    for (int i = 0; i < decoded.width * decoded.height; ++i) {
+      const int index = pixels[i];
+      decoded.rgb.push_back(index < colours ? (std::uint32_t{palette[index * 3]} << 16) |
+                                                  (std::uint32_t{palette[index * 3 + 1]} << 8) | palette[index * 3 + 2]
+                                            : 0xFFFFFFFFu);
+    }
+  }
+  sixel_allocator_free(allocator, pixels);
+  sixel_allocator_free(allocator, palette);
+  sixel_allocator_unref(allocator);
+  return decoded;
+}
+
+IndexedImage Picture(const std::vector<std::string>& rows, const std::vector<std::uint32_t>& palette) {
+  IndexedImage image;
+  image.width = static_cast<int>(rows[0].size());
+  image.height = static_cast<int>(rows.size());
+  image.palette = palette;
+  for (const std::string& row : rows) {
+    for (char c : row) image.pixels.push_back(static_cast<std::uint8_t>(c - '0'));
+  }
+  return image;
+}
+
+// Sixel colour registers are whole percents, so a channel may come back off by
+// up to 2 of 255; anything more is a wrong colour.
+bool SameColour(std::uint32_t a, std::uint32_t b) {
+  for (int shift : {16, 8, 0}) {
+    const int ca = static_cast<int>((a >> shift) & 0xFF);
+    const int cb = static_cast<int>((b >> shift) & 0xFF);
+    if (std::abs(ca - cb) > 2) return false;
+  }
+  return true;
+}
+
+void ExpectDecodesTo(const IndexedImage& image) {
+  const std::string sixel = EncodeSixel(image);
+  ASSERT_FALSE(sixel.empty());
+  EXPECT_EQ(sixel.substr(0, 2), "\x1bP");
+  EXPECT_EQ(sixel.substr(sixel.size() - 2), "\x1b\\");
+  const Decoded decoded = DecodeWithLibsixel(sixel);
+  ASSERT_EQ(decoded.width, image.width);
+  ASSERT_EQ(decoded.height, image.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * image.width + x);
+      EXPECT_TRUE(SameColour(decoded.rgb[i], image.palette[image.pixels[i]]))
+          << "pixel " << x << "," << y << ": " << std::hex << decoded.rgb[i] << " for " << image.palette[image.pixels[i]];
+    }
+  }
+}
+
+TEST(SixelImage, FourColourPictureDecodesBackPixelForPixel) {
+  // Eight rows: crosses the six-row sixel band; colours as the 320 x 200 mode's.
+  ExpectDecodesTo(Picture({"0123012",
+                           "1230123",
+                           "0000000",
+                           "3333333",
+                           "0102030",
+                           "2222000",
+                           "0000333",
+                           "1010101"},
+                          {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF}));
+}
+
+TEST(SixelImage, SixteenColourPictureDecodesBackPixelForPixel) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < 7; ++y) {
+    std::string row;
+    for (int x = 0; x < 16; ++x) row += static_cast<char>('0' + (x + y) % 16);
+    rows.push_back(row);
+  }
+  std::vector<std::uint32_t> palette;
+  for (int i = 0; i < 16; ++i) palette.push_back(static_cast<std::uint32_t>(i * 0x0F0F0F));
+  ExpectDecodesTo(Picture(rows, palette));
+}
+
+TEST(SixelImage, FramebufferIsScaledByNearestPixelWithTheModesColours) {
+  ModeInfo mode = InfoOf(ScreenMode::Graphics2);
+  mode.pixelWidth = 2;
+  mode.pixelHeight = 2;
+  const std::vector<std::uint8_t> pixels = {1, 0, 0, 1};
+  const IndexedImage image = ImageOfFramebuffer(mode, pixels, 4, 7);
+  EXPECT_EQ(image.palette, (std::vector<std::uint32_t>{0x000000, 0xFFFFFF}));
+  EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{1, 1, 0, 0,
+                                                     1, 1, 0, 0,
+                                                     1, 1, 0, 0,
+                                                     1, 1, 0, 0,
+                                                     0, 0, 1, 1,
+                                                     0, 0, 1, 1,
+                                                     0, 0, 1, 1}));
+  ExpectDecodesTo(image);
+}
+
+}  // namespace
+}  // namespace quivora

@@ -1,0 +1,163 @@
+// Make Forecast in a real terminal: a working folder made by --init, the
+// table and then the text summary for a typed call sign, compared with what
+// the engine computes for the folder's defaults.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/number_format.h"
+#include "engine/forecast_run.h"
+#include "engine/text_lines.h"
+#include "shell/settings.h"
+#include "tests/tmux/tmux_session.h"
+#include "world/targets.h"
+
+namespace quivora::tmux {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ForecastInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* binary = std::getenv("QUIVORA_BINARY");
+    ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
+    binary_ = binary;
+    dir_ = fs::temp_directory_path() /
+           ("quivora-forecast-tmux-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    const CommandResult init = RunCommand({binary_, "--init=" + dir_.string()});
+    ASSERT_EQ(init.exitCode, 0) << init.output;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Replaces line 8 (the forecast format) of the folder's DEFAULTS.DAT.
+  void SetForecastFormat(const std::string& format) {
+    const fs::path path = dir_ / "DEFAULTS.DAT";
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(text, line)) lines.push_back(line);
+    ASSERT_GE(lines.size(), 8u);
+    lines[7] = format + "\r";
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const std::string& l : lines) out << l << "\n";
+  }
+
+  // The forecast the program should compute for the folder's defaults and
+  // the entry the call sign finds.
+  Forecast Expected(const std::string& callSign) {
+    const SettingsResult loaded = LoadSettings(dir_.string());
+    EXPECT_TRUE(loaded.settings.has_value()) << loaded.error;
+    const Settings s = loaded.settings.value_or(Settings{});
+    const TargetsResult targets = LoadTargets(dir_.string());
+    std::string prefix = callSign;
+    std::int16_t first = -1;
+    std::int16_t last = -1;
+    MatchPrefix(targets.table, prefix, first, last);
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(first, last);
+    entry_ = targets.table.entries[static_cast<std::size_t>(first > 0 ? first : 0)];
+    ForecastInputs in;
+    in.homeLatitude = s.latitude;
+    in.homeLongitude = s.longitude;
+    in.utcOffset = s.utcOffset;
+    in.timeZoneName = s.timeZoneName;
+    in.date = "03-15";
+    in.flux = s.solarFlux;
+    in.aIndex = s.aIndex;
+    zone_ = s.timeZoneName;
+    Forecast f;
+    StartForecast(f, in, entry_, false);
+    for (int t = 0; t <= 24; ++t) ForecastStep(f, in, entry_, static_cast<float>(t), t);
+    return f;
+  }
+
+  // Starts the program and runs Propagation > Make Forecast for the call sign.
+  void MakeForecastFor(TmuxSession& session, const std::string& callSign) {
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+    session.SendKeys({"M-p"});
+    ASSERT_TRUE(session.WaitForText("Make Forecast...")) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Change A-Index [")) << session.Capture();
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Target:")) << session.Capture();
+    session.SendText(callSign);
+    session.SendKeys({"Enter"});
+    ASSERT_TRUE(session.WaitForText("Any key to continue ...")) << session.Capture();
+  }
+
+  std::string Command() const { return binary_ + " --dir=" + dir_.string() + " --date=2026-03-15"; }
+
+  std::string binary_;
+  fs::path dir_;
+  TargetEntry entry_;
+  std::string zone_;
+};
+
+std::string RightTrimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TEST_F(ForecastInTmux, TableForATypedCallSign) {
+  const Forecast f = Expected("G4ABC");
+  TmuxSession session(Command());
+  MakeForecastFor(session, "g4abc");
+  const std::vector<std::string> lines = session.Lines();
+  ASSERT_EQ(lines.size(), 25u) << session.Capture();
+  EXPECT_EQ(lines[0], "                       Quivora III Propagation Forecast");
+  EXPECT_EQ(lines[2], RightTrimmed("TO: " + entry_.label));
+  EXPECT_EQ(lines[4].substr(0, 12), "BEARING: " + FormatUsing("###", {f.bearing}));
+  EXPECT_EQ(lines[4].substr(26, 16), "DISTANCE: " + FormatUsing("##,###", {f.distance}));
+  EXPECT_EQ(lines[4].substr(52, 11), "DATE: 03-15");
+  EXPECT_EQ(lines[8], " " + zone_);
+  auto row = [&](int t) {
+    const auto i = static_cast<std::size_t>(t);
+    return FormatUsing("####    ##.#   ##.#   ##.#   ##.#",
+                       {static_cast<float>(100 * t), f.hpf[i], f.muf[i], f.fot[i], f.luf[i]});
+  };
+  EXPECT_EQ(lines[10], row(0) + std::string(8, ' ') + row(12));
+  for (int t = 1; t <= 12; ++t) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(t + 10)], row(t) + std::string(8, ' ') + row(t + 12)) << t;
+  }
+  EXPECT_EQ(lines[24], "                        Any key to continue ...");
+
+  // Any key brings the menu back over the screen as it was.
+  session.SendKeys({"q"});
+  ASSERT_TRUE(session.WaitForGone("Any key to continue")) << session.Capture();
+  EXPECT_TRUE(session.WaitForText("Change A-Index [")) << session.Capture();
+}
+
+TEST_F(ForecastInTmux, TextSummaryWhenTheDefaultsAskForIt) {
+  SetForecastFormat("TEXT");
+  const Forecast f = Expected("JA1XYZ");
+  TmuxSession session(Command());
+  MakeForecastFor(session, "ja1xyz");
+  const std::vector<std::string> lines = session.Lines();
+  ASSERT_EQ(lines.size(), 25u) << session.Capture();
+  EXPECT_EQ(lines[0], "                     Quivora III Text Propagation Forecast");
+  EXPECT_EQ(lines[3].substr(52, 11), "DATE: 03-15");
+  for (const TextBand& band : kTextBands) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(band.labelRow - 1)], band.label);
+  }
+  for (const TextLine& line : TextForecastLines(f, zone_)) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(line.row - 1)], line.text) << "row " << line.row;
+  }
+  EXPECT_EQ(lines[24], "                        Any key to continue ...");
+}
+
+}  // namespace
+}  // namespace quivora::tmux
