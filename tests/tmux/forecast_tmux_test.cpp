@@ -135,10 +135,11 @@ TEST_F(ForecastInTmux, TableForATypedCallSign) {
   }
   EXPECT_EQ(lines[24], "                        Any key to continue ...");
 
-  // Any key brings the menu back over the screen as it was.
+  // Any key ends the forecast: the main menu opens again where it was.
   session.SendKeys({"q"});
   ASSERT_TRUE(session.WaitForGone("Any key to continue")) << session.Capture();
-  EXPECT_TRUE(session.WaitForText("Change A-Index [")) << session.Capture();
+  EXPECT_TRUE(session.WaitForText("Make Forecast...")) << session.Capture();
+  EXPECT_EQ(session.Capture().find("Change A-Index"), std::string::npos) << session.Capture();
 }
 
 TEST_F(ForecastInTmux, TextSummaryWhenTheDefaultsAskForIt) {
