@@ -1,0 +1,177 @@
+// What the terminal back end sends for typical screen changes: bytes per
+// update (the "bytes" counter) and time, for the changed-cell painter alone
+// and for the whole back end writing to a pseudo-terminal.
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "console/backends/terminal/frame_cells.h"
+#include "console/backends/terminal/screen_painter.h"
+#include "console/backends/terminal/sixel_image.h"
+#include "console/backends/terminal/terminal_backend.h"
+
+namespace quivora {
+namespace {
+
+constexpr std::uint8_t kDesktop = 0x17;
+constexpr std::uint8_t kBar = 0x70;
+constexpr std::uint8_t kHighlight = 0x4F;
+const char* const kMenuItems[] = {"Propagation", "Targets", "Sun", "Map", "Reference", "Defaults", "Exit"};
+constexpr int kMenuItemCount = 7;
+
+// A desktop of the program's kind: a menu bar on row 1, a filled backdrop, a box.
+std::vector<Cell> Desktop(int highlighted) {
+  std::vector<Cell> cells(80 * 25, Cell{0xB0, kDesktop});
+  for (int col = 0; col < 80; ++col) cells[static_cast<std::size_t>(col)] = Cell{' ', kBar};
+  int col = 2;
+  for (int i = 0; i < kMenuItemCount; ++i) {
+    const std::string item = std::string(" ") + kMenuItems[i] + " ";
+    for (char c : item) {
+      cells[static_cast<std::size_t>(col++)] = Cell{static_cast<std::uint8_t>(c), i == highlighted ? kHighlight : kBar};
+    }
+  }
+  for (int row = 8; row <= 16; ++row) {
+    for (int c = 20; c < 60; ++c) cells[static_cast<std::size_t>(row * 80 + c)] = Cell{' ', 0x1F};
+  }
+  return cells;
+}
+
+Frame FrameOf(const std::vector<Cell>& cells) {
+  Frame frame;
+  frame.mode = &InfoOf(ScreenMode::Text80x25);
+  frame.cells = cells;
+  return frame;
+}
+
+// Alternates between two screens, reporting the bytes of each update.
+void PaintAlternating(benchmark::State& state, const std::vector<Cell>& a, const std::vector<Cell>& b) {
+  ScreenPainter painter(ColourDepth::Ansi16);
+  const CellGrid gridA = ComposeFrame(FrameOf(a));
+  const CellGrid gridB = ComposeFrame(FrameOf(b));
+  painter.Paint(gridA, {});
+  std::size_t bytes = 0;
+  bool flip = false;
+  for (auto _ : state) {
+    const std::string out = painter.Paint(flip ? gridA : gridB, {});
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+    flip = !flip;
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+
+void BM_PaintOneCellChange(benchmark::State& state) {
+  const std::vector<Cell> a = Desktop(0);
+  std::vector<Cell> b = a;
+  b[12 * 80 + 30] = Cell{'X', 0x1F};
+  PaintAlternating(state, a, b);
+}
+BENCHMARK(BM_PaintOneCellChange);
+
+void BM_PaintMenuBarMove(benchmark::State& state) {
+  PaintAlternating(state, Desktop(0), Desktop(1));
+}
+BENCHMARK(BM_PaintMenuBarMove);
+
+void BM_PaintNothingChanged(benchmark::State& state) {
+  const std::vector<Cell> a = Desktop(0);
+  PaintAlternating(state, a, a);
+}
+BENCHMARK(BM_PaintNothingChanged);
+
+void BM_PaintFullScreen(benchmark::State& state) {
+  ScreenPainter painter(ColourDepth::Ansi16);
+  const CellGrid grid = ComposeFrame(FrameOf(Desktop(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    painter.Invalidate();
+    const std::string out = painter.Paint(grid, {});
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PaintFullScreen);
+
+// The whole back end on a pseudo-terminal whose other side is read and dropped.
+void BM_BackendMenuBarMoveOnPty(benchmark::State& state) {
+  int master = -1;
+  int slave = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  std::atomic<bool> done{false};
+  std::thread drain([&] {
+    char buffer[65536];
+    while (!done.load()) {
+      if (read(master, buffer, sizeof buffer) <= 0) break;
+    }
+  });
+  setenv("TERM", "xterm", 0);
+  TerminalOptions options;
+  options.inFd = slave;
+  options.outFd = slave;
+  options.graphics = GraphicsMethod::Cells;
+  options.handleSignals = false;
+  TerminalStart start = StartTerminal(options);
+  if (!start.backend) {
+    state.SkipWithError(start.error.c_str());
+  } else {
+    const std::vector<Cell> a = Desktop(0);
+    const std::vector<Cell> b = Desktop(1);
+    start.backend->Present(FrameOf(a));
+    const std::uint64_t before = start.backend->BytesWritten();
+    bool flip = false;
+    for (auto _ : state) {
+      start.backend->Present(FrameOf(flip ? a : b));
+      flip = !flip;
+    }
+    state.counters["bytes"] = benchmark::Counter(static_cast<double>(start.backend->BytesWritten() - before),
+                                                 benchmark::Counter::kAvgIterations);
+    start.backend.reset();
+  }
+  done = true;
+  close(slave);
+  close(master);
+  drain.join();
+}
+BENCHMARK(BM_BackendMenuBarMoveOnPty);
+
+// A 640 x 350 sixteen-colour graph screen as sixel, scaled to 80 x 25 cells of 8 x 16.
+void BM_SixelGraphScreen(benchmark::State& state) {
+  const ModeInfo& mode = InfoOf(ScreenMode::Graphics9);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(mode.pixelWidth * mode.pixelHeight), 0);
+  for (int x = 0; x < mode.pixelWidth; ++x) {
+    for (int c = 0; c < 7; ++c) {
+      const int y = (x * (c + 1) / 3 + c * 40) % mode.pixelHeight;
+      pixels[static_cast<std::size_t>(y * mode.pixelWidth + x)] = static_cast<std::uint8_t>(9 + c);
+    }
+  }
+  for (int y = 20; y < 330; y += 30) {
+    for (int x = 40; x < 620; ++x) pixels[static_cast<std::size_t>(y * mode.pixelWidth + x)] = 8;
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string out = EncodeSixel(ImageOfFramebuffer(mode, pixels, 640, 400));
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SixelGraphScreen);
+
+}  // namespace
+}  // namespace quivora
+
+BENCHMARK_MAIN();
