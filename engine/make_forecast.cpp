@@ -192,6 +192,8 @@ void MakeForecast(RunState& state) {
 
   ClearForecastValues(state.forecast);
   ShowForecast(state, targets);
+  // The saved screen is a text screen: put it back in the text mode it came from.
+  if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);
   con.RestoreRect(screen);
 }
 
