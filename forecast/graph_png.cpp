@@ -1,0 +1,105 @@
+#include "forecast/graph_png.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "console/backends/headless/headless_backend.h"
+
+namespace quivora {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 16> kEgaColours = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+std::string SystemError(const std::string& path, const char* what) {
+  return "cannot " + std::string(what) + " " + path + ": " + std::strerror(errno);
+}
+
+// Writes the bytes to a temporary file beside path and renames it over path.
+std::string WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  if (fd < 0) return SystemError(path, "write");
+  fchmod(fd, 0644);  // an ordinary picture file, not the private mode of a temporary one
+  std::FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    const std::string error = SystemError(path, "write");
+    close(fd);
+    unlink(temp.c_str());
+    return error;
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    const std::string error = SystemError(path, "write");
+    unlink(temp.c_str());
+    return error;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    const std::string error = SystemError(path, "replace");
+    unlink(temp.c_str());
+    return error;
+  }
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> ScreenPalette(ScreenMode mode) {
+  switch (mode) {
+    case ScreenMode::Graphics9:
+    case ScreenMode::Graphics9Tall: return {kEgaColours.begin(), kEgaColours.end()};
+    case ScreenMode::Graphics2: return {0x000000, 0xFFFFFF};
+    case ScreenMode::Graphics1: return {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
+    default: return {};
+  }
+}
+
+std::vector<std::uint8_t> EncodeScreenPng(const Console& con) {
+  const std::vector<std::uint32_t> palette = ScreenPalette(con.Mode());
+  if (palette.empty()) return {};
+  std::vector<png_byte> colourMap;
+  for (std::uint32_t rgb : palette) {
+    colourMap.push_back(static_cast<png_byte>(rgb >> 16));
+    colourMap.push_back(static_cast<png_byte>(rgb >> 8));
+    colourMap.push_back(static_cast<png_byte>(rgb));
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(con.Info().pixelWidth);
+  image.height = static_cast<png_uint_32>(con.Info().pixelHeight);
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = static_cast<png_uint_32>(palette.size());
+  const std::vector<std::uint8_t>& pixels = con.Pixels();
+
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colourMap.data())) {
+    png_image_free(&image);
+    return {};
+  }
+  std::vector<std::uint8_t> bytes(size);
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, colourMap.data())) {
+    png_image_free(&image);
+    return {};
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+std::string WriteGraphPng(const Forecast& forecast, const GraphLayout& layout, const std::string& path) {
+  HeadlessBackend backend;
+  Console con(backend);
+  DrawGraph(con, forecast, layout);
+  const std::vector<std::uint8_t> bytes = EncodeScreenPng(con);
+  if (bytes.empty()) return "cannot encode the picture for " + path;
+  return WriteWhole(path, bytes);
+}
+
+}  // namespace quivora

@@ -1,0 +1,29 @@
+// The graph screen as a PNG picture: drawn by the same code as the screen,
+// into a console of its own, and written pixel for pixel in the mode's colours.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "engine/forecast.h"
+#include "forecast/graph_screen.h"
+
+namespace quivora {
+
+// The colour (0xRRGGBB) of each pixel value of a graphics mode: the sixteen
+// EGA colours, black and white for CGA HiRes, CGA palette 1 (black, cyan,
+// magenta, white) for CGA LoRes. Empty for a text mode.
+std::vector<std::uint32_t> ScreenPalette(ScreenMode mode);
+
+// The graphics screen of the console as PNG bytes; empty when the console is
+// in a text mode or the encoder failed.
+std::vector<std::uint8_t> EncodeScreenPng(const Console& con);
+
+// Draws the forecast with the layout (as DrawGraph does) and writes the PNG
+// to path, replacing an older file only once the new one is complete.
+// Returns an error message naming the file, empty on success.
+std::string WriteGraphPng(const Forecast& forecast, const GraphLayout& layout, const std::string& path);
+
+}  // namespace quivora

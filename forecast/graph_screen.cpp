@@ -1,0 +1,396 @@
+#include "forecast/graph_screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "console/number_format.h"
+#include "console/printer.h"
+#include "console/toolkit/toolkit.h"
+#include "engine/forecast_run.h"
+#include "engine/geometry.h"
+#include "engine/make_forecast.h"
+#include "forecast/graph_print.h"
+
+namespace quivora {
+
+namespace {
+
+constexpr int kRightButton = 1;
+constexpr float kDayHours = 24.0f;
+constexpr float kFinestStep = 0.25f;
+constexpr std::uint8_t kFormFeed = 0x0C;
+constexpr int kCoordinateLimit = 32767;
+
+constexpr const char* kFrequencyLetters = "FREQUENCY";
+constexpr const char* kHourRow = ":00    02    04    06    08    10    12    14    16    18    20    22    24";
+constexpr const char* kLoResHourRow = "  00   03  06  09   12   15  18  21   24";
+constexpr const char* kTimeAxisTitle = "LOCAL TIME / TARGET TIME";
+// The EGA 43 labels whose text (with its leading blank) occurs here are
+// highlighted: 2, 4, 10, 14, 18, 28 and 50.
+constexpr std::string_view kHighlightedLabels = " 4 10 14 18 28 50";
+
+struct FrequencyLabel {
+  int row;
+  const char* text;
+};
+constexpr std::array<FrequencyLabel, 8> kShortLabels = {{
+    {8, "28"}, {11, "21"}, {13, "18"}, {15, "14"}, {17, "10"}, {19, " 7"}, {20, " 4"}, {21, " 2"},
+}};
+
+int HourOfDay(long whole) { return static_cast<int>(((whole % 24) + 24) % 24); }
+
+int Coordinate(float value) {
+  const float rounded = std::nearbyint(value);
+  if (std::isnan(rounded)) return kCoordinateLimit;
+  return static_cast<int>(std::clamp(rounded, static_cast<float>(-kCoordinateLimit),
+                                     static_cast<float>(kCoordinateLimit)));
+}
+
+// The CGA modes set no colour for text and grid: they come out in the mode's
+// own foreground, its white. The EGA modes use the colour asked for.
+int TextColour(const GraphLayout& layout, int colour) {
+  switch (layout.monitor) {
+    case GraphMonitor::CgaHiRes: return 1;
+    case GraphMonitor::CgaLoRes: return 3;
+    default: return colour;
+  }
+}
+
+void Put(Console& con, const GraphLayout& layout, int row, int col, int colour, std::string_view text) {
+  con.Locate(row, col);
+  con.Color(TextColour(layout, colour));
+  con.Print(text);
+}
+
+void PutUsing(Console& con, const GraphLayout& layout, int row, int col, int colour,
+              std::string_view picture, float value) {
+  con.Locate(row, col);
+  con.Color(TextColour(layout, colour));
+  con.PrintUsing(picture, {value});
+}
+
+void GridLines(Console& con, const GraphLayout& layout, int count) {
+  const bool loRes = layout.monitor == GraphMonitor::CgaLoRes;
+  const int left = loRes ? 24 : 48;
+  const int right = loRes ? 311 : 622;
+  const int colour = TextColour(layout, layout.colours.axis);
+  for (int i = 1; i <= count; ++i) {
+    const int y = GraphY(layout.monitor, layout.bandFrequencies[static_cast<std::size_t>(i)]);
+    con.Line(left, y, right, y, colour);
+  }
+}
+
+void FrequencyLetters(Console& con, const GraphLayout& layout, int firstRow, int rowStep) {
+  std::string_view letters = kFrequencyLetters;
+  for (std::size_t i = 0; i < letters.size(); ++i) {
+    Put(con, layout, firstRow + static_cast<int>(i) * rowStep, 1, layout.colours.muf, letters.substr(i, 1));
+  }
+}
+
+// The zone name in front of ":00" is meant to be three characters; a shorter
+// one is right-aligned and a longer one cut, so the hours stay over their columns.
+std::string ZoneInThree(std::string_view zone) {
+  const std::string_view name = zone.substr(0, 3);
+  std::string text(3 - name.size(), ' ');
+  text.append(name);
+  return text;
+}
+
+// The local and target hour rows of the 640-wide layouts, every two hours.
+void HourRows(Console& con, const GraphLayout& layout, int row) {
+  const int value = layout.colours.value;
+  std::string local = " ";
+  local.append(ZoneInThree(layout.zoneName));
+  local.append(kHourRow);
+  Put(con, layout, row, 1, value, local);
+  Put(con, layout, row + 1, 1, value, " Tar:");
+  for (int s = 0; s <= 24; s += 2) {
+    PutUsing(con, layout, row + 1, 3 * s + 6, value, "##",
+             static_cast<float>(layout.targetHour[static_cast<std::size_t>(s)]));
+  }
+}
+
+void DrawLoResHeader(Console& con, const Forecast& forecast, const GraphLayout& layout) {
+  const PathResult shortPath{forecast.distance, forecast.bearing};
+  const PathResult longPath = LongPath(shortPath);
+  const int c = 0;  // no colours in this mode
+  Put(con, layout, 1, 1, c, "TO:");
+  Put(con, layout, 1, 5, c, std::string_view(forecast.targetLabel).substr(0, 24));
+  Put(con, layout, 1, 29, c, "A-INDEX:");
+  PutUsing(con, layout, 1, 38, c, "##", forecast.aIndex);
+  Put(con, layout, 2, 1, c, "BEARING:     deg");
+  PutUsing(con, layout, 2, 10, c, "###", shortPath.bearing);
+  PutUsing(con, layout, 3, 10, c, "###", longPath.bearing);
+  Put(con, layout, 3, 14, c, "deg");
+  Put(con, layout, 2, 20, c, "DISTANCE:        mi");
+  PutUsing(con, layout, 2, 30, c, "##,###", shortPath.distance);
+  PutUsing(con, layout, 3, 30, c, "##,###", longPath.distance);
+  Put(con, layout, 3, 37, c, "mi");
+  Put(con, layout, 4, 1, c, "DATE:");
+  Put(con, layout, 4, 7, c, forecast.date);
+  Put(con, layout, 4, 20, c, "FLUX:");
+  PutUsing(con, layout, 4, 26, c, "###", forecast.flux);
+  Put(con, layout, 5, 1, c, "IONOSPHERIC CONDITIONS:");
+  Put(con, layout, 5, 25, c, ConditionsText(forecast.flux, forecast.aIndex));
+}
+
+// The old program gave no sign of a printer that was not ready; a message
+// box on the text screen says so, removed by the next key or click.
+void ReportPrinterNotReady(RunState& state) {
+  Console& con = state.console;
+  MessageBox box;
+  con.Locate(11, 1);
+  box.Show(con, "The printer is not ready.", 30, state.displayConfig);
+  con.WaitKeyOrClick();
+  box.Show(con, "", 30, state.displayConfig);
+}
+
+// Prints the screen and ends the page. Nothing more goes to a printer that
+// failed, not even the form feed: it would be lost or end up on a page of
+// its own once the printer is back.
+bool PrintAndEndPage(Console& con) {
+  bool ok = PrintGraphScreen(con);
+  if (ok) ok = PrinterOk(con.printer().Send(kFormFeed));
+  const bool finished = con.printer().Finish();
+  return ok && finished;
+}
+
+enum class DayEnd { Complete, BrokenOff };
+
+// One target: header, axes, then the day loop computing and drawing a step
+// at a time, polling the keyboard and the right button once per step.
+DayEnd GraphOneTarget(RunState& state, const ForecastInputs& inputs, const TargetEntry& target,
+                      GraphMonitor monitor) {
+  Console& con = state.console;
+  StartForecast(state.forecast, inputs, target, true);
+  const GraphLayout layout = MadeGraphLayout(monitor, state.graphColours, state.settings.timeZoneName,
+                                             state.settings.utcOffset, target.utcOffset);
+  con.SetMode(GraphScreenMode(monitor));
+  DrawGraphHeader(con, state.forecast, layout);
+  DrawGraphAxes(con, layout);
+  con.MousePressCount(kRightButton);  // presses made before the run do not stop it
+
+  const ForecastPlan plan = PlanForecast(inputs, target);
+  const float step = inputs.timeIncrement;
+  for (float t = 0.0f; t <= kDayHours; t += step) {
+    state.forecast.timeIncrement = step;
+    if (con.InKey() == "\x1b") return DayEnd::BrokenOff;  // any other key is lost
+    if (con.MousePressCount(kRightButton) > 0) return DayEnd::BrokenOff;
+    ForecastStep(state.forecast, plan, t, SlotOf(t, true));
+    DrawGraphStep(con, state.forecast, layout, t, step);
+  }
+  return DayEnd::Complete;
+}
+
+}  // namespace
+
+GraphMonitor GraphMonitorOf(const Settings& settings) {
+  if (settings.monitorEga43 != 0) return GraphMonitor::Ega43;
+  if (settings.monitorEga25 != 0) return GraphMonitor::Ega25;
+  if (settings.monitorCgaHiResBw != 0) return GraphMonitor::CgaHiRes;
+  if (settings.monitorCgaLoResColor != 0) return GraphMonitor::CgaLoRes;
+  return GraphMonitor::Ega25;
+}
+
+ScreenMode GraphScreenMode(GraphMonitor monitor) {
+  switch (monitor) {
+    case GraphMonitor::Ega43: return ScreenMode::Graphics9Tall;
+    case GraphMonitor::Ega25: return ScreenMode::Graphics9;
+    case GraphMonitor::CgaHiRes: return ScreenMode::Graphics2;
+    case GraphMonitor::CgaLoRes: return ScreenMode::Graphics1;
+  }
+  return ScreenMode::Graphics9;
+}
+
+void ReduceGraphColours(GraphColours& colours) {
+  for (int* c : {&colours.label, &colours.value, &colours.axis, &colours.spare, &colours.muf,
+                 &colours.fot, &colours.hpf}) {
+    *c %= 8;
+  }
+}
+
+float GraphTimeStep(float timeIncrement) {
+  return timeIncrement >= kFinestStep ? timeIncrement : kFinestStep;
+}
+
+GraphLayout MadeGraphLayout(GraphMonitor monitor, const GraphColours& colours,
+                            std::string_view zoneName, float homeOffset, int targetOffset) {
+  GraphLayout layout;
+  layout.monitor = monitor;
+  layout.colours = colours;
+  layout.zoneName = std::string(zoneName);
+  for (int s = 0; s <= 24; ++s) {
+    const float hour = static_cast<float>(s) - homeOffset + static_cast<float>(targetOffset) + 24.0f;
+    layout.targetHour[static_cast<std::size_t>(s)] = HourOfDay(std::lrint(hour));
+  }
+  return layout;
+}
+
+GraphLayout StoredGraphLayout(GraphMonitor monitor, const GraphColours& colours,
+                              const Forecast& forecast) {
+  GraphLayout layout;
+  layout.monitor = monitor;
+  layout.colours = colours;
+  layout.zoneName = forecast.zoneLabel;
+  for (int s = 0; s <= 24; ++s) {
+    const float hour = static_cast<float>(s) + forecast.targetHourOffset;
+    layout.targetHour[static_cast<std::size_t>(s)] = HourOfDay(std::lrint(hour));
+  }
+  layout.fromFile = true;
+  return layout;
+}
+
+int GraphX(GraphMonitor monitor, float t) {
+  if (monitor == GraphMonitor::CgaLoRes) return Coordinate(12.0f * t + 24.0f);
+  return Coordinate(24.0f * t + 48.0f);
+}
+
+int GraphY(GraphMonitor monitor, float f) {
+  switch (monitor) {
+    case GraphMonitor::Ega43: return Coordinate((35.0f - f / 2.0f) * 8.0f + 4.0f);
+    case GraphMonitor::Ega25: return Coordinate((21.0f - f / 2.0f) * 14.0f + 7.0f);
+    default: return Coordinate((21.0f - f / 2.0f) * 8.0f + 4.0f);
+  }
+}
+
+void DrawGraphHeader(Console& con, const Forecast& forecast, const GraphLayout& layout) {
+  if (layout.monitor == GraphMonitor::CgaLoRes) {
+    DrawLoResHeader(con, forecast, layout);
+    return;
+  }
+  const PathResult shortPath{forecast.distance, forecast.bearing};
+  const PathResult longPath = LongPath(shortPath);
+  const int label = layout.colours.label;
+  const int value = layout.colours.value;
+  const int down = layout.fromFile ? 1 : 0;  // a stored forecast's rows from 2 on are one lower
+  const int pathRow = 2 + down;
+  const int longRow = 3 + down;
+  const int conditionsRow = 5 + down;
+  Put(con, layout, 1, 1, label, layout.fromFile ? "TO: " : "TO:");
+  Put(con, layout, 1, 67, label, "A-INDEX:");
+  Put(con, layout, pathRow, 1, label, "BEARING:     degrees");
+  Put(con, layout, longRow, 14, label, "degrees");
+  Put(con, layout, pathRow, 27, label, "DISTANCE:        miles");
+  Put(con, layout, longRow, 44, label, "miles");
+  Put(con, layout, pathRow, 53, label, "DATE:");
+  Put(con, layout, pathRow, 67, label, "FLUX:");
+  Put(con, layout, conditionsRow, 1, label, "IONOSPHERIC CONDITIONS:");
+  Put(con, layout, 1, 5, value, forecast.targetLabel);
+  PutUsing(con, layout, 1, 76, value, "##", forecast.aIndex);
+  PutUsing(con, layout, pathRow, 10, value, "###", shortPath.bearing);
+  PutUsing(con, layout, longRow, 10, value, "###", longPath.bearing);
+  PutUsing(con, layout, pathRow, 37, value, "##,###", shortPath.distance);
+  PutUsing(con, layout, longRow, 37, value, "##,###", longPath.distance);
+  Put(con, layout, pathRow, 59, value, forecast.date);
+  PutUsing(con, layout, pathRow, 73, value, "###", forecast.flux);
+  Put(con, layout, conditionsRow, 25, value, ConditionsText(forecast.flux, forecast.aIndex));
+}
+
+void DrawGraphAxes(Console& con, const GraphLayout& layout) {
+  const GraphColours& colours = layout.colours;
+  switch (layout.monitor) {
+    case GraphMonitor::Ega43: {
+      for (int n = 0; n <= 54; n += 2) {
+        const float label = static_cast<float>(n);
+        const bool highlighted = kHighlightedLabels.find(NumberText(label)) != std::string_view::npos;
+        PutUsing(con, layout, 36 - n / 2, 4, highlighted ? colours.value : colours.axis, "##", label);
+      }
+      FrequencyLetters(con, layout, 14, 2);
+      GridLines(con, layout, 10);
+      HourRows(con, layout, 40);
+      Put(con, layout, 43, 32, colours.axis, kTimeAxisTitle);
+      break;
+    }
+    case GraphMonitor::Ega25:
+    case GraphMonitor::CgaHiRes: {
+      for (const FrequencyLabel& label : kShortLabels) Put(con, layout, label.row, 3, colours.label, label.text);
+      FrequencyLetters(con, layout, 10, 1);
+      GridLines(con, layout, 9);
+      HourRows(con, layout, 23);
+      Put(con, layout, 25, 32, colours.axis, kTimeAxisTitle);
+      break;
+    }
+    case GraphMonitor::CgaLoRes: {
+      const int c = 0;  // no colours in this mode
+      for (const FrequencyLabel& label : kShortLabels) Put(con, layout, label.row, 2, c, label.text);
+      FrequencyLetters(con, layout, 10, 1);
+      GridLines(con, layout, 9);
+      Put(con, layout, 22, 1, c, std::string_view(layout.zoneName).substr(0, 40));
+      Put(con, layout, 23, 1, c, kLoResHourRow);
+      for (int s = 0; s <= 24; s += 3) {
+        const int col = static_cast<int>(std::lrint(1.5f * static_cast<float>(s) + 3.0f));
+        PutUsing(con, layout, 24, col, c, "##", static_cast<float>(layout.targetHour[static_cast<std::size_t>(s)]));
+      }
+      Put(con, layout, 25, 1, c, "TAR");
+      Put(con, layout, 25, 10, c, kTimeAxisTitle);
+      break;
+    }
+  }
+}
+
+void DrawGraphStep(Console& con, const Forecast& forecast, const GraphLayout& layout, float t,
+                   float step) {
+  if (!(t > 0.0f)) return;
+  const long from = std::lrint(4.0f * t - 4.0f * step);
+  const long to = std::lrint(4.0f * t);
+  if (from < 0 || to < 0 || from >= kForecastSlots || to >= kForecastSlots) return;
+  const auto a = static_cast<std::size_t>(from);
+  const auto b = static_cast<std::size_t>(to);
+  const int x0 = GraphX(layout.monitor, t - step);
+  const int x1 = GraphX(layout.monitor, t);
+
+  int hpfColour = layout.colours.hpf;
+  int mufColour = layout.colours.muf;
+  int fotColour = layout.colours.fot;
+  int lufColour = layout.colours.hpf;
+  if (layout.monitor == GraphMonitor::CgaHiRes) {
+    hpfColour = mufColour = fotColour = lufColour = 1;
+  } else if (layout.monitor == GraphMonitor::CgaLoRes) {
+    hpfColour = 1;
+    mufColour = 2;
+    fotColour = 3;
+    lufColour = layout.fromFile ? 3 : 1;
+  }
+  const auto segment = [&](const std::array<float, kForecastSlots>& values, int colour) {
+    // A value that is not a number has no place on the graph.
+    if (!std::isfinite(values[a]) || !std::isfinite(values[b])) return;
+    con.Line(x0, GraphY(layout.monitor, values[a]), x1, GraphY(layout.monitor, values[b]), colour);
+  };
+  segment(forecast.hpf, hpfColour);
+  segment(forecast.muf, mufColour);
+  segment(forecast.fot, fotColour);
+  segment(forecast.luf, lufColour);
+}
+
+void DrawGraph(Console& con, const Forecast& forecast, const GraphLayout& layout) {
+  con.SetMode(GraphScreenMode(layout.monitor));
+  DrawGraphHeader(con, forecast, layout);
+  DrawGraphAxes(con, layout);
+  const float step = GraphTimeStep(forecast.timeIncrement);
+  for (float t = 0.0f; t <= kDayHours; t += step) DrawGraphStep(con, forecast, layout, t, step);
+}
+
+void ShowGraphForecast(RunState& state, const ForecastTargets& targets) {
+  Console& con = state.console;
+  const GraphMonitor monitor = GraphMonitorOf(state.settings);
+  ForecastInputs inputs = ForecastInputsFor(state);
+  inputs.timeIncrement = GraphTimeStep(state.settings.timeIncrement);
+  for (int i = 1; i <= targets.count && i <= kMaxForecastTargets; ++i) {
+    // The reduced colours stay for the rest of the run, as on the old 4-colour adapter.
+    if (monitor == GraphMonitor::CgaLoRes) ReduceGraphColours(state.graphColours);
+    const TargetEntry& target = targets.entries[static_cast<std::size_t>(i)];
+    if (GraphOneTarget(state, inputs, target, monitor) == DayEnd::BrokenOff) {
+      con.SetMode(ScreenMode::Text80x25);  // at once: no wait, no printing
+      return;
+    }
+
+    std::string key;
+    while (key.empty()) key = con.InKey();  // mouse buttons are not looked at here
+    const bool printFailed = (key == "P" || key == "p") && !PrintAndEndPage(con);
+    con.SetMode(ScreenMode::Text80x25);
+    if (printFailed) ReportPrinterNotReady(state);
+  }
+}
+
+}  // namespace quivora
