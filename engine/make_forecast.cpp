@@ -8,6 +8,7 @@
 #include "console/toolkit/toolkit.h"
 #include "engine/table_format.h"
 #include "engine/text_format.h"
+#include "forecast/graph_screen.h"
 #include "world/target_selection.h"
 
 namespace quivora {
@@ -75,10 +76,6 @@ void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
   con.RestoreRect(saved);
 }
 
-// The graph format is not part of the program yet: a GRAPH forecast shows
-// nothing and leaves the cleared arrays as they are.
-void ShowGraphFormat(RunState&, const ForecastTargets&) {}
-
 void ShowForecast(RunState& state, const ForecastTargets& targets) {
   const std::string& format = state.settings.forecastFormat;
   if (format == "TEXT") {
@@ -86,7 +83,7 @@ void ShowForecast(RunState& state, const ForecastTargets& targets) {
   } else if (format == "TABLE") {
     TableForecast(state, targets);
   } else if (format == "GRAPH" && state.settings.graphicsOff == 0) {
-    ShowGraphFormat(state, targets);
+    ShowGraphForecast(state, targets);
   }
 }
 

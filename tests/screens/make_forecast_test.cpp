@@ -150,6 +150,14 @@ TEST_F(MakeForecastTest, FormatChoosesTheDisplay) {
   state().settings.forecastFormat = "TEXT";
   EXPECT_FALSE(Run(MakeForecast));
   EXPECT_EQ(Row(1), "                     Quivora III Text Propagation Forecast");
+
+  // The graph fills the quarter-hour slots of its own time step.
+  Start("Enter \"g\" Enter Wait 5000");
+  state().settings.forecastFormat = "GRAPH";
+  EXPECT_FALSE(Run(MakeForecast));
+  EXPECT_NE(con().Mode(), ScreenMode::Text80x25);
+  EXPECT_GT(state().forecast.hpf[96], 0.0f);
+  EXPECT_EQ(state().forecast.hpf[2], 0.0f);
 }
 
 }  // namespace
