@@ -59,6 +59,7 @@ int main() {
         drawGraphics();
         continue;
       }
+      if (key == "f") backend.ExitWithMessage("demo: fatal error after restore", 4);
       if (key == "t") {
         drawText();
         continue;

@@ -144,6 +144,16 @@ TEST(TerminalInTmux, SigtermRestoresTheTerminal) {
   EXPECT_EQ(session.Lines()[1], "demo ended: terminated");
 }
 
+TEST(TerminalInTmux, FatalErrorRestoresFirstThenPrints) {
+  TmuxSession session(DemoCommand());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Press q to quit"));
+  session.SendKeys({"f"});
+  ExpectTerminalRestored(session, "AFTER 4");
+  // The message is on the shell's screen, not lost on the program's.
+  EXPECT_EQ(session.Lines()[1], "demo: fatal error after restore");
+}
+
 TEST(TerminalInTmux, CrashSignalRestoresTheTerminalAndKeepsItsDefaultAction) {
   for (const int sig : {SIGSEGV, SIGABRT}) {
     TmuxSession session(DemoCommand());
