@@ -181,6 +181,7 @@ void MakeForecast(RunState& state) {
           return aIndex.has_value();
         });
         break;
+      case kItemRule:
       default: break;  // the rule line does nothing
     }
   }
