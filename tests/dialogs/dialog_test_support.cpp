@@ -83,6 +83,10 @@ std::string DialogTest::Highlighted(int top, int left, int itemWidth) const {
   return {};
 }
 
+bool DialogTest::Untouched(int row, int col) const {
+  return console_->CellAt(row, col) == backdrop_[static_cast<std::size_t>((row - 1) * 80 + col - 1)];
+}
+
 bool DialogTest::Presented(int row, int col, std::string_view text) const {
   return dialogs_test::Presented(backend_->frames, row, col, text);
 }

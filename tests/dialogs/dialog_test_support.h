@@ -51,6 +51,8 @@ class DialogTest : public ::testing::Test {
   // is (top, left), blanks trimmed; "" when no entry is highlighted.
   std::string Highlighted(int top, int left, int itemWidth) const;
   bool Presented(int row, int col, std::string_view text) const;
+  // True when the cell still holds the backdrop.
+  bool Untouched(int row, int col) const;
 
   std::unique_ptr<RecordingBackend> backend_;
   std::unique_ptr<Console> console_;
