@@ -7,5 +7,7 @@ function(quivora_add_test)
     QUIVORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     QUIVORA_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QUIVORA_BINARY=$<TARGET_FILE:quivora>")
+  # A hung test fails instead of holding up the run.
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 600
+    ENVIRONMENT "QUIVORA_BINARY=$<TARGET_FILE:quivora>")
 endfunction()

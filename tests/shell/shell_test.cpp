@@ -1,0 +1,157 @@
+// The program from start-up to Exit, driven through the headless console.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "console/screen_dump.h"
+#include "console/text_file.h"
+#include "shell/main_menu.h"
+#include "shell/settings_commands.h"
+#include "shell/startup.h"
+
+namespace quivora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A working folder with the shipped start-up files.
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("quivora-shell-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    for (const char* name : {"DEFAULTS.DAT", "TARGETS.DAT", "PIXELS.DAT"}) {
+      fs::copy_file(fs::path(QUIVORA_SOURCE_DIR) / "data" / name, dir_ / name);
+    }
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the program on a key script; returns its exit status, or -1 when the
+  // script ran out before Exit.
+  int Run(std::string_view script, bool mono = false) {
+    KeyScriptError scriptError;
+    session_ = MakeHeadlessSession(script, &scriptError);
+    EXPECT_TRUE(session_) << "script line " << scriptError.line << ": " << scriptError.message;
+    StartOptions options;
+    options.workDir = dir_.string();
+    options.monochrome = mono;
+    try {
+      return RunInteractive(session_->console, options, error_);
+    } catch (const RunEnded&) {
+      return -1;
+    }
+  }
+
+  Console& con() { return session_->console; }
+  // The code page 437 characters of a row, so columns index it directly.
+  std::string Row(int row) {
+    std::string text;
+    for (int col = 1; col <= 80; ++col) text += static_cast<char>(con().CellAt(row, col).ch);
+    return text;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<HeadlessSession> session_;
+  std::string error_;
+};
+
+TEST_F(ShellTest, StartUpShowsAboutScreenAsBackdropWithNoticeLine) {
+  EXPECT_EQ(Run(""), -1);
+  EXPECT_EQ(Row(7).substr(31, 21), "Q u i v o r a   I I I");
+  EXPECT_EQ(Row(9).substr(31, 18), "    version 1.10sw");
+  EXPECT_EQ(Row(11).substr(31, 15), "        6/28/91");
+  EXPECT_EQ(Row(15).substr(29, 24), "Designed and Written by:");
+  // The backdrop is recoloured to the desktop colour; the notice line is black on cyan.
+  EXPECT_EQ(con().CellAt(7, 32).attr, 30);
+  EXPECT_EQ(con().CellAt(25, 80).attr, 30);
+  for (int col = 1; col <= 80; ++col) EXPECT_EQ(con().CellAt(24, col).attr, 48) << col;
+  EXPECT_NE(Row(24).find("Quivora III"), std::string::npos);
+  // The menu bar holds the five titles.
+  for (const char* title : {"Propagation", "Reference", "World", "Defaults", "Exit"}) {
+    EXPECT_NE(Row(1).find(title), std::string::npos) << title;
+  }
+}
+
+TEST_F(ShellTest, MonochromeSchemeOnRequest) {
+  EXPECT_EQ(Run("", /*mono=*/true), -1);
+  EXPECT_EQ(con().CellAt(7, 32).attr, 7);
+  EXPECT_EQ(con().CellAt(24, 1).attr, 48);
+}
+
+TEST_F(ShellTest, ExitRestoresTheScreenFromBeforeStartUp) {
+  ASSERT_EQ(Run("Alt+E Enter"), 0);
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      ASSERT_EQ(con().CellAt(row, col), (Cell{' ', 7})) << row << "," << col;
+    }
+  }
+  EXPECT_EQ(con().CursorRow(), 1);
+  EXPECT_EQ(con().CursorCol(), 1);
+}
+
+TEST_F(ShellTest, EscAtTheMainMenuIsIgnored) {
+  EXPECT_EQ(Run("Esc Esc Alt+E Enter"), 0);
+}
+
+TEST_F(ShellTest, ExitWithTheMouse) {
+  // Open the Exit menu by its title, then click its one item.
+  ASSERT_EQ(Run(""), -1);
+  const std::string bar = Row(1);
+  const auto col = static_cast<int>(bar.find("Exit")) + 1;
+  ASSERT_GT(col, 0);
+  // Clicking the title drops the menu; its first item sits two rows below the bar.
+  EXPECT_EQ(Run("Click 1," + std::to_string(col + 1) + " Click 3," + std::to_string(col + 2)), 0);
+}
+
+TEST_F(ShellTest, SaveDefaultsRewritesTheShippedFileByteForByte) {
+  const std::string before = ReadAll(dir_ / "DEFAULTS.DAT");
+  fs::remove(dir_ / "DEFAULTS.DAT");
+  { std::ofstream(dir_ / "DEFAULTS.DAT", std::ios::binary) << before; }
+  // Defaults menu, last item (Save Defaults), then Exit.
+  ASSERT_EQ(Run("Alt+D End Enter Alt+E Enter"), 0);
+  EXPECT_EQ(ReadAll(dir_ / "DEFAULTS.DAT"), before);
+}
+
+TEST_F(ShellTest, MissingStartUpFilesStopWithAMessageNamingTheFile) {
+  for (const char* name : {"DEFAULTS.DAT", "PIXELS.DAT", "TARGETS.DAT"}) {
+    SetUp();
+    fs::remove(dir_ / name);
+    EXPECT_EQ(Run(""), 1) << name;
+    EXPECT_NE(error_.find(name), std::string::npos) << error_;
+  }
+}
+
+TEST_F(ShellTest, AnUnreadableTargetLineIsReportedAndSkipped) {
+  std::string targets = ReadAll(dir_ / "TARGETS.DAT");
+  targets = "AAA             Nowhere" + std::string("\r\n") + targets;
+  { std::ofstream(dir_ / "TARGETS.DAT", std::ios::binary | std::ios::trunc) << targets; }
+  EXPECT_EQ(Run(""), -1);  // the run ends while the report waits for a key
+  EXPECT_EQ(Row(1).substr(0, 18), "error in ConverLat");
+  EXPECT_EQ(Row(2).substr(0, 5), "L$=><");
+}
+
+TEST(SaveDefaultsCommandTest, AFailedWriteIsShownAndTheSettingsStay) {
+  HeadlessSession session;  // no keys: the run ends while the message is showing
+  RunState state(session.console);
+  state.workDir = "/nonexistent-quivora-folder/sub";
+  state.settings.callSign = "W1AW   ";
+  EXPECT_THROW(SaveDefaultsCommand(state), RunEnded);
+  EXPECT_NE(ScreenText(session.console).find("DEFAULTS.DAT"), std::string::npos)
+      << ScreenText(session.console);
+  EXPECT_EQ(state.settings.callSign, "W1AW   ");
+}
+
+}  // namespace
+}  // namespace quivora
