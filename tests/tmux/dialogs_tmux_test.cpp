@@ -1,0 +1,142 @@
+// The reference screens and the Defaults dialogs in a real terminal, in a
+// working folder made by --init: the UTC table in its viewer, and a time zone
+// chosen in its dialog reaching the header of a table forecast.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/number_format.h"
+#include "console/text_file.h"
+#include "engine/forecast_run.h"
+#include "shell/settings.h"
+#include "tests/tmux/tmux_session.h"
+#include "world/targets.h"
+
+namespace quivora::tmux {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DialogsInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* binary = std::getenv("QUIVORA_BINARY");
+    ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
+    binary_ = binary;
+    dir_ = fs::temp_directory_path() /
+           ("quivora-dialogs-tmux-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    const CommandResult init = RunCommand({binary_, "--init=" + dir_.string()});
+    ASSERT_EQ(init.exitCode, 0) << init.output;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Command() const { return binary_ + " --dir=" + dir_.string() + " --date=2026-03-15"; }
+
+  std::string binary_;
+  fs::path dir_;
+};
+
+// The screen row (from 1) as tmux shows it, trailing blanks cut.
+std::string Row(TmuxSession& session, int row) {
+  const std::vector<std::string> lines = session.Lines();
+  return row - 1 < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)]
+                                                    : std::string();
+}
+
+// True when a viewer row whose left frame line is in column col shows text
+// from the next column on.
+bool ViewerRowShows(const std::string& row, int col, const std::string& text) {
+  return row.starts_with(std::string(static_cast<std::size_t>(col - 1), ' ') + "\u2551" + text);
+}
+
+TEST_F(DialogsInTmux, UtcConversionShowsTheTableInItsViewer) {
+  const auto bytes = ReadFileBytes(ResolveCaseless(dir_.string(), "UTCTABLE.DAT"));
+  ASSERT_TRUE(bytes.has_value());
+  const std::vector<std::string> file = SplitLines(*bytes);
+  ASSERT_GE(file.size(), 3u);
+
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  session.SendKeys({"M-r"});
+  ASSERT_TRUE(session.WaitForText("UTC Conversion")) << session.Capture();
+  session.SendKeys({"Down", "Enter"});
+  ASSERT_TRUE(session.WaitForText("[ UTCTABLE.DAT ]")) << session.Capture();
+  // The frame's top row is row 5 from column 2; the file starts on row 6.
+  const std::string top = Row(session, 5);
+  EXPECT_TRUE(top.starts_with(" \u2554\u2550\u2550")) << session.Capture();
+  EXPECT_NE(top.find("[ UTCTABLE.DAT ]"), std::string::npos);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(ViewerRowShows(Row(session, 6 + i), 2, file[static_cast<std::size_t>(i)]))
+        << session.Capture();
+  }
+  // In the red box colour: bright white (SGR 97) on red (SGR 41).
+  EXPECT_NE(session.Capture(true).find("\x1b[97m\x1b[41m"), std::string::npos);
+
+  session.SendKeys({"Down"});
+  ASSERT_TRUE(session.Eventually([&] { return ViewerRowShows(Row(session, 6), 2, file[1]); }))
+      << session.Capture();
+
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForGone("[ UTCTABLE.DAT ]")) << session.Capture();
+  EXPECT_TRUE(session.WaitForText("W1AW Schedule")) << session.Capture();
+}
+
+TEST_F(DialogsInTmux, ATimeZoneChosenInItsDialogHeadsTheTableForecast) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  session.SendKeys({"M-d"});
+  ASSERT_TRUE(session.WaitForText("Time Zone...")) << session.Capture();
+  session.SendKeys({"Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(session.WaitForText("OTHER")) << session.Capture();
+  // The shipped defaults are on EST (entry 3); two down is CST.
+  session.SendKeys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(session.WaitForGone("OTHER")) << session.Capture();
+
+  session.SendKeys({"M-p"});
+  ASSERT_TRUE(session.WaitForText("Make Forecast...")) << session.Capture();
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("Change A-Index [")) << session.Capture();
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("Target:")) << session.Capture();
+  session.SendText("g4abc");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("Any key to continue ...")) << session.Capture();
+  EXPECT_EQ(Row(session, 9), " CST") << session.Capture();
+
+  // The hours are local CST hours: the first row is the forecast at 0000 CST.
+  const SettingsResult loaded = LoadSettings(dir_.string());
+  ASSERT_TRUE(loaded.settings.has_value()) << loaded.error;
+  const TargetsResult targets = LoadTargets(dir_.string());
+  std::string prefix = "G4ABC";
+  std::int16_t first = -1;
+  std::int16_t last = -1;
+  MatchPrefix(targets.table, prefix, first, last);
+  ASSERT_GT(first, 0);
+  const TargetEntry& entry = targets.table.entries[static_cast<std::size_t>(first)];
+  ForecastInputs in;
+  in.homeLatitude = loaded.settings->latitude;
+  in.homeLongitude = loaded.settings->longitude;
+  in.utcOffset = -6.0f;
+  in.timeZoneName = "CST";
+  in.date = "03-15";
+  in.flux = loaded.settings->solarFlux;
+  in.aIndex = loaded.settings->aIndex;
+  Forecast f;
+  StartForecast(f, in, entry, false);
+  ForecastStep(f, in, entry, 0.0f, 0);
+  EXPECT_EQ(Row(session, 11).substr(0, 33),
+            FormatUsing("####    ##.#   ##.#   ##.#   ##.#", {0.0f, f.hpf[0], f.muf[0], f.fot[0], f.luf[0]}))
+      << session.Capture();
+}
+
+}  // namespace
+}  // namespace quivora::tmux
