@@ -1,0 +1,96 @@
+// The graph as a PNG file, read back with libpng.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "forecast/graph_png.h"
+#include "forecast/graph_screen.h"
+#include "tests/graph/graph_support.h"
+
+namespace quivora::graph_test {
+namespace {
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint32_t At(int x, int y) const {
+    const auto i = static_cast<std::size_t>((y * width + x) * 3);
+    return (static_cast<std::uint32_t>(rgb[i]) << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
+  }
+};
+
+std::optional<Picture> ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Picture picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return picture;
+}
+
+class GraphPng : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("quivora-graph-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(GraphPng, EachMonitorTypeGivesItsModesPictureInItsColours) {
+  struct Case {
+    GraphMonitor monitor;
+    int width, height;
+    std::uint32_t grid;   // the axis colour as shown
+    std::uint32_t curve;  // the HPF curve
+  };
+  const Case cases[] = {
+      {GraphMonitor::Ega43, 640, 350, 0xAAAAAA, 0xFF5555},
+      {GraphMonitor::Ega25, 640, 350, 0xAAAAAA, 0xFF5555},
+      {GraphMonitor::CgaHiRes, 640, 200, 0xFFFFFF, 0xFFFFFF},
+      {GraphMonitor::CgaLoRes, 320, 200, 0xFFFFFF, 0x55FFFF},
+  };
+  Forecast forecast = SampleForecast();
+  for (int slot = 0; slot <= 96; slot += 16) forecast.hpf[static_cast<std::size_t>(slot)] = 40.0f;
+  for (const Case& c : cases) {
+    GraphColours colours;
+    if (c.monitor == GraphMonitor::CgaLoRes) ReduceGraphColours(colours);
+    const GraphLayout layout = MadeGraphLayout(c.monitor, colours, "EST", -5.0f, 0);
+    const std::string path = (dir_ / "graph.png").string();
+    ASSERT_EQ(WriteGraphPng(forecast, layout, path), "");
+    const std::optional<Picture> picture = ReadPng(path);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->width, c.width);
+    EXPECT_EQ(picture->height, c.height);
+    const int x = GraphX(c.monitor, 6.0f);
+    EXPECT_EQ(picture->At(x, GraphY(c.monitor, 14.2f)), c.grid);
+    EXPECT_EQ(picture->At(x, GraphY(c.monitor, 40.0f)), c.curve);
+    EXPECT_EQ(picture->At(x, GraphY(c.monitor, 12.0f)), 0x000000u);
+  }
+  // The file was replaced in place, with nothing left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(GraphPng, AFolderThatIsNotThereIsReportedWithTheFileName) {
+  const std::string path = (dir_ / "missing" / "graph.png").string();
+  const std::string error = WriteGraphPng(SampleForecast(), GraphLayout{}, path);
+  EXPECT_NE(error.find(path), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
+}  // namespace quivora::graph_test

@@ -1,0 +1,82 @@
+#include "tests/graph/graph_support.h"
+
+#include "console/backends/headless/key_script.h"
+#include "console/display_config.h"
+#include "console/screen_dump.h"
+#include "shell/settings.h"
+
+namespace quivora::graph_test {
+
+void GraphTest::Start(std::string_view script, GraphMonitor monitor) {
+  const ParsedKeyScript parsed = ParseKeyScript(script);
+  ASSERT_FALSE(parsed.error.has_value()) << parsed.error->message;
+  backend_ = std::make_unique<HeadlessBackend>(parsed.steps, BackendCaps{true, false, true, false});
+  console_ = std::make_unique<Console>(*backend_);
+  state_ = std::make_unique<RunState>(*console_);
+  RunState& s = *state_;
+  s.displayConfig = MakeDisplayConfig(7, false, console_->MouseReset());
+  s.settings.timeZoneName = "EST";
+  s.settings.utcOffset = -5.0f;
+  s.settings.forecastFormat = "GRAPH";
+  s.settings.timeIncrement = 1.0f;
+  s.homeLatitude = 42.0f;
+  s.homeLongitude = 85.0f;
+  s.forecastFlux = 150.0f;
+  s.forecastAIndex = 10.0f;
+  s.startDate = "03-15-2026";
+  s.workingDate = s.startDate;
+  for (std::size_t i = 0; i < kGraphBandFrequencies.size(); ++i) s.bandFrequencies[i] = kGraphBandFrequencies[i];
+  SetMonitor(monitor);
+}
+
+void GraphTest::SetMonitor(GraphMonitor monitor) {
+  Settings& settings = state_->settings;
+  settings.monitorEga43 = monitor == GraphMonitor::Ega43 ? kTrue : kFalse;
+  settings.monitorEga25 = monitor == GraphMonitor::Ega25 ? kTrue : kFalse;
+  settings.monitorCgaHiResBw = monitor == GraphMonitor::CgaHiRes ? kTrue : kFalse;
+  settings.monitorCgaLoResColor = monitor == GraphMonitor::CgaLoRes ? kTrue : kFalse;
+}
+
+bool GraphTest::Show(const TargetEntry& target) {
+  ForecastTargets targets;
+  targets.entries[1] = target;
+  targets.count = 1;
+  try {
+    ShowGraphForecast(*state_, targets);
+  } catch (const RunEnded&) {
+    return false;
+  }
+  return true;
+}
+
+std::string GraphTest::Row(int row) const {
+  std::string text = ScreenLines(*console_, row, 1, row, console_->Cols())[0];
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+TargetEntry MakeTarget(std::string_view key, std::string_view name, float latitude, float longitude,
+                       int utcOffset) {
+  std::string label(key);
+  label.resize(6, ' ');
+  label += " - ";
+  label += name;
+  label.resize(37, ' ');
+  return TargetEntry{label, latitude, longitude, static_cast<std::int16_t>(utcOffset)};
+}
+
+Forecast SampleForecast() {
+  Forecast forecast;
+  forecast.targetLabel = MakeTarget("TEST", "Somewhere", 0, 0, 0).label;
+  forecast.bearing = 45.0f;
+  forecast.distance = 1234.0f;
+  forecast.date = "03-15";
+  forecast.flux = 150.0f;
+  forecast.aIndex = 10.0f;
+  forecast.targetHourOffset = 6.0f;
+  forecast.zoneLabel = "EST";
+  forecast.timeIncrement = 4.0f;
+  return forecast;
+}
+
+}  // namespace quivora::graph_test
