@@ -164,8 +164,9 @@ DayEnd GraphOneTarget(RunState& state, const ForecastInputs& inputs, const Targe
                       GraphMonitor monitor) {
   Console& con = state.console;
   StartForecast(state.forecast, inputs, target, true);
-  const GraphLayout layout = MadeGraphLayout(monitor, state.graphColours, state.settings.timeZoneName,
-                                             state.settings.utcOffset, target.utcOffset);
+  GraphLayout layout = MadeGraphLayout(monitor, state.graphColours, state.settings.timeZoneName,
+                                       state.settings.utcOffset, target.utcOffset);
+  layout.bandFrequencies = state.bandFrequencies;
   con.SetMode(GraphScreenMode(monitor));
   DrawGraphHeader(con, state.forecast, layout);
   DrawGraphAxes(con, layout);
