@@ -21,7 +21,7 @@ namespace {
 
 // ---- Arguments --------------------------------------------------------------
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;
   bool takesValue = true;
 };
@@ -38,7 +38,7 @@ struct Arguments {
 
 // "--name value" or "--name=value"; a repeated option takes its last value.
 // The old monochrome switch "/B" is accepted anywhere and means nothing here.
-Arguments ParseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs) {
+Arguments ParseArguments(std::span<const std::string> args, std::span<const OptionRule> rules) {
   Arguments out;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -53,15 +53,15 @@ Arguments ParseArguments(std::span<const std::string> args, std::span<const Opti
     }
     std::size_t eq = arg.find('=');
     std::string name = arg.substr(0, eq);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : specs) {
-      if (s.name == name) spec = &s;
+    const OptionRule* rule = nullptr;
+    for (const OptionRule& s : rules) {
+      if (s.name == name) rule = &s;
     }
-    if (spec == nullptr) {
+    if (rule == nullptr) {
       out.error = "unknown option " + name;
       return out;
     }
-    if (!spec->takesValue) {
+    if (!rule->takesValue) {
       if (eq != std::string::npos) {
         out.error = "option " + name + " takes no value";
         return out;
@@ -281,18 +281,18 @@ std::string FormatOption(const Arguments& args, std::string_view fallback) {
 
 // ---- forecast -----------------------------------------------------------------------
 
-constexpr std::array<OptionSpec, 12> kForecastOptions = {{
+constexpr std::array<OptionRule, 12> kForecastOptions = {{
     {"--to"}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
     {"--flux"}, {"--aindex"}, {"--step"}, {"--format"}, {"--pick"}, {"--dir"},
 }};
 
 // The common options and those of every output format.
-std::vector<OptionSpec> ForecastOptionSpecs() {
-  std::vector<OptionSpec> specs(kForecastOptions.begin(), kForecastOptions.end());
+std::vector<OptionRule> ForecastOptionSpecs() {
+  std::vector<OptionRule> rules(kForecastOptions.begin(), kForecastOptions.end());
   for (const ForecastFormat& format : ForecastFormats()) {
-    for (std::string_view name : format.options) specs.push_back({name});
+    for (std::string_view name : format.options) rules.push_back({name});
   }
-  return specs;
+  return rules;
 }
 
 constexpr std::string_view kForecastHelp =
@@ -339,7 +339,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   FormatOptions formatOptions;
   for (const auto& [name, value] : args.values) {
     bool common = false, own = false;
-    for (const OptionSpec& spec : kForecastOptions) common = common || spec.name == name;
+    for (const OptionRule& rule : kForecastOptions) common = common || rule.name == name;
     for (std::string_view option : format->options) own = own || option == name;
     if (own) {
       formatOptions[name] = value;
@@ -437,7 +437,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
 
 // ---- path ---------------------------------------------------------------------------
 
-constexpr std::array<OptionSpec, 5> kPathOptions = {{
+constexpr std::array<OptionRule, 5> kPathOptions = {{
     {"--to"}, {"--home"}, {"--format"}, {"--pick"}, {"--dir"},
 }};
 
@@ -518,7 +518,7 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
 
 // ---- sun ------------------------------------------------------------------------------
 
-constexpr std::array<OptionSpec, 5> kSunOptions = {{
+constexpr std::array<OptionRule, 5> kSunOptions = {{
     {"--at"}, {"--date"}, {"--format"}, {"--pick"}, {"--dir"},
 }};
 
@@ -589,7 +589,7 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
 
 // ---- prefix -----------------------------------------------------------------------------
 
-constexpr std::array<OptionSpec, 2> kPrefixOptions = {{
+constexpr std::array<OptionRule, 2> kPrefixOptions = {{
     {"--format"}, {"--dir"},
 }};
 
@@ -683,7 +683,7 @@ std::string MainHelpText() {
          "                      4 EGA mono, 5 EGA colour, 6 VGA mono, 7 VGA colour,\n"
          "                      8 MCGA mono, 9 MCGA colour); also QUIVORA_ADAPTER=N\n"
          "  --date YYYY-MM-DD   fix today's date (reproducible runs and bug reports)\n"
-         "  --printer SPEC      where printing goes: a file to append to, or \"|command\"\n"
+         "  --printer SINK      where printing goes: a file to append to, or \"|command\"\n"
          "                      for a print queue; also QUIVORA_PRINTER (default:\n"
          "                      LPT1.PRN in the working folder)\n"
          "  --headless          run on a key script instead of a terminal; --keys FILE\n"

@@ -86,9 +86,9 @@ class CommandPrinter : public Printer {
 
 }  // namespace
 
-std::unique_ptr<Printer> OpenPrinterSink(const std::string& spec) {
-  if (!spec.empty() && spec[0] == '|') return std::make_unique<CommandPrinter>(spec.substr(1));
-  return std::make_unique<FilePrinter>(spec);
+std::unique_ptr<Printer> OpenPrinterSink(const std::string& sink) {
+  if (!sink.empty() && sink[0] == '|') return std::make_unique<CommandPrinter>(sink.substr(1));
+  return std::make_unique<FilePrinter>(sink);
 }
 
 }  // namespace quivora

@@ -54,6 +54,6 @@ class MemoryPrinter : public Printer {
 // The configured sink: "|command" pipes the job into a command run by
 // /bin/sh when the job finishes; anything else names a file the job is
 // appended to. Not ready when the file cannot be opened.
-std::unique_ptr<Printer> OpenPrinterSink(const std::string& spec);
+std::unique_ptr<Printer> OpenPrinterSink(const std::string& sink);
 
 }  // namespace quivora
