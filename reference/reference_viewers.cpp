@@ -14,7 +14,8 @@ namespace {
 constexpr std::uint8_t kViewerColour = 79;
 constexpr int kMenuBottomRow = 20;
 
-const std::vector<std::string> kLicenceItems = {"", "Extra", "Advanced", "General", "Tech", "Novice"};
+const std::vector<std::string> kLicenceItems = {"",        "Extra", "Advanced",
+                                                "General", "Tech",  "Novice"};
 constexpr int kTechItem = 4;
 
 const std::vector<std::string> kBandItems = {"",       "1750 m", " 160 m", "  80 m", "  40 m",
@@ -45,8 +46,8 @@ void View(RunState& state, const std::string& fileName, const ViewerPlace& place
 // Shows a menu with its top-left corner at (row, col) until Enter or Esc;
 // true on Enter. The menu stays drawn, so the viewer opens over it; choice
 // keeps the highlighted item for the next pass.
-bool Choose(RunState& state, VerticalMenu& menu, const std::vector<std::string>& items,
-            int& choice, int row, int col, int itemWidth) {
+bool Choose(RunState& state, VerticalMenu& menu, const std::vector<std::string>& items, int& choice,
+            int row, int col, int itemWidth) {
   state.console.Locate(row, col);
   std::string key;
   int action = kActionSetUp;
@@ -61,16 +62,21 @@ bool Choose(RunState& state, VerticalMenu& menu, const std::vector<std::string>&
 
 std::string LicenceFileName(int item) {
   const bool known = item >= 1 && item < static_cast<int>(kLicenceItems.size());
-  const std::string base = !known || item >= kTechItem ? "NOVTECH" : kLicenceItems[static_cast<std::size_t>(item)];
+  const std::string base =
+      !known || item >= kTechItem ? "NOVTECH" : kLicenceItems[static_cast<std::size_t>(item)];
   return base + ".FRQ";
 }
 
-std::string W1awFileName(int month) { return month >= 4 && month <= 10 ? "W1AWS.DAT" : "W1AWW.DAT"; }
+std::string W1awFileName(int month) {
+  return month >= 4 && month <= 10 ? "W1AWS.DAT" : "W1AWW.DAT";
+}
 
 std::string BeaconFileName(std::string_view itemText) {
   std::string number;
   std::size_t at = itemText.find_first_not_of(' ');
-  while (at < itemText.size() && itemText[at] >= '0' && itemText[at] <= '9') number += itemText[at++];
+  while (at < itemText.size() && itemText[at] >= '0' && itemText[at] <= '9') {
+    number += itemText[at++];
+  }
   return number + "M.BCN";
 }
 
@@ -78,7 +84,8 @@ void AuthorizedFreqs(RunState& state) {
   Console& con = state.console;
   const SavedRect screen = con.SaveScreen();
   const int licenceClass = state.settings.licenceClass;
-  int choice = licenceClass >= 1 && licenceClass < static_cast<int>(kLicenceItems.size()) ? licenceClass : 1;
+  int choice =
+      licenceClass >= 1 && licenceClass < static_cast<int>(kLicenceItems.size()) ? licenceClass : 1;
   VerticalMenu menu;
   while (Choose(state, menu, kLicenceItems, choice, 3, 38, 11)) {
     const SavedRect withMenu = con.SaveScreen();

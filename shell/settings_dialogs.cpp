@@ -248,18 +248,21 @@ void TimeZoneDialog(RunState& state) {
 
 void TimeIncrementDialog(RunState& state) {
   const float current = state.settings.timeIncrement;
-  const int choice = LastMatching(kTimeIncrements, [&](const auto& e) { return e.value == current; });
+  const int choice =
+      LastMatching(kTimeIncrements, [&](const auto& e) { return e.value == current; });
   ListDialog(state, kListRow, kListCol, kListWidth, ItemsOf(kTimeIncrements), choice,
              [&](bool entered, int chosen) {
                if (entered) {
-                 state.settings.timeIncrement = kTimeIncrements[static_cast<std::size_t>(chosen - 1)].value;
+                 state.settings.timeIncrement =
+                     kTimeIncrements[static_cast<std::size_t>(chosen - 1)].value;
                }
              });
 }
 
 void GraylineWidthDialog(RunState& state) {
   const int current = state.settings.graylineWidth;
-  const int choice = LastMatching(kGraylineWidths, [&](const auto& e) { return e.value == current; });
+  const int choice =
+      LastMatching(kGraylineWidths, [&](const auto& e) { return e.value == current; });
   ListDialog(state, kListRow, kListCol, kListWidth, ItemsOf(kGraylineWidths), choice,
              [&](bool entered, int chosen) {
                if (entered) {
@@ -317,7 +320,9 @@ void FluxValueDialog(RunState& state) {
 
 void AIndexDialog(RunState& state) {
   std::vector<std::string> items{""};
-  for (int i = 0; i < kAIndexEntries; ++i) items.push_back(NumberText(kAIndexStep * static_cast<float>(i)));
+  for (int i = 0; i < kAIndexEntries; ++i) {
+    items.push_back(NumberText(kAIndexStep * static_cast<float>(i)));
+  }
   // Rounded in double precision so that any stored value, however large, or
   // no number at all, falls back to the first entry instead of overflowing.
   const float position = state.settings.aIndex / kAIndexStep + 1.0f;

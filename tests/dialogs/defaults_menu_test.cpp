@@ -35,7 +35,8 @@ class DefaultsMenu : public ::testing::Test {
   int Run(const std::string& script, int adapter = 0) {
     const ParsedKeyScript parsed = ParseKeyScript(script);
     EXPECT_FALSE(parsed.error.has_value()) << script;
-    backend_ = std::make_unique<RecordingBackend>(parsed.steps, BackendCaps{true, false, true, false});
+    backend_ =
+        std::make_unique<RecordingBackend>(parsed.steps, BackendCaps{true, false, true, false});
     console_ = std::make_unique<Console>(*backend_);
     if (adapter != 0) console_->SetAdapterOverride(adapter);
     console_->SetToday(CalendarDate{2026, 6, 1});
@@ -122,7 +123,9 @@ TEST_F(DefaultsMenu, EveryItemOpensItsScreenAndTheMenuComesBackAsItWas) {
     ASSERT_EQ(Run(std::string(c.menuKeys) + " Enter " + c.inside), -1);
     if (c.row == 0) {
       bool seen = false;
-      for (int row = 1; row <= 25 && !seen; ++row) seen = Presented(backend_->frames, row, 0, c.text);
+      for (int row = 1; row <= 25 && !seen; ++row) {
+        seen = Presented(backend_->frames, row, 0, c.text);
+      }
       EXPECT_TRUE(seen) << c.text;
     } else {
       EXPECT_TRUE(Presented(backend_->frames, c.row, c.col, c.text)) << c.text;

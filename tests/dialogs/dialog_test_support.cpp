@@ -36,7 +36,8 @@ std::string FixtureDir(std::string_view name) {
 void DialogTest::Start(std::string_view script, int adapter) {
   const ParsedKeyScript parsed = ParseKeyScript(script);
   ASSERT_FALSE(parsed.error.has_value()) << parsed.error->message;
-  backend_ = std::make_unique<RecordingBackend>(parsed.steps, BackendCaps{true, false, true, false});
+  backend_ =
+      std::make_unique<RecordingBackend>(parsed.steps, BackendCaps{true, false, true, false});
   console_ = std::make_unique<Console>(*backend_);
   if (adapter != 0) console_->SetAdapterOverride(adapter);
   state_ = std::make_unique<RunState>(*console_);
@@ -84,7 +85,8 @@ std::string DialogTest::Highlighted(int top, int left, int itemWidth) const {
 }
 
 bool DialogTest::Untouched(int row, int col) const {
-  return console_->CellAt(row, col) == backdrop_[static_cast<std::size_t>((row - 1) * 80 + col - 1)];
+  return console_->CellAt(row, col) ==
+         backdrop_[static_cast<std::size_t>((row - 1) * 80 + col - 1)];
 }
 
 bool DialogTest::Presented(int row, int col, std::string_view text) const {

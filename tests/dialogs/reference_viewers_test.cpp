@@ -24,6 +24,11 @@ constexpr Place kUtcPlace{5, 2, 75, 16};
 constexpr Place kW1awPlace{5, 4, 72, 16};
 constexpr Place kBeaconPlace{4, 4, 71, 17};
 
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 // The lines of a file as the viewer shows them in a window of cols columns.
 Rows FileRows(const std::string& dir, const std::string& name, int cols) {
   const auto bytes = ReadFileBytes(dir + "/" + name);
@@ -49,12 +54,12 @@ class ReferenceViewers : public DialogTest {
     EXPECT_EQ(Lines(bottom, right, bottom, right)[0], "╝");
     EXPECT_EQ(con().CellAt(p.row, p.col).attr, 79);
     EXPECT_EQ(con().CellAt(p.row + 1, p.col + 1).attr, 79);
-    std::string title = "[ " + file + " ]";
-    for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string title = "[ " + Upper(file) + " ]";
     EXPECT_NE(Lines(p.row, p.col, p.row, right)[0].find(title), std::string::npos) << title;
     const Rows rows = FileRows(dir, file, p.width - 2);
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(Lines(p.row + 1, p.col + 1, p.row + 2, right - 1), Rows(rows.begin(), rows.begin() + 2));
+    EXPECT_EQ(Lines(p.row + 1, p.col + 1, p.row + 2, right - 1),
+              Rows(rows.begin(), rows.begin() + 2));
   }
 };
 
@@ -200,11 +205,8 @@ TEST_F(ReferenceViewers, FileNamesMatchWhateverTheirLetterCase) {
     con().SetToday(CalendarDate{2026, 7, 4});
     ASSERT_FALSE(Run(c.feature));
     const Place& p = c.place;
-    EXPECT_NE(Lines(p.row, p.col, p.row, p.col + p.width - 1)[0].find("[ " + [&] {
-      std::string upper = c.file;
-      for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-      return upper;
-    }() + " ]"), std::string::npos);
+    EXPECT_NE(Lines(p.row, p.col, p.row, p.col + p.width - 1)[0].find("[ " + Upper(c.file) + " ]"),
+              std::string::npos);
     EXPECT_EQ(Lines(p.row + 1, p.col + 1, p.row + 1, p.col + p.width - 2),
               Rows(1, FileRows(FixtureDir("lower"), c.file, p.width - 2)[0]));
   }
@@ -237,7 +239,8 @@ TEST_F(ReferenceViewers, ScrollingTheUtcTable) {
     ASSERT_FALSE(Run(UtcConversion));
     Rows want;
     for (int i = 0; i < kInside; ++i) {
-      want.push_back(file[static_cast<std::size_t>(c.first + i)].substr(static_cast<std::size_t>(c.shift), kCols));
+      const std::string& line = file[static_cast<std::size_t>(c.first + i)];
+      want.push_back(line.substr(static_cast<std::size_t>(c.shift), kCols));
     }
     EXPECT_EQ(Lines(6, 3, 5 + kInside, 2 + kCols), want);
   }

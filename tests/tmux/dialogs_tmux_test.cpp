@@ -1,14 +1,13 @@
 // The reference screens and the Defaults dialogs in a real terminal, in a
 // working folder made by --init: the UTC table in its viewer, and a time zone
 // chosen in its dialog reaching the header of a table forecast.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "console/number_format.h"
 #include "console/text_file.h"
@@ -47,7 +46,7 @@ class DialogsInTmux : public ::testing::Test {
 std::string Row(TmuxSession& session, int row) {
   const std::vector<std::string> lines = session.Lines();
   return row - 1 < static_cast<int>(lines.size()) ? lines[static_cast<std::size_t>(row - 1)]
-                                                    : std::string();
+                                                  : std::string();
 }
 
 // True when a viewer row whose left frame line is in column col shows text
@@ -134,7 +133,8 @@ TEST_F(DialogsInTmux, ATimeZoneChosenInItsDialogHeadsTheTableForecast) {
   StartForecast(f, in, entry, false);
   ForecastStep(f, in, entry, 0.0f, 0);
   EXPECT_EQ(Row(session, 11).substr(0, 33),
-            FormatUsing("####    ##.#   ##.#   ##.#   ##.#", {0.0f, f.hpf[0], f.muf[0], f.fot[0], f.luf[0]}))
+            FormatUsing("####    ##.#   ##.#   ##.#   ##.#",
+                        {0.0f, f.hpf[0], f.muf[0], f.fot[0], f.luf[0]}))
       << session.Capture();
 }
 
