@@ -287,7 +287,7 @@ constexpr std::array<OptionRule, 12> kForecastOptions = {{
 }};
 
 // The common options and those of every output format.
-std::vector<OptionRule> ForecastOptionSpecs() {
+std::vector<OptionRule> ForecastOptionRules() {
   std::vector<OptionRule> rules(kForecastOptions.begin(), kForecastOptions.end());
   for (const ForecastFormat& format : ForecastFormats()) {
     for (std::string_view name : format.options) rules.push_back({name});
@@ -323,7 +323,7 @@ constexpr std::string_view kForecastHelp =
 
 CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "forecast";
-  Arguments args = ParseArguments(rest, ForecastOptionSpecs());
+  Arguments args = ParseArguments(rest, ForecastOptionRules());
   if (!args.error.empty()) return Usage(kCommand, args.error);
   if (args.help) return Output(std::string(kForecastHelp));
   if (!args.positional.empty()) return Usage(kCommand, "unexpected argument \"" + args.positional[0] + "\"");
