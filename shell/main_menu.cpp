@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/make_forecast.h"
+#include "forecast/saved_forecasts.h"
 #include "reference/reference_viewers.h"
 #include "shell/settings_commands.h"
 #include "shell/settings_dialogs.h"
@@ -35,6 +36,9 @@ constexpr int kExitMenu = 4;
 // the program yet have no entry and do nothing when chosen.
 constexpr MenuCommand kCommands[] = {
     {0, 1, false, &MakeForecast},
+    {0, 2, true, &RetrieveForecast},
+    {0, 3, true, &SaveLastForecast},
+    {0, 4, true, &DeleteForecast},
     {0, 10, false, &DistanceAndBearing},
     {0, 12, false, &Beacons},
     {1, 1, false, &AuthorizedFreqs},
