@@ -52,6 +52,14 @@ std::string WriteWhole(const std::string& path, const std::vector<std::uint8_t>&
 
 }  // namespace
 
+std::optional<GraphMonitor> GraphMonitorNamed(std::string_view name) {
+  if (name == "ega43") return GraphMonitor::Ega43;
+  if (name == "ega25") return GraphMonitor::Ega25;
+  if (name == "cgahi") return GraphMonitor::CgaHiRes;
+  if (name == "cgalo") return GraphMonitor::CgaLoRes;
+  return std::nullopt;
+}
+
 std::vector<std::uint32_t> ScreenPalette(ScreenMode mode) {
   switch (mode) {
     case ScreenMode::Graphics9:

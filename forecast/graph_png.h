@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -11,6 +13,9 @@
 #include "forecast/graph_screen.h"
 
 namespace quivora {
+
+// The monitor type of a command-line name: "ega43", "ega25", "cgahi" or "cgalo".
+std::optional<GraphMonitor> GraphMonitorNamed(std::string_view name);
 
 // The colour (0xRRGGBB) of each pixel value of a graphics mode: the sixteen
 // EGA colours, black and white for CGA HiRes, CGA palette 1 (black, cyan,

@@ -85,6 +85,15 @@ TEST_F(GraphPng, EachMonitorTypeGivesItsModesPictureInItsColours) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
 
+TEST(GraphPngNames, MonitorNames) {
+  EXPECT_EQ(GraphMonitorNamed("ega43"), GraphMonitor::Ega43);
+  EXPECT_EQ(GraphMonitorNamed("ega25"), GraphMonitor::Ega25);
+  EXPECT_EQ(GraphMonitorNamed("cgahi"), GraphMonitor::CgaHiRes);
+  EXPECT_EQ(GraphMonitorNamed("cgalo"), GraphMonitor::CgaLoRes);
+  EXPECT_EQ(GraphMonitorNamed("EGA43"), std::nullopt);
+  EXPECT_EQ(GraphMonitorNamed(""), std::nullopt);
+}
+
 TEST_F(GraphPng, AFolderThatIsNotThereIsReportedWithTheFileName) {
   const std::string path = (dir_ / "missing" / "graph.png").string();
   const std::string error = WriteGraphPng(SampleForecast(), GraphLayout{}, path);
