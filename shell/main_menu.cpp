@@ -9,6 +9,7 @@
 #include "shell/settings_commands.h"
 #include "shell/settings_dialogs.h"
 #include "world/distance_bearing.h"
+#include "world/map_screen.h"
 
 namespace quivora {
 namespace {
@@ -44,6 +45,8 @@ constexpr MenuCommand kCommands[] = {
     {1, 1, false, &AuthorizedFreqs},
     {1, 2, false, &UtcConversion},
     {1, 3, false, &W1awSchedule},
+    {2, 1, false, &GivenPrefix},
+    {2, 2, false, &ShownPoint},
     {3, 1, true, &CallDialog},
     {3, 2, true, &LocationDialog},
     {3, 3, true, &LatitudeLongitudeDialog},
