@@ -8,6 +8,7 @@
 #include "reference/reference_viewers.h"
 #include "shell/settings_commands.h"
 #include "shell/settings_dialogs.h"
+#include "world/database_editor.h"
 #include "world/distance_bearing.h"
 #include "world/map_screen.h"
 
@@ -45,6 +46,7 @@ constexpr MenuCommand kCommands[] = {
     {1, 1, false, &AuthorizedFreqs},
     {1, 2, false, &UtcConversion},
     {1, 3, false, &W1awSchedule},
+    {2, 3, false, &EditDatabase},
     {2, 1, false, &GivenPrefix},
     {2, 2, false, &ShownPoint},
     {3, 1, true, &CallDialog},

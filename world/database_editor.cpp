@@ -1,0 +1,153 @@
+#include "world/database_editor.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "console/text_file.h"
+#include "console/toolkit/toolkit.h"
+
+namespace quivora {
+namespace {
+
+constexpr const char* kTargetsFile = "TARGETS.DAT";
+constexpr std::string_view kLegendText = " ESC - Quit    F1 - Help    F2 - Save Changes";
+constexpr int kLegendRow = 25;
+constexpr std::uint8_t kLegendColour = 15;  // bright white on black
+constexpr int kWindowRow = 5;
+constexpr int kWindowColumn = 1;
+constexpr int kMessageRow = 9;
+constexpr int kMessageWidth = 50;
+const std::string kF2Key("\0<", 2);  // scan code 60
+const std::string kEscKey = "\x1b";
+
+void DrawLegend(Console& con) {
+  con.WriteAt(kLegendRow, 1, std::string(kLegendText) + std::string(35, ' '), kLegendColour);
+}
+
+// Light grey on blue on a colour CGA, EGA or VGA, light grey on black on
+// anything else. The adapter itself decides, not the menu colour scheme.
+int EditorColour(Console& con) {
+  const int adapter = con.DetectDisplay();
+  return (adapter == 3 || adapter == 5 || adapter == 7) ? 23 : 7;
+}
+
+// A message box on the screen as it stands, removed by the next key or click.
+void ShowMessage(RunState& state, const std::string& text) {
+  Console& con = state.console;
+  MessageBox box;
+  con.Locate(kMessageRow, 1);
+  box.Show(con, text, kMessageWidth, state.displayConfig);
+  con.WaitKeyOrClick();
+  box.Show(con, "", kMessageWidth, state.displayConfig);
+}
+
+// The file is replaced through a temporary copy, so a failed write leaves the
+// old TARGETS.DAT as it was; the operator is told and can try F2 again.
+void Save(RunState& state, const std::string& path, const DatabaseText& text) {
+  const std::string error = WriteFileAtomic(path, JoinDatabase(text));
+  if (!error.empty()) ShowMessage(state, error + ". TARGETS.DAT was not changed.");
+  DrawLegend(state.console);
+}
+
+// Each line that cannot be loaded is reported as at start-up (rows 1 and 2)
+// and skipped; the screen under the report comes back after the key.
+void ReportSkipped(Console& con, const TargetsResult& loaded) {
+  for (const TargetLineError& bad : loaded.skipped) {
+    const SavedRect under = con.SaveRect(1, 1, 2, con.Cols());
+    con.Locate(1, 1);
+    con.Print(bad.message);
+    con.NewLine();
+    con.Print("L$=>" + bad.text + "<");
+    con.WaitKeyOrClick();
+    con.RestoreRect(under);
+  }
+}
+
+// The table in use is replaced only by one that loaded: a TARGETS.DAT that
+// went missing, cannot be read or holds no targets leaves the old table.
+void RebuildTargets(RunState& state) {
+  TargetsResult rebuilt = LoadTargets(state.workDir);
+  ReportSkipped(state.console, rebuilt);
+  if (!rebuilt.opened || rebuilt.table.count == 0) {
+    ShowMessage(state, rebuilt.error + ". The targets loaded before stay in use.");
+    return;
+  }
+  state.targetTable = std::move(rebuilt.table);
+}
+
+}  // namespace
+
+DatabaseText SplitDatabase(std::string_view bytes) {
+  DatabaseText text;
+  std::vector<std::string> lines = SplitLines(bytes);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i < static_cast<std::size_t>(kDatabaseLines)) {
+      text.lines[i + 1] = std::move(lines[i]);
+    } else {
+      text.overflow.push_back(std::move(lines[i]));
+    }
+  }
+  return text;
+}
+
+std::string JoinDatabase(const DatabaseText& text) {
+  std::string bytes;
+  const auto add = [&bytes](const std::string& line) {
+    if (line.empty()) return;
+    bytes += line;
+    bytes += "\r\n";
+  };
+  for (std::size_t i = 1; i < text.lines.size(); ++i) add(text.lines[i]);
+  for (const std::string& line : text.overflow) add(line);
+  return bytes;
+}
+
+void EditDatabase(RunState& state) {
+  Console& con = state.console;
+  const std::string path = ResolveCaseless(state.workDir, kTargetsFile);
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) {
+    ShowMessage(state, "Cannot open " + path + " for reading.");
+    return;
+  }
+  DatabaseText text = SplitDatabase(*bytes);
+  if (!text.overflow.empty()) {
+    ShowMessage(state, "TARGETS.DAT has more than 600 lines. Only the first 600 can be edited; "
+                       "saving keeps the others after them.");
+  }
+
+  const SavedRect screen = con.SaveScreen();
+  con.Color(15, 0);
+  DrawLegend(con);
+
+  EditorWindow window;
+  window.rows = 14;
+  window.cols = 80;
+  window.wrapMargin = 0;
+  window.tabWidth = 4;
+  window.colour = EditorColour(con);
+  window.frame = -1;
+  con.Locate(kWindowRow, kWindowColumn);
+
+  con.MouseReset();
+  con.MouseTextPointer();
+  con.MouseShow();
+
+  int action = kActionSetUp;
+  std::string key;
+  while (true) {
+    TextEditor(con, text.lines, key, action, window);
+    if (key == kF2Key) {
+      Save(state, path, text);
+    } else if (key == kEscKey) {
+      break;
+    }
+  }
+  action = kActionClose;
+  TextEditor(con, text.lines, key, action, window);
+  con.RestoreRect(screen);
+  RebuildTargets(state);
+}
+
+}  // namespace quivora
