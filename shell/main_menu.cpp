@@ -11,6 +11,7 @@
 #include "world/database_editor.h"
 #include "world/distance_bearing.h"
 #include "world/map_screen.h"
+#include "world/sun_screens.h"
 
 namespace quivora {
 namespace {
@@ -41,6 +42,9 @@ constexpr MenuCommand kCommands[] = {
     {0, 2, true, &RetrieveForecast},
     {0, 3, true, &SaveLastForecast},
     {0, 4, true, &DeleteForecast},
+    {0, 6, false, &LocalSunriseSunset},
+    {0, 7, false, &TargetSunriseSunset},
+    {0, 8, false, &MutualSunriseSunset},
     {0, 10, false, &DistanceAndBearing},
     {0, 12, false, &Beacons},
     {1, 1, false, &AuthorizedFreqs},

@@ -1,0 +1,342 @@
+// Local, Target and Mutual Sunrise/Sunset on the headless console, with the
+// date fixed and the small target table of tests/fixtures/sun.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/backends/headless/headless_backend.h"
+#include "console/backends/headless/key_script.h"
+#include "console/display_config.h"
+#include "console/screen_dump.h"
+#include "shell/main_menu.h"
+#include "shell/run_state.h"
+#include "world/sun_screens.h"
+
+namespace quivora {
+namespace {
+
+class RecordingBackend : public HeadlessBackend {
+ public:
+  using HeadlessBackend::HeadlessBackend;
+  void Present(const Frame& frame) override {
+    HeadlessBackend::Present(frame);
+    std::string text;
+    for (const Cell& cell : frame.cells) text.push_back(static_cast<char>(cell.ch));
+    frames.push_back(std::move(text));
+  }
+  std::vector<std::string> frames;  // the characters of every frame presented
+};
+
+struct Home {
+  float latitude = 42.0f;
+  float longitude = 72.0f;
+};
+
+constexpr CalendarDate kMidsummer{2026, 6, 21};
+
+class SunScreenTest : public ::testing::Test {
+ protected:
+  // A fresh run on the script with the fixture's targets, a blue backdrop
+  // with a marker on row 1, and a grayline width of 60 minutes.
+  void Start(std::string_view script, CalendarDate today = kMidsummer, Home home = {}) {
+    const ParsedKeyScript parsed = ParseKeyScript(script);
+    ASSERT_FALSE(parsed.error.has_value()) << parsed.error->message;
+    backend_ = std::make_unique<RecordingBackend>(parsed.steps, BackendCaps{true, false, true, false});
+    console_ = std::make_unique<Console>(*backend_);
+    state_ = std::make_unique<RunState>(*console_);
+    console_->SetToday(today);
+    state_->displayConfig = MakeDisplayConfig(7, false, console_->MouseReset());
+    state_->homeLatitude = home.latitude;
+    state_->homeLongitude = home.longitude;
+    state_->settings.graylineWidth = 60;
+    TargetsResult loaded = LoadTargets(std::string(QUIVORA_FIXTURES) + "/sun");
+    ASSERT_TRUE(loaded.opened) << loaded.error;
+    state_->targetTable = std::move(loaded.table);
+    console_->Color(14, 1);
+    console_->Cls();
+    console_->WriteAt(1, 1, "backdrop", 30);
+  }
+
+  // False when the script ran out inside the feature.
+  bool Run(const std::function<void(RunState&)>& feature) {
+    try {
+      feature(*state_);
+    } catch (const RunEnded&) {
+      return false;
+    }
+    return true;
+  }
+
+  std::string Cut(int row, int left, int right) const {
+    return ScreenLines(*console_, row, left, row, right)[0];
+  }
+  std::string Row(int row) const {
+    std::string text = Cut(row, 1, 80);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+  }
+  bool Presented(int row, int col, std::string_view text) const {
+    const auto at = static_cast<std::size_t>((row - 1) * 80 + (col - 1));
+    for (const std::string& frame : backend_->frames) {
+      if (frame.compare(at, text.size(), text) == 0) return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<RecordingBackend> backend_;
+  std::unique_ptr<Console> console_;
+  std::unique_ptr<RunState> state_;
+};
+
+// An entry labelled as the target database labels it.
+TargetEntry Entry(std::string key, float latitude, float longitude) {
+  std::string label = key.append(key.size() < 6 ? 6 - key.size() : 0, ' ') + " - Test place";
+  label.resize(35, ' ');
+  return TargetEntry{label + "  ", latitude, longitude, 0};
+}
+
+void SetTargets(RunState& state, const std::vector<TargetEntry>& entries) {
+  state.targetTable = TargetTable{};
+  for (std::size_t i = 0; i < entries.size(); ++i) state.targetTable.entries[i + 1] = entries[i];
+  state.targetTable.count = static_cast<std::int16_t>(entries.size());
+}
+
+// The keys of the lines of the mutual list on screen (rows 4 and down).
+std::vector<std::string> ListedKeys(const Console& con) {
+  std::vector<std::string> keys;
+  for (int row = 4; row <= 22; ++row) {
+    const std::string text = ScreenLines(con, row, 20, row, 75)[0];
+    if (text.find(" - ") == std::string::npos) break;
+    keys.push_back(text.substr(0, text.find(' ')));
+  }
+  return keys;
+}
+
+TEST(SunScreenTexts, LinesAndBearings) {
+  const SunTimesResult times{"0545", "2010", 5.75f, 20.1667f};
+  EXPECT_EQ(SunTimesLine(times), "Sunrise: 0545 UTC   Sunset: 2010 UTC");
+
+  const std::map<float, std::string> bearings = {
+      {0.0f, "   0"}, {5.0f, "   5"}, {10.0f, "  10"}, {99.0f, "  99"}, {100.0f, " 100"}, {359.0f, " 359"}};
+  for (const auto& [bearing, text] : bearings) EXPECT_EQ(BearingText(bearing), text) << bearing;
+
+  TargetEntry entry;
+  ASSERT_TRUE(BuildTargetEntry(
+      "VE3             Canada, Ontario                          42d00m N  83d00m W   -5", entry));
+  const std::string line = MutualLine(entry, times, 7.0f);
+  EXPECT_EQ(line, "VE3    - Canada, Ontario               0545  2010    7deg");
+  EXPECT_EQ(line.size(), 57u);
+}
+
+// The times of 37 N 21 E on 13 July, from the independent reference cases.
+TEST_F(SunScreenTest, LocalBoxAndWayOut) {
+  Start("", CalendarDate{2026, 7, 13}, Home{37.0f, -21.0f});
+  EXPECT_FALSE(Run(LocalSunriseSunset));
+  EXPECT_EQ(Cut(10, 20, 59), "╔══════════════════════════════════════╗");
+  EXPECT_EQ(Cut(11, 20, 59), "║ Sunrise: 0333 UTC   Sunset: 1751 UTC ║");
+  EXPECT_EQ(Cut(12, 20, 59), "╚══════════════════════════════════════╝");
+  EXPECT_EQ(AttrRows(*console_, 10, 20, 12, 59, {{79, 'R'}}),
+            std::vector<std::string>(3, std::string(40, 'R')));
+  EXPECT_EQ(Cut(9, 20, 59), std::string(40, ' '));
+
+  Start("x", CalendarDate{2026, 7, 13}, Home{37.0f, -21.0f});
+  const std::string before = ScreenText(*console_);
+  EXPECT_TRUE(Run(LocalSunriseSunset));
+  EXPECT_EQ(ScreenText(*console_), before);
+}
+
+TEST_F(SunScreenTest, LocalPolarDayAndNightSaySo) {
+  for (const Home home : {Home{76.0f, 68.0f}, Home{-78.0f, -166.0f}}) {
+    Start("", kMidsummer, home);
+    EXPECT_FALSE(Run(LocalSunriseSunset));
+    EXPECT_EQ(Cut(11, 20, 59), "║ No sunrise or sunset today           ║") << home.latitude;
+  }
+}
+
+// By prefix the line goes inside the prefix box, below the name; the next
+// prompt clears it. Borneo's times on 14 December are reference figures.
+TEST_F(SunScreenTest, TargetByPrefix) {
+  const CalendarDate december{2026, 12, 14};
+  Start("Enter \"yb\" Enter", december);
+  EXPECT_FALSE(Run(TargetSunriseSunset));
+  EXPECT_EQ(Cut(13, 24, 63), "┌──────────────────────────────────────┐");
+  EXPECT_EQ(Cut(14, 24, 63), "│ Target: YB - Indonesia, Borneo       │");
+  EXPECT_EQ(Cut(15, 24, 63), "│ Sunrise: 2221 UTC   Sunset: 1021 UTC │");
+  EXPECT_EQ(Cut(16, 24, 63), "└──────────────────────────────────────┘");
+  EXPECT_EQ(AttrRows(*console_, 15, 25, 15, 62, {{79, 'R'}})[0], std::string(38, 'R'));
+
+  // Polar day (McMurdo) and polar night (Thule) after a place with times:
+  // nothing of the earlier place is shown for them.
+  for (const char* key : {"kc4", "ox"}) {
+    Start(std::string("Enter \"yb\" Enter x \"") + key + "\" Enter", december);
+    EXPECT_FALSE(Run(TargetSunriseSunset));
+    EXPECT_EQ(Cut(15, 24, 63), "│ No sunrise or sunset today           │") << key;
+  }
+
+  Start("Enter \"yb\" Enter x", december);
+  EXPECT_FALSE(Run(TargetSunriseSunset));
+  EXPECT_EQ(Cut(14, 24, 63), "│ Target:                              │");
+  EXPECT_EQ(Cut(15, 24, 63), "│                                      │");
+}
+
+// From the full list the line has a box of its own, which the next key
+// removes, leaving the list as it was.
+TEST_F(SunScreenTest, TargetFromTheFullList) {
+  const CalendarDate december{2026, 12, 14};
+  Start("Down Enter End Enter", december);
+  EXPECT_FALSE(Run(TargetSunriseSunset));
+  EXPECT_EQ(Cut(18, 17, 56), "┌──────────────────────────────────────┐");
+  EXPECT_EQ(Cut(19, 17, 56), "│ Sunrise: 2221 UTC   Sunset: 1021 UTC │");
+  EXPECT_EQ(Cut(20, 17, 56), "└──────────────────────────────────────┘");
+  EXPECT_EQ(AttrRows(*console_, 18, 17, 20, 56, {{79, 'R'}}),
+            std::vector<std::string>(3, std::string(40, 'R')));
+
+  Start("Down Enter End", december);
+  EXPECT_FALSE(Run(TargetSunriseSunset));
+  const std::string listShown = ScreenText(*console_);
+  Start("Down Enter End Enter x", december);
+  EXPECT_FALSE(Run(TargetSunriseSunset));
+  EXPECT_EQ(ScreenText(*console_), listShown);
+
+  Start("Down Enter Down Down Down Down Enter", december);  // KC4, polar day
+  EXPECT_FALSE(Run(TargetSunriseSunset));
+  EXPECT_EQ(Cut(19, 17, 56), "│ No sunrise or sunset today           │");
+
+  Start("Down Enter Esc Esc", december);
+  const std::string before = ScreenText(*console_);
+  EXPECT_TRUE(Run(TargetSunriseSunset));
+  EXPECT_EQ(ScreenText(*console_), before);
+}
+
+// Home in New England at midsummer, grayline 60 minutes. Japan's sunset
+// falls 38 minutes after the home sunrise; Michigan, Ontario and "W" are 56,
+// 44 and 8 minutes west. Not listed: Illinois, exactly 60 minutes west;
+// Uzbekistan, whose sunrise is 25 minutes from the home sunset on the clock
+// but on the other side of midnight UTC; McMurdo and Thule, without a sunrise
+// or sunset; W1, a call-area entry; England, Australia and Borneo.
+TEST_F(SunScreenTest, MutualList) {
+  Start("Wait 1");
+  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_EQ(Cut(3, 18, 77), "┌──────────────────────────────────────────────────────────┐");
+  EXPECT_EQ(Cut(4, 18, 77), "│ JA     - Japan                         1928  0956  334de │");
+  EXPECT_EQ(Cut(5, 18, 77), "│ K8     - United States, Michigan       1014  0118  275de │");
+  EXPECT_EQ(Cut(6, 18, 77), "│ VE3    - Canada, Ontario               1002  0106  274de │");
+  EXPECT_EQ(Cut(7, 18, 77), "│ W      - United States                 0926  0030  271de │");
+  EXPECT_EQ(Cut(8, 18, 77), "└──────────────────────────────────────────────────────────┘");
+  // The scan's box stays under the list, at 100 per cent.
+  EXPECT_EQ(Cut(11, 27, 58), "╔══════════════════════════════╗");
+  EXPECT_EQ(Cut(12, 27, 58), "║ Calculations 100% completed  ║");
+  EXPECT_EQ(Cut(13, 27, 58), "╚══════════════════════════════╝");
+  EXPECT_EQ(AttrRows(*console_, 11, 27, 13, 58, {{79, 'R'}}),
+            std::vector<std::string>(3, std::string(32, 'R')));
+
+  Start("Wait 1 Enter");
+  const std::string before = ScreenText(*console_);
+  EXPECT_TRUE(Run(MutualSunriseSunset));
+  EXPECT_EQ(ScreenText(*console_), before);
+}
+
+TEST_F(SunScreenTest, MutualWidths) {
+  const std::map<int, std::vector<std::string>> listed = {
+      {15, {"W"}}, {30, {"W"}}, {45, {"JA", "VE3", "W"}}, {60, {"JA", "K8", "VE3", "W"}}};
+  for (const auto& [width, keys] : listed) {
+    Start("Wait 1");
+    state_->settings.graylineWidth = static_cast<std::int16_t>(width);
+    EXPECT_FALSE(Run(MutualSunriseSunset));
+    EXPECT_EQ(ListedKeys(*console_), keys) << width;
+  }
+}
+
+// Only W and a digit is a call-area key; one character, three characters or
+// another first letter stay in the list.
+TEST_F(SunScreenTest, MutualLeavesOutCallAreasW0ToW9) {
+  Start("Wait 1");
+  std::vector<TargetEntry> entries;
+  for (const char* key : {"W0", "W", "W5", "WA1", "W1A", "W9", "K1", "W10", "WX"}) {
+    entries.push_back(Entry(key, 42.0f, 74.0f));
+  }
+  SetTargets(*state_, entries);
+  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_EQ(ListedKeys(*console_), (std::vector<std::string>{"W", "WA1", "W1A", "K1", "W10", "WX"}));
+}
+
+TEST_F(SunScreenTest, MutualKeepsTheFirst150Lines) {
+  Start("Wait 1 End");
+  std::vector<TargetEntry> entries;
+  for (int i = 1; i <= 200; ++i) {
+    std::string key = std::to_string(1000 + i);  // K001 ... K200
+    key[0] = 'K';
+    entries.push_back(Entry(key, 42.0f, 74.0f));
+  }
+  SetTargets(*state_, entries);
+  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_EQ(Cut(22, 20, 23), "K150");
+  EXPECT_EQ(Cut(21, 20, 23), "K149");
+  EXPECT_EQ(Cut(23, 18, 19), "└─");
+}
+
+// Esc is read between places: after the first place (8 per cent of 12) the
+// scan ends with the screen as it was and no list. Other keys are ignored.
+TEST_F(SunScreenTest, EscDuringTheScan) {
+  Start("x Esc");
+  const std::string before = ScreenText(*console_);
+  EXPECT_TRUE(Run(MutualSunriseSunset));
+  EXPECT_EQ(ScreenText(*console_), before);
+  EXPECT_TRUE(Presented(12, 29, "Calculations   8% completed"));
+  EXPECT_FALSE(Presented(12, 42, " 17"));
+  EXPECT_FALSE(Presented(3, 18, "\xDA"));  // no list frame was ever shown
+}
+
+TEST_F(SunScreenTest, MutualWithNothingToList) {
+  Start("Wait 1");
+  state_->settings.graylineWidth = 5;  // only W1, four minutes away, which is left out
+  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_EQ(Cut(12, 27, 58), "║ Calculations 100% completed  ║");
+  EXPECT_NE(Row(15).find("No targets share the grayline today."), std::string::npos);
+  EXPECT_EQ(Cut(3, 18, 19), "  ");
+
+  Start("Wait 1");
+  state_->targetTable = TargetTable{};
+  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_NE(Row(15).find("No targets share the grayline today."), std::string::npos);
+
+  Start("Wait 1 x");
+  const std::string before = ScreenText(*console_);
+  state_->settings.graylineWidth = 5;
+  EXPECT_TRUE(Run(MutualSunriseSunset));
+  EXPECT_EQ(ScreenText(*console_), before);
+}
+
+TEST_F(SunScreenTest, MutualWithoutSunriseAtHome) {
+  Start("", kMidsummer, Home{76.0f, 68.0f});
+  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_NE(Row(12).find("No sunrise or sunset at home today."), std::string::npos);
+  EXPECT_FALSE(Presented(12, 29, "Calculations"));
+
+  Start("x", kMidsummer, Home{76.0f, 68.0f});
+  const std::string before = ScreenText(*console_);
+  EXPECT_TRUE(Run(MutualSunriseSunset));
+  EXPECT_EQ(ScreenText(*console_), before);
+}
+
+// Propagation items 6, 7 and 8 open the three screens.
+TEST_F(SunScreenTest, MainMenuItems) {
+  const std::map<int, std::pair<int, std::string>> opened = {
+      {6, {11, "║ Sunrise: 0918 UTC   Sunset: 0022 UTC ║"}},
+      {7, {11, "│ Enter callsign/prefix   │"}},
+      {8, {12, "║ Calculations 100% completed  ║"}}};
+  for (const auto& [item, seen] : opened) {
+    Start("Wait 1");
+    EXPECT_FALSE(Run([item](RunState& s) { DispatchMenuChoice(s, 0, item); })) << item;
+    const std::string& text = seen.second;
+    EXPECT_NE(Row(seen.first).find(text), std::string::npos) << item << ": " << Row(seen.first);
+  }
+}
+
+}  // namespace
+}  // namespace quivora
