@@ -1,0 +1,114 @@
+// The sun screens in a real terminal: a working folder made by --init, the
+// shipped target database scanned for the grayline, and the way back to the
+// menu.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/geometry.h"
+#include "shell/settings.h"
+#include "tests/tmux/tmux_session.h"
+#include "world/sun.h"
+#include "world/sun_screens.h"
+#include "world/targets.h"
+
+namespace quivora::tmux {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SunInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* binary = std::getenv("QUIVORA_BINARY");
+    ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
+    binary_ = binary;
+    dir_ = fs::temp_directory_path() /
+           ("quivora-sun-tmux-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    const CommandResult init = RunCommand({binary_, "--init=" + dir_.string()});
+    ASSERT_EQ(init.exitCode, 0) << init.output;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Command() const { return binary_ + " --dir=" + dir_.string() + " --date=2026-06-21"; }
+
+  // The first lines of the mutual list for the folder's defaults, as the
+  // list's 56-character fields show them.
+  std::vector<std::string> ExpectedList(std::size_t lines) {
+    const SettingsResult loaded = LoadSettings(dir_.string());
+    EXPECT_TRUE(loaded.settings.has_value()) << loaded.error;
+    const Settings s = loaded.settings.value_or(Settings{});
+    const TargetsResult targets = LoadTargets(dir_.string());
+    const auto home = SunTimes(s.latitude, s.longitude, 6, 21);
+    EXPECT_TRUE(home.has_value());
+    std::vector<std::string> shown;
+    if (!home) return shown;
+    const float width = static_cast<float>(s.graylineWidth) / 60.0f;
+    for (int i = 1; i <= targets.table.count && shown.size() < lines; ++i) {
+      const TargetEntry& e = targets.table.entries[static_cast<std::size_t>(i)];
+      const auto t = SunTimes(e.latitude, e.longitude, 6, 21);
+      if (!t || IsCallAreaLabel(e.label) ||
+          !MutualQualifies(home->rise + 24.0f, home->set + 24.0f, t->rise + 24.0f, t->set + 24.0f,
+                           width)) {
+        continue;
+      }
+      const PathResult path = ShortPath(s.latitude, s.longitude, e.latitude, e.longitude);
+      shown.push_back(MutualLine(e, *t, path.bearing).substr(0, 56));
+    }
+    return shown;
+  }
+
+  std::string binary_;
+  fs::path dir_;
+};
+
+TEST_F(SunInTmux, LocalThenMutualAndBack) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  session.SendKeys({"M-p"});
+  ASSERT_TRUE(session.WaitForText("Local Sunrise/Sunset")) << session.Capture();
+
+  // Local: down to item 6 (the separator is skipped).
+  session.SendKeys({"Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(session.WaitForText("Sunrise: ")) << session.Capture();
+  {
+    const Settings s = LoadSettings(dir_.string()).settings.value_or(Settings{});
+    const auto home = SunTimes(s.latitude, s.longitude, 6, 21);
+    ASSERT_TRUE(home.has_value());
+    const std::vector<std::string> lines = session.Lines();
+    ASSERT_GE(lines.size(), 12u);
+    EXPECT_NE(lines[10].find("\xe2\x95\x91 " + SunTimesLine(*home) + " \xe2\x95\x91"), std::string::npos)
+        << session.Capture();
+  }
+  session.SendKeys({"x"});
+  ASSERT_TRUE(session.WaitForGone("Sunrise: ")) << session.Capture();
+
+  // Mutual: two items further down.
+  session.SendKeys({"Down", "Down", "Enter"});
+  const std::vector<std::string> expected = ExpectedList(5);
+  ASSERT_EQ(expected.size(), 5u);
+  // Rows 4 to 8 hold the first five lines, inside the list's frame.
+  ASSERT_TRUE(TmuxSession::Eventually([&] {
+    const std::vector<std::string> lines = session.Lines();
+    if (lines.size() < 9) return false;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (lines[3 + i].find("\xe2\x94\x82 " + expected[i] + " ") == std::string::npos) return false;
+    }
+    return true;
+  })) << session.Capture();
+
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForGone("Calculations")) << session.Capture();
+  EXPECT_TRUE(session.WaitForText("Mutual Sunrise/Sunset")) << session.Capture();
+}
+
+}  // namespace
+}  // namespace quivora::tmux
