@@ -1,0 +1,318 @@
+// The main menu in a real terminal, in a working folder made by --init: every
+// drop-down as drawn (by Alt+letter, arrows and the mouse), Save Defaults,
+// Exit back to the shell's screen, the monochrome switch and a missing
+// start-up file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/text_file.h"
+#include "tests/tmux/tmux_session.h"
+
+namespace quivora::tmux {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The main menu's titles and entries, menu by menu, as the operator reads them.
+struct MenuColumn {
+  const char* key;  // Alt+letter that opens it
+  int titleCol;     // column of the title's first letter on the menu bar
+  std::vector<std::string> items;
+};
+
+const std::vector<MenuColumn>& Menus() {
+  static const std::vector<MenuColumn> menus = {
+      {"M-p", 3,
+       {"Make Forecast...", "Retrieve Forecast...", "Save Last Forecast...", "Delete Forecast...", "-",
+        "Local Sunrise/Sunset", "Target Sunrise/Sunset...", "Mutual Sunrise/Sunset", "-",
+        "Distance & Bearing...", "-", "Beacons"}},
+      {"M-r", 17, {"Authorized Freqs...", "UTC Conversion", "W1AW Schedule"}},
+      {"M-w", 29, {"Given Prefix...", "Shown Point", "Edit Database..."}},
+      {"M-d", 37,
+       {"Call", "Location", "Latitude/Longitude", "Time Zone...", "Time Increment...", "Grayline Width...",
+        "Forecast Format...", "Monitor Type...", "Flux Value...", "A-Index...", "-", "Save Defaults"}},
+      {"M-e", 48, {"Return to DOS"}},
+  };
+  return menus;
+}
+
+const char kMenuBar[] = "  Propagation   Reference   World   Defaults   Exit";
+const char kNoticeStart[] = "  Quivora III 1.10";
+
+// A screen line cut into its cells (one UTF-8 code point each: every glyph
+// the program draws is one column wide).
+std::vector<std::string> CellsOf(const std::string& line) {
+  std::vector<std::string> cells;
+  for (std::size_t i = 0; i < line.size();) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    cells.push_back(line.substr(i, length));
+    i += length;
+  }
+  return cells;
+}
+
+bool IsBoxDrawing(const std::string& cell) {
+  // U+2500..U+257F in UTF-8: E2 94 80 .. E2 95 BF
+  return cell.size() == 3 && static_cast<unsigned char>(cell[0]) == 0xE2 &&
+         (static_cast<unsigned char>(cell[1]) == 0x94 || static_cast<unsigned char>(cell[1]) == 0x95);
+}
+
+std::string Repeat(const std::string& text, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += text;
+  return out;
+}
+
+// The drop-down of a menu as drawn: a single-line frame one blank wider than
+// the longest entry on each side, a tee line for each "-".
+std::vector<std::string> DropDownRows(const MenuColumn& menu) {
+  std::size_t width = 0;
+  for (const std::string& item : menu.items) width = std::max(width, item.size());
+  const std::string line = Repeat("\u2500", width + 2);
+  std::vector<std::string> rows = {"\u250C" + line + "\u2510"};
+  for (const std::string& item : menu.items) {
+    rows.push_back(item == "-" ? "\u251C" + line + "\u2524"
+                               : "\u2502 " + item + std::string(width - item.size(), ' ') + " \u2502");
+  }
+  rows.push_back("\u2514" + line + "\u2518");
+  return rows;
+}
+
+// What differs between the screen and the main menu with exactly this
+// drop-down open under its title; empty when they agree.
+std::string DropDownMismatch(const std::vector<std::string>& lines, const MenuColumn& menu) {
+  if (lines.size() < 24) return "the screen has only " + std::to_string(lines.size()) + " lines";
+  // The pointer's reverse-video cell may sit on the bar: compare its text only.
+  if (lines[0] != kMenuBar) return "menu bar is \"" + lines[0] + "\"";
+  if (!lines[23].starts_with(kNoticeStart)) return "row 24 is \"" + lines[23] + "\"";
+  const std::vector<std::string> box = DropDownRows(menu);
+  const std::size_t left = static_cast<std::size_t>(menu.titleCol - 2);  // 0-based, one left of the title
+  const std::size_t width = CellsOf(box[0]).size();
+  for (std::size_t row = 1; row < 23; ++row) {
+    const std::vector<std::string> cells = CellsOf(lines[row]);
+    const bool inBox = row - 1 < box.size();
+    if (inBox) {
+      std::string shown;
+      for (std::size_t c = left; c < left + width && c < cells.size(); ++c) shown += cells[c];
+      if (shown != box[row - 1]) return "row " + std::to_string(row + 1) + " shows \"" + shown + "\"";
+    }
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (inBox && c >= left && c < left + width) continue;
+      if (IsBoxDrawing(cells[c])) {
+        return "a frame line left over at row " + std::to_string(row + 1) + ", column " + std::to_string(c + 1);
+      }
+    }
+  }
+  return "";
+}
+
+// Colours as tmux reports them with 16 ANSI colours: PC blue is SGR 44,
+// PC yellow (14) is SGR 93, PC bright white 97, PC light grey 37.
+const char kHighlightColour[] = "\x1b[97m\x1b[44m";
+const char kDesktopColour[] = "\x1b[93m\x1b[44m";
+const char kMonoDesktopColour[] = "\x1b[37m\x1b[40m";
+const char kMonoHighlightColour[] = "\x1b[97m\x1b[40m";
+const char kMonoBarColour[] = "\x1b[30m\x1b[47m";
+
+class MenuInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* binary = std::getenv("QUIVORA_BINARY");
+    ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
+    binary_ = binary;
+    MakeFolder();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // A fresh working folder; its name is short so that a message naming a
+  // file in it fits on one line of the shell's screen.
+  void MakeFolder() {
+    static int folders = 0;
+    if (!dir_.empty()) fs::remove_all(dir_);
+    dir_ = fs::temp_directory_path() / ("qv-menu-" + std::to_string(::getpid()) + "-" + std::to_string(folders++));
+    fs::remove_all(dir_);
+    const CommandResult init = RunCommand({binary_, "--init=" + dir_.string()});
+    ASSERT_EQ(init.exitCode, 0) << init.output;
+  }
+
+  // The shell prints two known lines (one in red), the program runs in the
+  // working folder, then the shell reports its exit status and whether the
+  // tty settings are the ones from before.
+  std::string Command(const std::string& arguments = "") const {
+    return "printf 'BEFORE QUIVORA\\n\\033[31mRED LINE\\033[0m\\n'; s=$(stty -g); cd " + dir_.string() + " && " +
+           binary_ + arguments + "; printf 'AFTER %s\\n' $?; [ \"$(stty -g)\" = \"$s\" ] && echo TTY-SAME";
+  }
+
+  // Waits until the main menu shows exactly this drop-down.
+  static ::testing::AssertionResult ShowsDropDown(TmuxSession& session, const MenuColumn& menu) {
+    std::string mismatch;
+    const bool shown = TmuxSession::Eventually([&] {
+      mismatch = DropDownMismatch(session.Lines(), menu);
+      return mismatch.empty();
+    });
+    if (shown) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << menu.items.front() << " menu: " << mismatch << "\n"
+                                         << session.Capture();
+  }
+
+  // After the program: only the shell's lines, the cursor where the shell
+  // left it, every terminal mode as before.
+  static void ExpectShellScreenBack(TmuxSession& session, const std::string& status) {
+    ASSERT_TRUE(session.WaitForText("AFTER ")) << session.Capture();
+    ASSERT_TRUE(session.WaitForText("TTY-SAME")) << session.Capture();
+    const std::vector<std::string> lines = session.Lines();
+    const std::vector<std::string> expected = {"BEFORE QUIVORA", "RED LINE", "AFTER " + status, "TTY-SAME"};
+    EXPECT_EQ(lines, expected) << session.Capture();
+    EXPECT_NE(session.Capture(true).find("\x1b[31mRED LINE"), std::string::npos) << session.Capture(true);
+    EXPECT_EQ(session.Query("#{alternate_on}#{cursor_flag}"), "01");
+    EXPECT_EQ(session.Query("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_standard_flag}#{keypad_cursor_flag}"),
+              "0000");
+    EXPECT_EQ(session.Query("#{cursor_x},#{cursor_y}"), "0,4");
+  }
+
+  std::string binary_;
+  fs::path dir_;
+};
+
+TEST_F(MenuInTmux, EveryMenuDropsDownItsEntriesByAltLetterAndArrows) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  const std::vector<MenuColumn>& menus = Menus();
+  // The menu opens on Propagation at start.
+  ASSERT_TRUE(ShowsDropDown(session, menus[0]));
+  EXPECT_NE(session.Capture(true).find(kDesktopColour), std::string::npos);
+
+  for (const int m : {1, 0, 2, 3, 4}) {
+    session.SendKeys({menus[m].key});
+    ASSERT_TRUE(ShowsDropDown(session, menus[m])) << "after " << menus[m].key;
+    // A menu opened by its letter has its first entry under the selection bar.
+    EXPECT_NE(session.Capture(true).find(std::string(kHighlightColour) + " " + menus[m].items.front() + " "),
+              std::string::npos)
+        << menus[m].key << "\n" << session.Capture(true);
+  }
+  // From Exit, Right wraps round to Propagation and Left goes back the same way.
+  const struct {
+    const char* key;
+    int menu;
+  } moves[] = {{"Right", 0}, {"Right", 1}, {"Right", 2}, {"Right", 3}, {"Right", 4},
+               {"Left", 3},  {"Left", 2},  {"Left", 1},  {"Left", 0},  {"Left", 4}};
+  for (const auto& move : moves) {
+    session.SendKeys({move.key});
+    ASSERT_TRUE(ShowsDropDown(session, menus[move.menu])) << "after " << move.key;
+  }
+}
+
+TEST_F(MenuInTmux, MouseClickOnATitleOpensItsMenuAndOnAnEntryChoosesIt) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  const std::vector<MenuColumn>& menus = Menus();
+  ASSERT_TRUE(ShowsDropDown(session, menus[0]));
+  // SGR mouse reports: left press and release on a cell (column;row, from 1).
+  const auto click = [&](int col, int row) {
+    const std::string at = std::to_string(col) + ";" + std::to_string(row);
+    session.SendText("\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+  };
+  click(30, 1);  // "World"
+  ASSERT_TRUE(ShowsDropDown(session, menus[2]));
+  click(50, 1);  // "Exit"
+  ASSERT_TRUE(ShowsDropDown(session, menus[4]));
+  click(52, 3);  // "Return to DOS"
+  ExpectShellScreenBack(session, "0");
+}
+
+TEST_F(MenuInTmux, SaveDefaultsWritesBackTheShippedFileByteForByte) {
+  const fs::path defaults = dir_ / "DEFAULTS.DAT";
+  struct stat before {};
+  ASSERT_EQ(::stat(defaults.c_str(), &before), 0);
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  session.SendKeys({"M-d"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[3]));
+  session.SendKeys({"End"});
+  ASSERT_TRUE(session.Eventually([&] {
+    return session.Capture(true).find(std::string(kHighlightColour) + " Save Defaults") != std::string::npos;
+  })) << session.Capture(true);
+  session.SendKeys({"Enter"});
+  // The file is written anew (a new inode or a new time), with no message.
+  ASSERT_TRUE(session.Eventually([&] {
+    struct stat now {};
+    return ::stat(defaults.c_str(), &now) == 0 &&
+           (now.st_ino != before.st_ino || now.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+            now.st_mtim.tv_nsec != before.st_mtim.tv_nsec);
+  }));
+  const auto written = ReadFileBytes(defaults.string());
+  const auto shipped = ReadFileBytes(std::string(QUIVORA_SOURCE_DIR) + "/data/DEFAULTS.DAT");
+  ASSERT_TRUE(written.has_value());
+  ASSERT_TRUE(shipped.has_value());
+  EXPECT_EQ(*written, *shipped);
+  // The menu comes back where it was.
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[3]));
+  EXPECT_NE(session.Capture(true).find(std::string(kHighlightColour) + " Save Defaults"), std::string::npos);
+  session.SendKeys({"M-e", "Enter"});
+  ExpectShellScreenBack(session, "0");
+}
+
+TEST_F(MenuInTmux, ExitLeavesTheShellScreenAsItWas) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  EXPECT_EQ(session.Query("#{alternate_on}"), "1");
+  EXPECT_EQ(session.Capture().find("BEFORE QUIVORA"), std::string::npos);
+  // Esc at the main menu is ignored: the menu stays.
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  session.SendKeys({"M-e"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[4]));
+  session.SendKeys({"Enter"});
+  ExpectShellScreenBack(session, "0");
+}
+
+TEST_F(MenuInTmux, MonochromeSwitchGivesGreyOnBlack) {
+  for (const char* arguments : {" /B", " /b", " --mono"}) {
+    TmuxSession session(Command(arguments));
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(ShowsDropDown(session, Menus()[0])) << arguments;
+    const std::string colours = session.Capture(true);
+    EXPECT_NE(colours.find(std::string(kMonoDesktopColour) + "  Q u i v o r a"), std::string::npos)
+        << arguments << "\n" << colours;
+    EXPECT_NE(colours.find(std::string(kMonoHighlightColour) + " Make Forecast..."), std::string::npos)
+        << arguments << "\n" << colours;
+    EXPECT_NE(colours.find(std::string(kMonoBarColour) + "  Reference"), std::string::npos)
+        << arguments << "\n" << colours;
+    EXPECT_EQ(colours.find(kDesktopColour), std::string::npos) << arguments << "\n" << colours;
+    EXPECT_EQ(colours.find("\x1b[44m"), std::string::npos) << arguments << ": no blue anywhere";
+    session.SendKeys({"M-e", "Enter"});
+    ExpectShellScreenBack(session, "0");
+  }
+}
+
+TEST_F(MenuInTmux, MissingStartUpFileIsReportedOnTheShellScreen) {
+  for (const char* file : {"DEFAULTS.DAT", "PIXELS.DAT", "TARGETS.DAT"}) {
+    MakeFolder();
+    fs::remove(dir_ / file);
+    TmuxSession session(Command());
+    ASSERT_TRUE(session.Started());
+    ASSERT_TRUE(session.WaitForText("TTY-SAME")) << file << "\n" << session.Capture();
+    const std::vector<std::string> lines = session.Lines();
+    ASSERT_EQ(lines.size(), 5u) << file << "\n" << session.Capture();
+    EXPECT_EQ(lines[0], "BEFORE QUIVORA");
+    EXPECT_EQ(lines[1], "RED LINE");
+    EXPECT_TRUE(lines[2].starts_with("quivora: ")) << lines[2];
+    EXPECT_NE(lines[2].find("Cannot "), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find(file), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], "AFTER 1");
+    EXPECT_EQ(session.Query("#{alternate_on}#{cursor_flag}#{mouse_any_flag}"), "010") << file;
+  }
+}
+
+}  // namespace
+}  // namespace quivora::tmux
