@@ -313,8 +313,11 @@ constexpr std::string_view kForecastHelp =
     "  --flux F                 solar flux, at least 65 (default: DEFAULTS.DAT)\n"
     "  --aindex A               A-index, 100 for unknown (default: DEFAULTS.DAT)\n"
     "  --step H                 0.25, 0.5, 1, 2, 3 or 4: the graph's time steps\n"
-    "                           (csv and json only); without it, local hours 0 to 24\n"
-    "  --format FORMAT          table (default), text, csv or json\n"
+    "                           (csv, json and png only); without it, local hours 0 to 24\n"
+    "  --format FORMAT          table (default), text, csv, json or png\n"
+    "  --out FILE               png: the picture file to write\n"
+    "  --monitor TYPE           png: ega43, ega25 (default), cgahi or cgalo, the graph\n"
+    "                           screen of that monitor type\n"
     "  --pick N                 the N-th target when a prefix names several\n"
     "  --dir DIR                working folder with the data files (default: .)\n"
     "\n"
@@ -354,7 +357,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   if (args.Has("--step")) {
     step = ParseStep(args.Get("--step"));
     if (!step) return Usage(kCommand, "--step takes 0.25, 0.5, 1, 2, 3 or 4, not \"" + args.Get("--step") + "\"");
-    if (format->hourlyOnly) return Usage(kCommand, "--step goes with --format csv or json");
+    if (format->hourlyOnly) return Usage(kCommand, "--step goes with --format csv, json or png");
   }
   std::optional<Position> home;
   if (args.Has("--home") && !(home = HomeOption(kCommand, args, failure))) return *failure;
@@ -693,7 +696,7 @@ std::string MainHelpText() {
          "  --help, --version   this text, the version\n"
          "\n"
          "Subcommands:\n"
-         "  forecast   the day's forecast to a target (table, text, csv or json)\n"
+         "  forecast   the day's forecast to a target (table, text, csv, json or png)\n"
          "  path       short- and long-path distance and bearing\n"
          "  sun        sunrise and sunset in UTC\n"
          "  prefix     the targets a call sign or prefix finds\n"

@@ -7,6 +7,8 @@
 #include "console/number_format.h"
 #include "engine/geometry.h"
 #include "engine/text_lines.h"
+#include "forecast/graph_png.h"
+#include "forecast/graph_screen.h"
 
 namespace quivora {
 namespace {
@@ -68,11 +70,40 @@ FormatResult JsonRender(const ForecastReport& report, const FormatOptions&) {
   return Written(ForecastJson(report));
 }
 
-constexpr std::array<ForecastFormat, 4> kFormats = {{
+// The graph screen as a PNG file; nothing goes to standard output.
+FormatResult PngRender(const ForecastReport& report, const FormatOptions& options) {
+  FormatResult result;
+  const auto out = options.find("--out");
+  if (out == options.end() || out->second.empty()) {
+    result.error = "--format png needs --out FILE";
+    result.usageError = true;
+    return result;
+  }
+  const auto named = options.find("--monitor");
+  const std::optional<GraphMonitor> monitor =
+      named == options.end() ? std::optional<GraphMonitor>(GraphMonitor::Ega25) : GraphMonitorNamed(named->second);
+  if (!monitor) {
+    result.error = "--monitor takes ega43, ega25, cgahi or cgalo, not \"" + named->second + "\"";
+    result.usageError = true;
+    return result;
+  }
+  // The graph is drawn from the quarter-hour slots: without --step, one-hour steps.
+  const ForecastReport graph = report.step ? report : ComputeForecast(report.inputs, report.target, 1.0f);
+  GraphColours colours;
+  if (*monitor == GraphMonitor::CgaLoRes) ReduceGraphColours(colours);
+  const GraphLayout layout = MadeGraphLayout(*monitor, colours, graph.inputs.timeZoneName,
+                                             graph.inputs.utcOffset, graph.target.utcOffset);
+  result.error = WriteGraphPng(graph.forecast, layout, out->second);
+  return result;
+}
+constexpr std::array<std::string_view, 2> kPngOptions = {"--out", "--monitor"};
+
+constexpr std::array<ForecastFormat, 5> kFormats = {{
     {"table", true, {}, TableRender},
     {"text", true, {}, TextRender},
     {"csv", false, {}, CsvRender},
     {"json", false, {}, JsonRender},
+    {"png", false, kPngOptions, PngRender},
 }};
 
 std::string JsonNumber(float value) { return ShortestFloat(value); }

@@ -1,6 +1,5 @@
 // The graph as a PNG file, read back with libpng.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <vector>
@@ -11,32 +10,6 @@
 
 namespace quivora::graph_test {
 namespace {
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t At(int x, int y) const {
-    const auto i = static_cast<std::size_t>((y * width + x) * 3);
-    return (static_cast<std::uint32_t>(rgb[i]) << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
-  }
-};
-
-std::optional<Picture> ReadPng(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_RGB;
-  Picture picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  return picture;
-}
 
 class GraphPng : public ::testing::Test {
  protected:

@@ -1,5 +1,7 @@
 #include "tests/graph/graph_support.h"
 
+#include <png.h>
+
 #include "console/backends/headless/key_script.h"
 #include "console/display_config.h"
 #include "console/screen_dump.h"
@@ -77,6 +79,27 @@ Forecast SampleForecast() {
   forecast.zoneLabel = "EST";
   forecast.timeIncrement = 4.0f;
   return forecast;
+}
+
+std::uint32_t Picture::At(int x, int y) const {
+  const auto i = static_cast<std::size_t>((y * width + x) * 3);
+  return (static_cast<std::uint32_t>(rgb[i]) << 16) | (static_cast<std::uint32_t>(rgb[i + 1]) << 8) | rgb[i + 2];
+}
+
+std::optional<Picture> ReadPng(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Picture picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return picture;
 }
 
 }  // namespace quivora::graph_test

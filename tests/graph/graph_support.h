@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,15 @@ TargetEntry MakeTarget(std::string_view key, std::string_view name, float latitu
 
 // A forecast record with a fixed header and every slot at 0.
 Forecast SampleForecast();
+
+// A PNG file read back as RGB.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::uint32_t At(int x, int y) const;
+};
+std::optional<Picture> ReadPng(const std::string& path);
 
 // Takes every byte it is sent; the status fails from the n-th byte on.
 class FailingPrinter : public Printer {
