@@ -140,9 +140,12 @@ void SaveLastForecast(RunState& state) {
   const std::string bytes =
       FormatForecastFile(forecast, ForecastFileKindFor(format), MonitorFlagsOf(state.settings));
   // A file of that name in another letter case is the same file to the operator.
-  const std::string error = WriteFileAtomic(ResolveCaseless(state.workDir, name), bytes);
+  const std::string path = ResolveCaseless(state.workDir, name);
+  std::string error = WriteFileAtomic(path, bytes);
   if (!error.empty()) {
-    // The old program gave no sign of a failed write; the box says so instead.
+    // The old program gave no sign of a failed write; the box says so
+    // instead, naming the file as the operator knows it.
+    if (const std::size_t at = error.find(path); at != std::string::npos) error.replace(at, path.size(), name);
     Notice(state, error + " The forecast is not saved.", kErrorWidth);
     return;
   }
@@ -195,13 +198,11 @@ void DeleteForecast(RunState& state) {
   const std::optional<std::string> chosen = PickForecastFile(state, names);
   if (!chosen) return;
   std::error_code ec;
-  const std::string path = ResolveCaseless(state.workDir, *chosen);
+  std::filesystem::remove(ResolveCaseless(state.workDir, *chosen), ec);
   // The old program said nothing when a file could not be deleted; a file
-  // that stays after the operator deleted it deserves a word.
-  if (!std::filesystem::remove(path, ec) || ec) {
-    const std::string why = ec ? ec.message() : "the file is gone";
-    Notice(state, "Cannot delete " + *chosen + ": " + why + ".", kErrorWidth);
-  }
+  // that stays after the operator deleted it deserves a word. One that is
+  // already gone is what the operator asked for.
+  if (ec) Notice(state, "Cannot delete " + *chosen + ": " + ec.message() + ".", kErrorWidth);
 }
 
 }  // namespace quivora
