@@ -522,7 +522,11 @@ void Console::HandleEvent(const InputEvent& ev) {
         const int index = ButtonIndex(ev.button);
         if (ev.kind == Kind::MousePress) {
           mouseButtons_ |= ev.button;
-          if (index >= 0) ++pressCounts_[index];
+          if (index >= 0) {
+            ++pressCounts_[index];
+            pressX_[index] = mouseX_;
+            pressY_[index] = mouseY_;
+          }
         } else {
           mouseButtons_ &= ~ev.button;
         }
@@ -574,6 +578,8 @@ int Console::MouseReset() {
   mouseY_ = (info_->mouseMaxY + 1) / 2;
   mouseButtons_ = 0;
   std::fill(std::begin(pressCounts_), std::end(pressCounts_), 0);
+  std::fill(std::begin(pressX_), std::end(pressX_), 0);
+  std::fill(std::begin(pressY_), std::end(pressY_), 0);
   speedX_ = 8;
   speedY_ = 16;
   Touch();
@@ -615,6 +621,14 @@ int Console::MousePressCount(int button) {
   if (!mousePresent_ || button < 0 || button > 2) return 0;
   const int count = pressCounts_[button];
   pressCounts_[button] = 0;
+  return count;
+}
+
+int Console::MousePressCount(int button, int& x, int& y) {
+  const int count = MousePressCount(button);
+  const bool known = mousePresent_ && button >= 0 && button <= 2;
+  x = known ? pressX_[button] : 0;
+  y = known ? pressY_[button] : 0;
   return count;
 }
 

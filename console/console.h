@@ -124,6 +124,9 @@ class Console {
   void MouseStatus(int& x, int& y, int& buttons);
   // Presses of one button (0 left, 1 right) since the last call; reading clears.
   int MousePressCount(int button);
+  // The same, with the position of the last of those presses (where the
+  // pointer was when the button went down, however it has moved since).
+  int MousePressCount(int button, int& x, int& y);
   void MouseSpeed(int ratioX, int ratioY);
   void MouseTextPointer();  // reverse-video cell keeping the character under it
   void MouseGraphicsPointer(std::span<const std::uint8_t> shape64, int hotX, int hotY);
@@ -225,6 +228,8 @@ class Console {
   int mouseY_ = 0;
   int mouseButtons_ = 0;
   int pressCounts_[3] = {0, 0, 0};
+  int pressX_[3] = {0, 0, 0};  // position of each button's last press
+  int pressY_[3] = {0, 0, 0};
   int speedX_ = 8;
   int speedY_ = 16;
   std::vector<std::uint16_t> pointerMasks_;

@@ -596,18 +596,18 @@ class Editor {
   }
 
   // ---- mouse -----------------------------------------------------------------
-  // Reading the driver takes in further input: the pointer as InKey left it
-  // is where a press happened; after the reads it is where the drag is now.
+  // A press is taken where the button went down; the pointer as it stands
+  // after the reads is where the drag is now.
   void PollMouse() {
-    const Frame frame = con_.CurrentFrame();
-    const int presses = con_.MousePressCount(0);
+    int pressX = 0, pressY = 0;
+    const int presses = con_.MousePressCount(0, pressX, pressY);
     int x = 0, y = 0, buttons = 0;
     con_.MouseStatus(x, y, buttons);
     int row = 0, col = 0;
     toolkit::CellOfMouse(con_, x, y, row, col);
     if (presses > 0) {
       int pressRow = 0, pressCol = 0;
-      toolkit::CellOfMouse(con_, frame.pointerX, frame.pointerY, pressRow, pressCol);
+      toolkit::CellOfMouse(con_, pressX, pressY, pressRow, pressCol);
       Press(pressRow, pressCol);
       if (s_.drag != State::Drag::None && (row != pressRow || col != pressCol)) DragTo(row, col);
       if ((buttons & kButtonLeft) == 0) s_.drag = State::Drag::None;

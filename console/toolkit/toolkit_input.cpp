@@ -83,12 +83,12 @@ UiEvent PollEvent(Console& con, bool mouse) {
     return ev;
   }
   if (!mouse) return ev;
-  // Reading the driver takes in further input, so the pointer is read first,
-  // as it stood when InKey took the press.
-  const Frame frame = con.CurrentFrame();
-  if (con.MousePressCount(0) > 0) {
+  // The press may arrive while the driver is read, after the pointer has
+  // moved on: the click is where the button went down.
+  int x = 0, y = 0;
+  if (con.MousePressCount(0, x, y) > 0) {
     ev.kind = UiEvent::Kind::Click;
-    CellOfMouse(con, frame.pointerX, frame.pointerY, ev.row, ev.col);
+    CellOfMouse(con, x, y, ev.row, ev.col);
   }
   return ev;
 }
