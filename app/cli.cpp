@@ -268,8 +268,8 @@ std::optional<float> NumberOption(std::string_view command, const Arguments& arg
                                   std::optional<CliResult>& failure) {
   std::optional<float> value = ParseDecimal(args.Get(name));
   if (!value || *value < low || *value > high) {
-    failure = Usage(command, std::string(name) + " takes a number from " + NumberText(low) + " to " +
-                                 NumberText(high) + ", not \"" + args.Get(name) + "\"");
+    failure = Usage(command, std::string(name) + " takes a number from " + ShortestFloat(low) + " to " +
+                                 ShortestFloat(high) + ", not \"" + args.Get(name) + "\"");
     return std::nullopt;
   }
   return value;
