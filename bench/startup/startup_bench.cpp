@@ -1,0 +1,140 @@
+// Start-up to the main menu with the shipped data, and what the terminal
+// sends when the operator moves about the real main menu.
+//
+// A start-up run is the interactive program on a headless console with no
+// keys: it loads DEFAULTS.DAT, PIXELS.DAT and TARGETS.DAT, draws the about
+// screen and the menu, presents that first frame and ends at its first wait
+// for input.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "console/backends/terminal/frame_cells.h"
+#include "console/backends/terminal/screen_painter.h"
+#include "console/screen_dump.h"
+#include "data/shipped_data.h"
+#include "shell/startup.h"
+
+namespace quivora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A working folder with the shipped files, made once for the whole run.
+class WorkingFolder {
+ public:
+  WorkingFolder() : path_(fs::temp_directory_path() / ("quivora-bench-startup-" + std::to_string(::getpid()))) {
+    std::vector<std::string> copied, skipped;
+    error_ = InitWorkingFolder(path_.string(), copied, skipped);
+  }
+  ~WorkingFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+  const fs::path& path() const { return path_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  fs::path path_;
+  std::string error_;
+};
+
+const WorkingFolder& Folder() {
+  static const WorkingFolder folder;
+  return folder;
+}
+
+// Runs the program on the key script until the script is used up; false
+// when start-up failed (the message in error).
+bool RunUntilScriptEnds(HeadlessSession& session, std::string& error) {
+  StartOptions options;
+  options.workDir = Folder().path().string();
+  try {
+    return RunInteractive(session.console, options, error) == 0;
+  } catch (const RunEnded&) {
+    return true;
+  }
+}
+
+void BM_StartUpToMainMenu(benchmark::State& state) {
+  if (!Folder().error().empty()) {
+    state.SkipWithError(Folder().error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    HeadlessSession session;
+    std::string error;
+    if (!RunUntilScriptEnds(session, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    if (session.backend.presentCount() == 0) {
+      state.SkipWithError("the main menu was never presented");
+      return;
+    }
+    benchmark::DoNotOptimize(session.console.CurrentFrame().cells.data());
+  }
+}
+BENCHMARK(BM_StartUpToMainMenu)->Unit(benchmark::kMillisecond);
+
+// The screen cells after the program has read the keys of a script.
+std::vector<Cell> ScreenAfter(std::string_view script, std::string& error) {
+  std::unique_ptr<HeadlessSession> session = MakeHeadlessSession(script);
+  if (!session) {
+    error = "bad key script";
+    return {};
+  }
+  if (!RunUntilScriptEnds(*session, error)) return {};
+  const Frame frame = session->console.CurrentFrame();
+  return std::vector<Cell>(frame.cells.begin(), frame.cells.end());
+}
+
+CellGrid GridOf(const std::vector<Cell>& cells) {
+  Frame frame;
+  frame.mode = &InfoOf(ScreenMode::Text80x25);
+  frame.cells = cells;
+  return ComposeFrame(frame);
+}
+
+// Bytes (the "bytes" counter) and time of one update of the real main menu,
+// going back and forth between the screens before and after the move.
+void BM_PaintMainMenuMove(benchmark::State& state, std::string_view before, std::string_view after) {
+  std::string error;
+  const std::vector<Cell> a = ScreenAfter(before, error);
+  const std::vector<Cell> b = ScreenAfter(after, error);
+  if (a.empty() || b.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const CellGrid gridA = GridOf(a);
+  const CellGrid gridB = GridOf(b);
+  ScreenPainter painter(ColourDepth::Ansi16);
+  painter.Paint(gridA, {});
+  std::size_t bytes = 0;
+  bool flip = false;
+  for (auto _ : state) {
+    const std::string out = painter.Paint(flip ? gridA : gridB, {});
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+    flip = !flip;
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+// The selection bar one entry down in the Propagation menu.
+BENCHMARK_CAPTURE(BM_PaintMainMenuMove, SelectionDown, "", "Down");
+// Propagation's drop-down replaced by Reference's (Right arrow).
+BENCHMARK_CAPTURE(BM_PaintMainMenuMove, NextMenu, "", "Right");
+// The long Defaults drop-down opened from the short Exit one.
+BENCHMARK_CAPTURE(BM_PaintMainMenuMove, ExitToDefaults, "Alt+E", "Alt+D");
+
+}  // namespace
+}  // namespace quivora
+
+BENCHMARK_MAIN();
