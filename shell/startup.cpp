@@ -3,15 +3,13 @@
 #include <array>
 #include <cstdio>
 
+#include "forecast/graph_screen.h"
 #include "shell/about_screen.h"
 #include "shell/main_menu.h"
 #include "shell/run_state.h"
 
 namespace quivora {
 namespace {
-
-constexpr std::array<float, 10> kBandFrequencies = {1.8f,  3.75f, 7.2f, 10.1f, 14.2f,
-                                                    18.1f, 21.25f, 24.1f, 28.3f, 50.1f};
 
 // The graphics pointer: an arrow, hot spot at its tip (top-left pixel).
 constexpr std::array<const char*, 16> kPointerRows = {
@@ -64,9 +62,7 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
   const int displayCode = con.DetectDisplay();
   state.displayConfig = MakeDisplayConfig(displayCode, options.monochrome, mouse);
 
-  for (std::size_t i = 0; i < kBandFrequencies.size(); ++i) {
-    state.bandFrequencies[i + 1] = kBandFrequencies[i];
-  }
+  state.bandFrequencies = kGraphBandFrequencies;
 
   SettingsResult loaded = LoadSettings(state.workDir);
   if (!loaded.settings) {
