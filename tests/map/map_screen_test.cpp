@@ -3,10 +3,15 @@
 // and Shown Point.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <unistd.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +44,14 @@ TargetEntry Entry(std::string_view key, std::string_view name, float latitude, f
 }
 
 // Sorted by key, as the prefix search needs. Six entries share 41 N 74 W
-// (the map point x 190, y 56), one of them the call area W2.
+// (the map point x 190, y 56), one of them the call area W2; K1 lies one
+// degree north of them.
 TargetTable MapTargets() {
   const TargetEntry entries[] = {
       Entry("3D2", "Fiji", -18.0f, -178.0f),
       Entry("FO", "French Polynesia", -18.0f, 150.0f),
       Entry("FO/A", "Austral Islands", -18.0f, 151.0f),
+      Entry("K1", "Upstate New York", 42.0f, 74.0f),
       Entry("K2", "New York City", 41.0f, 74.0f),
       Entry("KA2", "Brooklyn", 41.0f, 74.0f),
       Entry("N2", "Long Island", 41.0f, 74.0f),
@@ -63,7 +70,7 @@ TargetTable MapTargets() {
   return table;
 }
 
-constexpr int kAtlanticIndex = 7;  // TR: 5,000 miles from home at bearing 108
+constexpr int kAtlanticIndex = 8;  // TR: 5,000 miles from home at bearing 108
 
 class MapTest : public ::testing::Test {
  protected:
@@ -236,9 +243,11 @@ TEST_F(MapTest, TargetOnTheMapWithItsLabelPathsAndRings) {
 TEST_F(MapTest, AfterTheMapTheTextScreenIsBack) {
   Start("x");
   const std::string before = ScreenText(*console_);
+  const std::string colours = ScreenAttrGrid(*console_).Text();
   EXPECT_TRUE(Run([](RunState& s) { ShowTargetOnMap(s, kAtlanticIndex); }));
   EXPECT_EQ(console_->Mode(), ScreenMode::Text80x25);
   EXPECT_EQ(ScreenText(*console_), before);
+  EXPECT_EQ(ScreenAttrGrid(*console_).Text(), colours);
   EXPECT_TRUE(console_->CurrentFrame().pointerVisible);
 }
 
@@ -306,7 +315,7 @@ TEST_F(MapTest, PointerKeysAndThePathLines) {
 }
 
 // A click or Enter on 41 N 74 W lists the first four entries there in
-// database order, skipping the call area W2.
+// database order, skipping the call area W2 and K1 a degree away.
 TEST_F(MapTest, ClickOnADatabasePositionListsTheEntriesThere) {
   for (const char* script : {"ClickAt 190,56 Wait 1", "MoveAt 190,56 Enter Wait 1"}) {
     SCOPED_TRACE(script);
