@@ -34,6 +34,7 @@ struct Coordinate {
 // One half of a position: a number, then perhaps a hemisphere letter.
 std::optional<Coordinate> ParseCoordinate(std::string_view text, std::string& error) {
   text = Trim(text);
+  const std::string_view typed = text;  // the message quotes what was typed
   Coordinate out;
   char letter = 0;
   if (!text.empty()) {
@@ -45,7 +46,7 @@ std::optional<Coordinate> ParseCoordinate(std::string_view text, std::string& er
   }
   std::optional<float> number = ParseDecimal(text);
   if (!number) {
-    error.assign(1, '"').append(text).append("\" is not a number of degrees");
+    error.assign(1, '"').append(typed).append("\" is not a number of degrees");
     return std::nullopt;
   }
   if (letter == 0) {

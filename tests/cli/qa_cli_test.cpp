@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/cli.h"
+#include "app/options.h"
 
 namespace quivora {
 namespace {
@@ -28,6 +29,21 @@ TEST(QaCli, RangeMessagesGiveTheLimitsAsPlainNumbers) {
     EXPECT_EQ(r.status, kExitUsage);
     EXPECT_TRUE(r.out.empty());
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.firstLine);
+  }
+}
+
+TEST(QaCli, BadPositionMessagesQuoteTheTypedText) {
+  // A text ending in a hemisphere letter is still quoted whole.
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  for (const Case& c : {Case{"nan,0", "\"nan\" is not a number of degrees"},
+                        Case{"0,1.5.2w", "\"1.5.2w\" is not a number of degrees"},
+                        Case{"4x,5", "\"4x\" is not a number of degrees"}}) {
+    const PositionParse parsed = ParsePosition(c.text);
+    EXPECT_FALSE(parsed.position) << c.text;
+    EXPECT_EQ(parsed.error, c.error);
   }
 }
 
