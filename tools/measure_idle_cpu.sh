@@ -17,8 +17,11 @@ command -v tmux >/dev/null || { echo "measure_idle_cpu: tmux is needed" >&2; exi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quivora-idle.XXXXXX")
 socket=quivora-idle-$$
+socket_path=
 cleanup() {
   tmux -L "$socket" kill-server 2>/dev/null || true
+  # The server leaves its socket file behind.
+  [ -z "$socket_path" ] || rm -f "$socket_path"
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
@@ -29,6 +32,7 @@ trap cleanup EXIT INT TERM
 # names the program itself.
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 \
   "cd '$work/folder' && unset COLORTERM && echo \$\$ > '$work/pid' && exec '$program'"
+socket_path=$(tmux -L "$socket" display-message -p '#{socket_path}')
 
 # Wait (at most 10 s) for the main menu: the last entry of its first drop-down.
 tries=0
