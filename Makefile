@@ -2,7 +2,9 @@
 QUIVORA_DIR ?= $(HOME)/quivora
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-test deps bench clean
+.PHONY: run test build build-test deps bench fuzz clean
+FUZZERS = fuzz_core_parsers fuzz_console_inputs fuzz_forecast_files
+FUZZ_SECONDS ?= 10
 
 run: deps build
 	build/quivora --init "$(QUIVORA_DIR)"
@@ -10,6 +12,18 @@ run: deps build
 
 test: deps build-test
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz
+
+# Each parser's fuzz target runs briefly (libFuzzer, clang).
+fuzz: deps
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVORA_SANITIZE=ON -DQUIVORA_FUZZ=ON -DQUIVORA_BENCH=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target $(FUZZERS)
+	@for f in $(FUZZERS); do \
+	  exe=$$(find build/fuzz/tests -name $$f -type f | head -n 1); \
+	  echo "fuzzing $$f for $(FUZZ_SECONDS) s"; \
+	  "$$exe" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 2>build/fuzz/$$f.log || { tail -n 30 build/fuzz/$$f.log; exit 1; }; \
+	done
 
 deps:
 	@tools/install-deps.sh

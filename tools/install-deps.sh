@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -e
 PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-libbenchmark-dev libsixel-dev libpng-dev console-setup-linux tmux"
+libbenchmark-dev libsixel-dev libpng-dev console-setup-linux tmux clang-14 libclang-rt-14-dev"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
