@@ -160,7 +160,8 @@ TEST_F(MapTest, PictureLoadsWhateverTheNameCaseAndAMissingOrBadOneLeavesANote) {
     const fs::path dir = base / std::to_string(n++);
     fs::create_directories(dir);
     if (*c.fileName != '\0') {
-      std::ofstream(dir / c.fileName, std::ios::binary).write(shipped->data(), static_cast<std::streamsize>(c.length));
+      std::ofstream(dir / c.fileName, std::ios::binary)
+          .write(shipped->data(), static_cast<std::streamsize>(c.length));
     }
     Start("");
     state_->workDir = dir.string();

@@ -129,8 +129,9 @@ TEST_F(MapInTmux, GivenPrefixShowsTheTargetAndReturnsToThePrompt) {
 
   session.SendKeys({"x"});
   EXPECT_TRUE(session.WaitForGone("Short Path:")) << session.Capture();
-  EXPECT_TRUE(TmuxSession::Eventually([&] { return Row(session, 9).find("│ Target:") != std::string::npos; }))
-      << session.Capture();
+  EXPECT_TRUE(TmuxSession::Eventually([&] {
+    return Row(session, 9).find("│ Target:") != std::string::npos;
+  })) << session.Capture();
   session.SendKeys({"Escape"});
   session.SendKeys({"Escape"});
   EXPECT_TRUE(session.WaitForGone("Enter callsign/prefix")) << session.Capture();
