@@ -12,6 +12,7 @@
 #include "app/options.h"
 #include "console/backends/headless/key_script.h"
 #include "console/backends/terminal/terminal_backend.h"
+#include "console/backends/terminal/terminal_signals.h"
 #include "console/console.h"
 #include "console/screen_dump.h"
 #include "console/text_file.h"
@@ -22,7 +23,9 @@ namespace quivora {
 namespace {
 
 constexpr const char* kVersionText = "Quivora 1.10\n";
-constexpr int kExitTerminated = 128 + 15;  // as a shell reports a program ended by SIGTERM
+// As a shell reports a program ended by a signal: 128 + its number (SIGTERM
+// when the signal is not known).
+int ExitStatusOfSignal(int sig) { return 128 + (sig > 0 ? sig : 15); }
 
 void Write(std::FILE* stream, const std::string& text) {
   if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
@@ -81,7 +84,8 @@ int RunProgram(Console& console, const MainOptions& o, std::string& error) {
   try {
     return RunInteractive(console, MakeStartOptions(o), error);
   } catch (const RunEnded& ended) {
-    return ended.why == RunEnded::Why::Terminated ? kExitTerminated : kExitOk;
+    return ended.why == RunEnded::Why::Terminated ? ExitStatusOfSignal(TerminatingSignal())
+                                                  : kExitOk;
   }
 }
 

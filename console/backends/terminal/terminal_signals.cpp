@@ -11,8 +11,15 @@ namespace quivora {
 
 namespace {
 
-constexpr std::array<int, 4> kTerminateSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
-constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the program is caught, so that none
+// leaves the terminal in raw mode on the alternate screen: those a user or the
+// system sends to stop the program end it calmly at the next poll; the others
+// restore the terminal at once and take their default action.
+constexpr std::array<int, 11> kTerminateSignals = {SIGTERM, SIGHUP,   SIGQUIT, SIGINT,
+                                                   SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
+                                                   SIGPROF, SIGXCPU,  SIGXFSZ};
+constexpr std::array<int, 8> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
+                                              SIGABRT, SIGPIPE, SIGTRAP, SIGSYS};
 constexpr std::size_t kResetCapacity = 512;
 
 // The one copy of what the handlers need (see the header for why it is static).
@@ -25,6 +32,7 @@ struct HandlerState {
   char reset[kResetCapacity] = {};
   volatile std::sig_atomic_t resetLength = 0;
   volatile std::sig_atomic_t terminate = 0;
+  volatile std::sig_atomic_t terminatingSignal = 0;
   volatile std::sig_atomic_t resized = 0;
   volatile std::sig_atomic_t continued = 0;
   struct sigaction previous[NSIG] = {};
@@ -45,7 +53,8 @@ void RestoreFromHandler() {
   tcsetattr(state.inFd, TCSANOW, &state.saved);
 }
 
-void OnTerminate(int) {
+void OnTerminate(int sig) {
+  state.terminatingSignal = sig;
   state.terminate = 1;
   Wake();
 }
@@ -130,6 +139,8 @@ void RemoveTerminalSignals() {
   state.wakeFd = -1;
   state.installed = false;
 }
+
+int TerminatingSignal() { return state.terminatingSignal; }
 
 bool TakeSignalFlag(SignalFlag flag) {
   volatile std::sig_atomic_t* slot = flag == SignalFlag::Terminate ? &state.terminate

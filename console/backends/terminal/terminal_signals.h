@@ -29,4 +29,7 @@ void RemoveTerminalSignals();
 // Reads and clears a flag.
 bool TakeSignalFlag(SignalFlag flag);
 
+// The signal that last asked the program to stop (0 when none did).
+int TerminatingSignal();
+
 }  // namespace quivora
