@@ -182,7 +182,8 @@ void TerminalBackend::Repaint() {
                          {"Quivora needs a terminal of at least " + std::to_string(mode.textCols) + " x " +
                               std::to_string(mode.textRows) + " characters.",
                           "This one is " + std::to_string(impl_->termCols) + " x " +
-                              std::to_string(impl_->termRows) + ": please make it larger."});
+                              std::to_string(impl_->termRows) + ": please make it larger.",
+                          "(Ctrl+C leaves the program.)"});
   } else if (mode.graphics && impl_->sixel) {
     PresentSixel(frame);
     return;
@@ -299,7 +300,10 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
       const bool userInput = ev.kind == InputEvent::Kind::Key || ev.kind == InputEvent::Kind::MouseMove ||
                              ev.kind == InputEvent::Kind::MousePress || ev.kind == InputEvent::Kind::MouseRelease;
       // While the screen cannot be shown, the program must not act on input
-      // the user cannot see the effect of.
+      // the user cannot see the effect of; Ctrl+C still leaves it.
+      if (!fits && ev.kind == InputEvent::Kind::Key && ev.ch == 3) {
+        return InputEvent{InputEvent::Kind::Terminate};
+      }
       if (userInput && !fits) continue;
       if (ev.kind != InputEvent::Kind::Key && userInput && impl.haveFrame) {
         ev.row = std::clamp(ev.row, 1, impl.last.mode->textRows);
