@@ -41,14 +41,16 @@ std::string DateText(const CalendarDate& date) {
 // A line of TARGETS.DAT that could not be read is reported where the old
 // program reported it (rows 1 and 2); the line is skipped and loading goes on.
 // The report stays up until a key or click, so that the operator sees it
-// before the menu covers it.
+// before the menu covers it; then the about screen under it comes back.
 void ReportSkippedTargets(Console& con, const TargetsResult& targets) {
   for (const TargetLineError& bad : targets.skipped) {
+    const SavedRect under = con.SaveRect(1, 1, 2, 80);
     con.Locate(1, 1);
     con.Print(bad.message);
     con.NewLine();
     con.Print("L$=>" + bad.text + "<");
     con.WaitKeyOrClick();
+    con.RestoreRect(under);
   }
 }
 

@@ -140,6 +140,16 @@ TEST_F(ShellTest, AnUnreadableTargetLineIsReportedAndSkipped) {
   EXPECT_EQ(Run(""), -1);  // the run ends while the report waits for a key
   EXPECT_EQ(Row(1).substr(0, 18), "error in ConverLat");
   EXPECT_EQ(Row(2).substr(0, 5), "L$=><");
+  // After a key the report is gone and the menu works on the rest of the file.
+  EXPECT_EQ(Run("x Alt+E Enter"), 0);
+}
+
+TEST_F(ShellTest, TheReportLeavesNothingBehindOnTheBackdrop) {
+  std::string targets = ReadAll(dir_ / "TARGETS.DAT");
+  { std::ofstream(dir_ / "TARGETS.DAT", std::ios::binary | std::ios::trunc) << targets << "\r\n"; }
+  EXPECT_EQ(Run("x"), -1);
+  EXPECT_EQ(Row(2)[0], ' ');
+  EXPECT_EQ(Row(1).find("error"), std::string::npos);
 }
 
 TEST(SaveDefaultsCommandTest, AFailedWriteIsShownAndTheSettingsStay) {
