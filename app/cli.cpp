@@ -275,6 +275,33 @@ std::optional<float> NumberOption(std::string_view command, const Arguments& arg
   return value;
 }
 
+// What every subcommand does first: refuse bad options, answer --help, refuse
+// stray arguments and insist on the target option. A result means: give it back.
+std::optional<CliResult> CheckCommandStart(std::string_view command, const Arguments& args,
+                                           std::string_view help, std::string_view required) {
+  if (!args.error.empty()) return Usage(command, args.error);
+  if (args.help) return Output(std::string(help));
+  if (!args.positional.empty()) {
+    return Usage(command, "unexpected argument \"" + args.positional[0] + "\"");
+  }
+  if (!args.Has(std::string(required))) return Usage(command, std::string(required) + " is required");
+  return std::nullopt;
+}
+
+// The --format value among the names a subcommand offers, or the usage error.
+std::optional<CliResult> CheckFormatName(std::string_view command, const std::string& format,
+                                         std::initializer_list<std::string_view> names) {
+  std::string list;
+  std::size_t index = 0;
+  for (std::string_view name : names) {
+    if (name == format) return std::nullopt;
+    if (index > 0) list += index + 1 == names.size() ? " or " : ", ";
+    list += name;
+    ++index;
+  }
+  return Usage(command, "--format takes " + list + ", not \"" + format + "\"");
+}
+
 std::string FormatOption(const Arguments& args, std::string_view fallback) {
   return args.Has("--format") ? args.Get("--format") : std::string(fallback);
 }
@@ -327,10 +354,7 @@ constexpr std::string_view kForecastHelp =
 CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "forecast";
   Arguments args = ParseArguments(rest, ForecastOptionRules());
-  if (!args.error.empty()) return Usage(kCommand, args.error);
-  if (args.help) return Output(std::string(kForecastHelp));
-  if (!args.positional.empty()) return Usage(kCommand, "unexpected argument \"" + args.positional[0] + "\"");
-  if (!args.Has("--to")) return Usage(kCommand, "--to is required");
+  if (auto stop = CheckCommandStart(kCommand, args, kForecastHelp, "--to")) return *stop;
 
   std::string formatName = FormatOption(args, "table");
   const ForecastFormat* format = FindForecastFormat(formatName);
@@ -462,14 +486,9 @@ constexpr std::string_view kPathHelp =
 CliResult RunPath(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "path";
   Arguments args = ParseArguments(rest, kPathOptions);
-  if (!args.error.empty()) return Usage(kCommand, args.error);
-  if (args.help) return Output(std::string(kPathHelp));
-  if (!args.positional.empty()) return Usage(kCommand, "unexpected argument \"" + args.positional[0] + "\"");
-  if (!args.Has("--to")) return Usage(kCommand, "--to is required");
+  if (auto stop = CheckCommandStart(kCommand, args, kPathHelp, "--to")) return *stop;
   std::string format = FormatOption(args, "text");
-  if (format != "text" && format != "csv" && format != "json") {
-    return Usage(kCommand, "--format takes text, csv or json, not \"" + format + "\"");
-  }
+  if (auto bad = CheckFormatName(kCommand, format, {"text", "csv", "json"})) return *bad;
   std::optional<CliResult> failure;
   std::optional<Position> home;
   if (args.Has("--home") && !(home = HomeOption(kCommand, args, failure))) return *failure;
@@ -543,14 +562,9 @@ constexpr std::string_view kSunHelp =
 CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "sun";
   Arguments args = ParseArguments(rest, kSunOptions);
-  if (!args.error.empty()) return Usage(kCommand, args.error);
-  if (args.help) return Output(std::string(kSunHelp));
-  if (!args.positional.empty()) return Usage(kCommand, "unexpected argument \"" + args.positional[0] + "\"");
-  if (!args.Has("--at")) return Usage(kCommand, "--at is required");
+  if (auto stop = CheckCommandStart(kCommand, args, kSunHelp, "--at")) return *stop;
   std::string format = FormatOption(args, "text");
-  if (format != "text" && format != "csv" && format != "json") {
-    return Usage(kCommand, "--format takes text, csv or json, not \"" + format + "\"");
-  }
+  if (auto bad = CheckFormatName(kCommand, format, {"text", "csv", "json"})) return *bad;
   std::optional<CliResult> failure;
   std::optional<std::string> date = DateOption(kCommand, args, context, failure);
   if (!date) return *failure;
@@ -613,9 +627,7 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
   if (args.help) return Output(std::string(kPrefixHelp));
   if (args.positional.size() != 1) return Usage(kCommand, "give one call sign or prefix");
   std::string format = FormatOption(args, "text");
-  if (format != "text" && format != "json") {
-    return Usage(kCommand, "--format takes text or json, not \"" + format + "\"");
-  }
+  if (auto bad = CheckFormatName(kCommand, format, {"text", "json"})) return *bad;
   std::string prefix;
   for (char c : args.positional[0]) {
     if (c != ' ') prefix += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
