@@ -113,10 +113,11 @@ void TableForecast(RunState& state, const ForecastTargets& targets) {
     con.Cls();
     DrawTableHeader(con, state.forecast, state.settings.timeZoneName);
     con.MousePressCount(kRightButton);  // presses made before the run do not stop it
+    const ForecastPlan plan = PlanForecast(inputs, target);
     for (int t = 0; t <= kLastHour; ++t) {
       if (con.InKey() == "\x1b") break;  // any other key is swallowed
       if (con.MousePressCount(kRightButton) > 0) break;
-      ForecastStep(state.forecast, inputs, target, static_cast<float>(t), t);
+      ForecastStep(state.forecast, plan, static_cast<float>(t), t);
       DrawTableRow(con, state.forecast, t);
     }
     ContinueOrPrint(state);

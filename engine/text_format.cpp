@@ -87,8 +87,9 @@ void TextForecast(RunState& state, const ForecastTargets& targets) {
     con.Color(15, 0);
     con.Cls();
     DrawTextHeader(con, state.forecast);
+    const ForecastPlan plan = PlanForecast(inputs, target);
     for (int t = 0; t <= kLastHour; ++t) {
-      ForecastStep(state.forecast, inputs, target, static_cast<float>(t), t);
+      ForecastStep(state.forecast, plan, static_cast<float>(t), t);
     }
     DrawTextSummary(con, state.forecast, state.settings.timeZoneName);
     ContinueOrPrint(state);
