@@ -6,15 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "console/screen_dump.h"
+
 namespace quivora {
-
-// Readable failures: one event per line.
-std::ostream& operator<<(std::ostream& os, const InputEvent& ev) {
-  return os << "{kind " << static_cast<int>(ev.kind) << " ch " << int(ev.ch) << " scan " << int(ev.scan) << " mod "
-            << int(ev.modifiers) << " button " << int(ev.button) << " buttons " << int(ev.buttons) << " row "
-            << ev.row << " col " << ev.col << "}";
-}
-
 namespace {
 
 using Kind = InputEvent::Kind;
