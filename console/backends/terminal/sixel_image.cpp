@@ -2,6 +2,8 @@
 
 #include <sixel.h>
 
+#include <algorithm>
+
 #include "console/backends/terminal/frame_cells.h"
 #include "console/backends/terminal/terminal_cells.h"
 
@@ -28,6 +30,34 @@ IndexedImage ImageOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8
     }
   }
   return image;
+}
+
+SixelPlacement PlaceSixel(const ModeInfo& mode, int termRows, int cellPixelWidth, int cellPixelHeight) {
+  SixelPlacement placement;
+  if (cellPixelWidth <= 0 || cellPixelHeight <= 0) {
+    placement.width = mode.pixelWidth;
+    placement.height = mode.pixelHeight;
+    placement.needRows = mode.textRows;
+    placement.needCols = mode.textCols;
+    return placement;
+  }
+  constexpr int kScreenRows = 25;
+  constexpr int kScreenCols = 80;
+  constexpr int kBand = 6;  // pixel rows of one sixel band
+  placement.needRows = kScreenRows;
+  placement.needCols = kScreenCols;
+  placement.width = kScreenCols * cellPixelWidth;
+  const int lastRowTop = (std::max(termRows, 1) - 1) * cellPixelHeight;
+  placement.height = std::min(kScreenRows * cellPixelHeight, lastRowTop / kBand * kBand + kBand);
+  return placement;
+}
+
+void MouseOfCell(const ModeInfo& mode, const SixelPlacement& placement, int cellPixelWidth, int cellPixelHeight,
+                 int row, int col, int& x, int& y) {
+  const long px = static_cast<long>(col - 1) * cellPixelWidth;
+  const long py = static_cast<long>(row - 1) * cellPixelHeight;
+  x = static_cast<int>(std::clamp(px * (mode.mouseMaxX + 1) / std::max(placement.width, 1), 0L, long{mode.mouseMaxX}));
+  y = static_cast<int>(std::clamp(py * (mode.mouseMaxY + 1) / std::max(placement.height, 1), 0L, long{mode.mouseMaxY}));
 }
 
 namespace {

@@ -90,6 +90,23 @@ struct TerminalBackend::Impl {
   const ModeInfo* sixelMode = nullptr;
   std::vector<std::uint8_t> sixelPixels;
 
+  SixelPlacement Placement(const ModeInfo& mode) const {
+    return PlaceSixel(mode, termRows, cellPixelWidth, cellPixelHeight);
+  }
+  bool ShowsSixel(const ModeInfo& mode) const { return sixel && mode.graphics; }
+
+  // The terminal cells a mode needs: its text grid, or the PC's screen when
+  // a sixel image shows it.
+  void NeededCells(const ModeInfo& mode, int& rows, int& cols) const {
+    rows = mode.textRows;
+    cols = mode.textCols;
+    if (ShowsSixel(mode)) {
+      const SixelPlacement placement = Placement(mode);
+      rows = placement.needRows;
+      cols = placement.needCols;
+    }
+  }
+
   std::string ResetBytes() const {
     std::string bytes;
     for (auto it = modes.rbegin(); it != modes.rend(); ++it) bytes += it->leave;
@@ -176,15 +193,18 @@ void TerminalBackend::Repaint() {
   const ModeInfo& mode = *frame.mode;
   CursorState cursor;
   CellGrid grid;
-  if (!TerminalFits(mode.textRows, mode.textCols)) {
+  int needRows = 0;
+  int needCols = 0;
+  impl_->NeededCells(mode, needRows, needCols);
+  if (!TerminalFits(needRows, needCols)) {
     // Too small to show the screen: say so plainly and wait for a resize.
     grid = ComposeNotice(impl_->termRows, impl_->termCols,
-                         {"Quivora needs a terminal of at least " + std::to_string(mode.textCols) + " x " +
-                              std::to_string(mode.textRows) + " characters.",
+                         {"Quivora needs a terminal of at least " + std::to_string(needCols) + " x " +
+                              std::to_string(needRows) + " characters.",
                           "This one is " + std::to_string(impl_->termCols) + " x " +
                               std::to_string(impl_->termRows) + ": please make it larger.",
                           "(Ctrl+C leaves the program.)"});
-  } else if (mode.graphics && impl_->sixel) {
+  } else if (impl_->ShowsSixel(mode)) {
     PresentSixel(frame);
     return;
   } else {
@@ -204,15 +224,12 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
       std::equal(frame.pixels.begin(), frame.pixels.end(), impl.sixelPixels.begin(), impl.sixelPixels.end())) {
     return;
   }
-  // Scaled to the cells the text grid covers, so text positions and mouse
-  // cells line up with the image; at its own size when the cell size is unknown.
-  const bool cellsKnown = impl.cellPixelWidth > 0 && impl.cellPixelHeight > 0;
-  const int width = cellsKnown ? mode.textCols * impl.cellPixelWidth : mode.pixelWidth;
-  const int height = cellsKnown ? mode.textRows * impl.cellPixelHeight : mode.pixelHeight;
+  const SixelPlacement placement = impl.Placement(mode);
   std::string bytes;
-  if (!impl.sixelShown || impl.sixelMode != frame.mode) bytes += "\x1b[0m\x1b[2J";
+  // Black around the image, as the PC's border was.
+  if (!impl.sixelShown || impl.sixelMode != frame.mode) bytes += "\x1b[0;40m\x1b[2J";
   bytes += "\x1b[?25l\x1b[H";
-  bytes += EncodeSixel(ImageOfFramebuffer(mode, frame.pixels, width, height));
+  bytes += EncodeSixel(ImageOfFramebuffer(mode, frame.pixels, placement.width, placement.height));
   Write(bytes);
   impl.sixelShown = true;
   impl.sixelMode = frame.mode;
@@ -295,7 +312,10 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
       HandleSignalFlags(events);
     }
 
-    const bool fits = impl.haveFrame ? TerminalFits(impl.last.mode->textRows, impl.last.mode->textCols) : true;
+    int needRows = 0;
+    int needCols = 0;
+    if (impl.haveFrame) impl.NeededCells(*impl.last.mode, needRows, needCols);
+    const bool fits = TerminalFits(needRows, needCols);
     for (InputEvent ev : events) {
       const bool userInput = ev.kind == InputEvent::Kind::Key || ev.kind == InputEvent::Kind::MouseMove ||
                              ev.kind == InputEvent::Kind::MousePress || ev.kind == InputEvent::Kind::MouseRelease;
@@ -306,8 +326,16 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
       }
       if (userInput && !fits) continue;
       if (ev.kind != InputEvent::Kind::Key && userInput && impl.haveFrame) {
-        ev.row = std::clamp(ev.row, 1, impl.last.mode->textRows);
-        ev.col = std::clamp(ev.col, 1, impl.last.mode->textCols);
+        const ModeInfo& mode = *impl.last.mode;
+        if (impl.ShowsSixel(mode) && impl.cellPixelWidth > 0 && impl.cellPixelHeight > 0) {
+          // The image does not follow the mode's text grid: give the pixel under the cell.
+          MouseOfCell(mode, impl.Placement(mode), impl.cellPixelWidth, impl.cellPixelHeight, ev.row, ev.col, ev.x, ev.y);
+          ev.row = 0;
+          ev.col = 0;
+        } else {
+          ev.row = std::clamp(ev.row, 1, mode.textRows);
+          ev.col = std::clamp(ev.col, 1, mode.textCols);
+        }
       }
       impl.queued.push_back(ev);
     }

@@ -1,0 +1,234 @@
+// Graphics screens as a real sixel terminal shows them: where the image goes,
+// how big it is, what the terminal must offer, and where a click lands.
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sixel.h>
+
+#include "console/backends/terminal/sixel_image.h"
+#include "console/backends/terminal/terminal_backend.h"
+
+namespace quivora {
+namespace {
+
+struct PlacementCase {
+  ScreenMode mode;
+  int termRows;
+  int cellWidth;
+  int cellHeight;
+  int width;
+  int height;
+  int needRows;
+  int needCols;
+};
+
+TEST(SixelPlacement, EveryGraphicsModeFillsThePcScreenAndStopsAboveTheLastBand) {
+  const PlacementCase cases[] = {
+      // 25 rows of 20 pixels: xterm draws no band that starts below pixel 480.
+      {ScreenMode::Graphics9, 25, 10, 20, 800, 486, 25, 80},
+      // The 43-line mode is the same 640 x 350 screen: same image, no 43-row terminal.
+      {ScreenMode::Graphics9Tall, 25, 10, 20, 800, 486, 25, 80},
+      // The 40-column mode covers all 80 columns, as on the PC.
+      {ScreenMode::Graphics1, 25, 10, 20, 800, 486, 25, 80},
+      {ScreenMode::Graphics2, 25, 8, 16, 640, 390, 25, 80},
+      // One row more: the whole 25 rows.
+      {ScreenMode::Graphics2, 26, 10, 20, 800, 500, 25, 80},
+      {ScreenMode::Graphics9Tall, 50, 9, 17, 720, 425, 25, 80},
+      // Cell size unknown: the mode's own pixels and text grid.
+      {ScreenMode::Graphics9Tall, 25, 0, 0, 640, 350, 43, 80},
+      {ScreenMode::Graphics1, 25, 0, 0, 320, 200, 25, 40},
+  };
+  for (const PlacementCase& c : cases) {
+    const SixelPlacement placement = PlaceSixel(InfoOf(c.mode), c.termRows, c.cellWidth, c.cellHeight);
+    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << ", " << c.termRows << " rows of "
+                                    << c.cellWidth << "x" << c.cellHeight);
+    EXPECT_EQ(placement.width, c.width);
+    EXPECT_EQ(placement.height, c.height);
+    EXPECT_EQ(placement.needRows, c.needRows);
+    EXPECT_EQ(placement.needCols, c.needCols);
+  }
+}
+
+TEST(SixelPlacement, CellsMapToTheModesMouseCoordinatesUnderTheImage) {
+  const ModeInfo& tall = InfoOf(ScreenMode::Graphics9Tall);
+  const SixelPlacement placement = PlaceSixel(tall, 25, 10, 20);
+  int x = -1;
+  int y = -1;
+  MouseOfCell(tall, placement, 10, 20, 1, 1, x, y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  MouseOfCell(tall, placement, 10, 20, 13, 41, x, y);  // 400 x 240 of 800 x 486
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 240 * 350 / 486);
+  MouseOfCell(tall, placement, 10, 20, 25, 80, x, y);  // the last cell: 790 x 480
+  EXPECT_EQ(x, 632);
+  EXPECT_EQ(y, 345);
+
+  const ModeInfo& low = InfoOf(ScreenMode::Graphics1);
+  MouseOfCell(low, PlaceSixel(low, 26, 10, 20), 10, 20, 26, 80, x, y);
+  EXPECT_EQ(x, 632);  // the driver's 640-wide coordinates in the 320-pixel mode
+  EXPECT_EQ(y, 199);
+}
+
+// A pty that answers the start-up queries as a sixel terminal of 80 x 25
+// cells of 8 x 16 pixels.
+class SixelPty {
+ public:
+  SixelPty() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ok_ = openpty(&master_, &slave_, nullptr, nullptr, &size) == 0;
+    if (ok_) reader_ = std::thread([this] { Read(); });
+  }
+  ~SixelPty() {
+    stop_ = true;
+    if (slave_ >= 0) close(slave_);
+    if (reader_.joinable()) reader_.join();
+    if (master_ >= 0) close(master_);
+  }
+  bool ok() const { return ok_; }
+  int slave() const { return slave_; }
+  void Type(std::string_view bytes) { [[maybe_unused]] auto n = write(master_, bytes.data(), bytes.size()); }
+  std::string Output() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return output_;
+  }
+  bool WaitForOutput(std::string_view text) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < until) {
+      if (Output().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+
+ private:
+  void Read() {
+    static constexpr std::string_view kReply = "\x1b[6;16;8t\x1b[?62;4;22c";
+    char buffer[65536];
+    while (!stop_) {
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      std::lock_guard<std::mutex> lock(mutex_);
+      output_.append(buffer, static_cast<std::size_t>(n));
+      if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
+        answered_ = true;
+        [[maybe_unused]] auto w = write(master_, kReply.data(), kReply.size());
+      }
+    }
+  }
+
+  bool ok_ = false;
+  int master_ = -1;
+  int slave_ = -1;
+  std::thread reader_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string output_;
+  bool answered_ = false;
+};
+
+TerminalStart StartOn(SixelPty& pty) {
+  setenv("TERM", "xterm", 1);
+  TerminalOptions options;
+  options.inFd = pty.slave();
+  options.outFd = pty.slave();
+  options.graphics = GraphicsMethod::Auto;
+  options.handleSignals = false;
+  options.probeTimeoutMs = 2000;
+  return StartTerminal(options);
+}
+
+struct DecodedSixel {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+};
+
+DecodedSixel LastSixel(const std::string& out) {
+  DecodedSixel decoded;
+  const std::size_t begin = out.rfind("\x1bP");
+  const std::size_t end = out.find("\x1b\\", begin == std::string::npos ? 0 : begin);
+  if (begin == std::string::npos || end == std::string::npos) return decoded;
+  std::vector<unsigned char> bytes(out.begin() + static_cast<std::ptrdiff_t>(begin),
+                                   out.begin() + static_cast<std::ptrdiff_t>(end + 2));
+  sixel_allocator_t* allocator = nullptr;
+  if (SIXEL_FAILED(sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr))) return decoded;
+  unsigned char* pixels = nullptr;
+  unsigned char* palette = nullptr;
+  int colours = 0;
+  if (SIXEL_SUCCEEDED(sixel_decode_raw(bytes.data(), static_cast<int>(bytes.size()), &pixels, &decoded.width,
+                                       &decoded.height, &palette, &colours, allocator))) {
+    for (int i = 0; i < decoded.width * decoded.height; ++i) {
+      const int k = pixels[i];
+      decoded.rgb.push_back((std::uint32_t{palette[k * 3]} << 16) | (std::uint32_t{palette[k * 3 + 1]} << 8) |
+                            palette[k * 3 + 2]);
+    }
+  }
+  sixel_allocator_free(allocator, pixels);
+  sixel_allocator_free(allocator, palette);
+  sixel_allocator_unref(allocator);
+  return decoded;
+}
+
+// The 43-line EGA screen, black, its bottom pixel row light red (colour 12).
+struct TallScreen {
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * 350, 0);
+  std::vector<Cell> cells = std::vector<Cell>(80 * 43);
+  std::vector<std::uint8_t> textLayer = std::vector<std::uint8_t>(80 * 43, 0);
+  TallScreen() {
+    for (int x = 0; x < 640; ++x) pixels[static_cast<std::size_t>(349 * 640 + x)] = 12;
+  }
+  Frame frame() const {
+    Frame f;
+    f.mode = &InfoOf(ScreenMode::Graphics9Tall);
+    f.pixels = pixels;
+    f.cells = cells;
+    f.textLayer = textLayer;
+    return f;
+  }
+};
+
+TEST(SixelTerminal, TallEgaScreenShowsWholeOnAn80x25TerminalAndClicksLandUnderThePointer) {
+  SixelPty pty;
+  ASSERT_TRUE(pty.ok());
+  TerminalStart start = StartOn(pty);
+  ASSERT_TRUE(start.backend) << start.error;
+  ASSERT_TRUE(start.backend->Caps().pixels);
+
+  const TallScreen screen;
+  start.backend->Present(screen.frame());
+  ASSERT_TRUE(pty.WaitForOutput("\x1b\\"));
+  const std::string out = pty.Output();
+  EXPECT_EQ(out.find("needs a terminal"), std::string::npos);
+  EXPECT_NE(out.find("\x1b[0;40m\x1b[2J"), std::string::npos);  // black around the image
+  const DecodedSixel image = LastSixel(out);
+  ASSERT_EQ(image.width, 640);
+  ASSERT_EQ(image.height, 390);
+  // The bottom pixel row is in the image (sixel colours are whole percents).
+  const auto red = [&](int x, int y) { return (image.rgb[static_cast<std::size_t>(y * 640 + x)] >> 16) & 0xFF; };
+  EXPECT_GE(red(5, 389), 0xF0u);
+  EXPECT_EQ(red(5, 387), 0u);
+
+  // A right click on the last terminal row: near the bottom of the screen, not row 25 of 43.
+  pty.Type("\x1b[<2;41;25M");
+  std::optional<InputEvent> ev;
+  for (int i = 0; i < 20 && !(ev && ev->kind == InputEvent::Kind::MousePress); ++i) ev = start.backend->WaitEvent(200);
+  ASSERT_TRUE(ev && ev->kind == InputEvent::Kind::MousePress);
+  EXPECT_EQ(ev->button, kButtonRight);
+  EXPECT_EQ(ev->row, 0);
+  EXPECT_EQ(ev->x, 320);
+  EXPECT_EQ(ev->y, 384 * 350 / 390);
+}
+
+}  // namespace
+}  // namespace quivora
