@@ -11,8 +11,8 @@ run: deps build
 	cd "$(QUIVORA_DIR)" && exec "$(CURDIR)/build/quivora"
 
 test: deps build-test
-	cd build/asan && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz
+	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
 # Each parser's fuzz target runs briefly (libFuzzer, clang).
 fuzz: deps
