@@ -65,8 +65,10 @@ std::string RunVerticalMenu(Console& con, const std::vector<std::string>& items,
                             int itemWidth, int bottomRow, const DisplayConfig& cfg) {
   VerticalMenu menu;
   std::string key;
-  int action = kActionRun;
-  menu.Call(con, items, choice, itemWidth, bottomRow, key, action, cfg);
+  int action = kActionSetUp;
+  do {
+    menu.Call(con, items, choice, itemWidth, bottomRow, key, action, cfg);
+  } while (action != kActionDone);
   return key;
 }
 

@@ -45,7 +45,8 @@ TEST_F(TargetSelectionTest, SeveralMatchesListThenResult) {
   EXPECT_FALSE(Run(DistanceAndBearing));  // ends waiting for a key after the result
   const TargetEntry& queensland = state().targetTable.entries[6];
   const PathResult path = ShortPath(42.0f, 85.0f, queensland.latitude, queensland.longitude);
-  EXPECT_EQ(Row(13), "                       ┌────────────────────────────────────────┐");
+  // The two-item menu stays drawn under the prefix box, as on the old screens.
+  EXPECT_EQ(Row(13), "                   └───┌────────────────────────────────────────┐");
   EXPECT_EQ(Cut(14, 24, 65), "│ Target: VK - Australia, Queensland     │");
   EXPECT_EQ(Cut(15, 26, 63), ShortPathLine(path));
   EXPECT_EQ(Cut(16, 26, 63), LongPathLine(path));
