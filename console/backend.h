@@ -80,6 +80,11 @@ struct Frame {
   bool pointerVisible = false;  // mouse pointer shown (text: invert the cell under it)
   int pointerX = 0;             // mouse coordinates
   int pointerY = 0;
+  // The graphics pointer as the mouse driver holds it: 16 screen-mask words,
+  // then 16 pointer-mask words (bit 15 leftmost); empty when none was set.
+  std::span<const std::uint16_t> pointerMasks;
+  int pointerHotX = 0;
+  int pointerHotY = 0;
   std::uint64_t serial = 0;     // changes whenever anything in the frame changed
 };
 

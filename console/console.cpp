@@ -764,6 +764,9 @@ Frame Console::CurrentFrame() const {
   frame.pointerVisible = mousePresent_ && pointerShown_ > 0;
   frame.pointerX = mouseX_;
   frame.pointerY = mouseY_;
+  frame.pointerMasks = pointerMasks_;
+  frame.pointerHotX = pointerHotX_;
+  frame.pointerHotY = pointerHotY_;
   frame.serial = serial_;
   return frame;
 }

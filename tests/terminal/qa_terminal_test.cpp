@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sixel.h>
 
+#include "console/backends/terminal/frame_cells.h"
 #include "console/backends/terminal/sixel_image.h"
 #include "console/backends/terminal/terminal_backend.h"
 
@@ -78,6 +79,56 @@ TEST(SixelPlacement, CellsMapToTheModesMouseCoordinatesUnderTheImage) {
   EXPECT_EQ(y, 199);
 }
 
+// The pointer masks of a 2 x 2 block at the top left: screen mask keeps all
+// but the top-left pixel, the pointer mask inverts the block.
+std::vector<std::uint16_t> BlockPointer() {
+  std::vector<std::uint16_t> masks(32, 0xFFFF);
+  masks[0] = 0x7FFF;
+  for (int i = 16; i < 32; ++i) masks[static_cast<std::size_t>(i)] = 0;
+  masks[16] = 0xC000;
+  masks[17] = 0xC000;
+  return masks;
+}
+
+// A tiny 4 x 3 screen of one mode filled with one value, the result as rows
+// of letters (a = 0, b = 1 ...).
+std::vector<std::string> PointerOver(ScreenMode screenMode, std::uint8_t fill, int pointerX, int pointerY, int hotX,
+                                     bool visible) {
+  ModeInfo mode = InfoOf(screenMode);
+  mode.pixelWidth = 4;
+  mode.pixelHeight = 3;
+  const std::vector<std::uint8_t> pixels(12, fill);
+  const std::vector<std::uint16_t> masks = BlockPointer();
+  Frame frame;
+  frame.mode = &mode;
+  frame.pixels = pixels;
+  frame.pointerMasks = masks;
+  frame.pointerVisible = visible;
+  frame.pointerX = pointerX;
+  frame.pointerY = pointerY;
+  frame.pointerHotX = hotX;
+  const std::vector<std::uint8_t> out = PixelsWithPointer(frame);
+  std::vector<std::string> rows;
+  for (int y = 0; y < 3; ++y) {
+    std::string row;
+    for (int x = 0; x < 4; ++x) row += static_cast<char>('a' + out[static_cast<std::size_t>(y * 4 + x)]);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(GraphicsPointer, DrawnIntoThePixelsAsTheMouseDriverDrawsIt) {
+  using Rows = std::vector<std::string>;
+  // Two colours: the block inverted, its top-left pixel cleared first (0 ^ 1).
+  EXPECT_EQ(PointerOver(ScreenMode::Graphics2, 1, 0, 0, 0, true), (Rows{"babb", "aabb", "bbbb"}));
+  // Sixteen colours invert all four planes; mouse x 640 wide on a 4-pixel screen: x 320 is pixel 2.
+  EXPECT_EQ(PointerOver(ScreenMode::Graphics9, 5, 320, 1, 0, true), (Rows{"ffff", "ffpk", "ffkk"}));
+  // The hot spot shifts the shape; what falls off the screen is left out.
+  EXPECT_EQ(PointerOver(ScreenMode::Graphics1, 2, 0, 2, 1, true), (Rows{"cccc", "cccc", "bccc"}));
+  // Hidden: the pixels as they are.
+  EXPECT_EQ(PointerOver(ScreenMode::Graphics2, 1, 0, 0, 0, false), (Rows{"bbbb", "bbbb", "bbbb"}));
+}
+
 // A pty that answers the start-up queries as a sixel terminal of 80 x 25
 // cells of 8 x 16 pixels.
 class SixelPty {
@@ -102,10 +153,14 @@ class SixelPty {
     std::lock_guard<std::mutex> lock(mutex_);
     return output_;
   }
-  bool WaitForOutput(std::string_view text) {
+  // Waits until the terminal has received this many complete sixel images.
+  bool WaitForImages(std::size_t count) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < until) {
-      if (Output().find(text) != std::string::npos) return true;
+      const std::string out = Output();
+      std::size_t seen = 0;
+      for (std::size_t at = out.find("\x1b\\"); at != std::string::npos; at = out.find("\x1b\\", at + 2)) ++seen;
+      if (seen >= count) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
@@ -207,7 +262,7 @@ TEST(SixelTerminal, TallEgaScreenShowsWholeOnAn80x25TerminalAndClicksLandUnderTh
 
   const TallScreen screen;
   start.backend->Present(screen.frame());
-  ASSERT_TRUE(pty.WaitForOutput("\x1b\\"));
+  ASSERT_TRUE(pty.WaitForImages(1));
   const std::string out = pty.Output();
   EXPECT_EQ(out.find("needs a terminal"), std::string::npos);
   EXPECT_NE(out.find("\x1b[0;40m\x1b[2J"), std::string::npos);  // black around the image
@@ -218,6 +273,22 @@ TEST(SixelTerminal, TallEgaScreenShowsWholeOnAn80x25TerminalAndClicksLandUnderTh
   const auto red = [&](int x, int y) { return (image.rgb[static_cast<std::size_t>(y * 640 + x)] >> 16) & 0xFF; };
   EXPECT_GE(red(5, 389), 0xF0u);
   EXPECT_EQ(red(5, 387), 0u);
+
+  // Showing the pointer sends the picture again, with the pointer in it.
+  const std::vector<std::uint16_t> masks = BlockPointer();
+  Frame withPointer = screen.frame();
+  withPointer.pointerMasks = masks;
+  withPointer.pointerVisible = true;
+  withPointer.pointerX = 320;
+  withPointer.pointerY = 175;
+  const std::uint64_t sent = start.backend->BytesWritten();
+  start.backend->Present(withPointer);
+  ASSERT_GT(start.backend->BytesWritten(), sent);
+  ASSERT_TRUE(pty.WaitForImages(2));
+  const DecodedSixel pointed = LastSixel(pty.Output());
+  ASSERT_EQ(pointed.height, 390);
+  EXPECT_EQ(pointed.rgb[static_cast<std::size_t>(195 * 640 + 321)], 0xFFFFFFu);  // pixel (321, 175), inverted
+  EXPECT_EQ(pointed.rgb[static_cast<std::size_t>(195 * 640 + 322)], 0x000000u);
 
   // A right click on the last terminal row: near the bottom of the screen, not row 25 of 43.
   pty.Type("\x1b[<2;41;25M");

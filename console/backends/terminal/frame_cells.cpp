@@ -77,12 +77,39 @@ CellGrid ComposeGraphicsCells(const ModeInfo& mode, std::span<const std::uint8_t
   return grid;
 }
 
+std::vector<std::uint8_t> PixelsWithPointer(const Frame& frame) {
+  const ModeInfo& mode = *frame.mode;
+  std::vector<std::uint8_t> pixels(frame.pixels.begin(), frame.pixels.end());
+  if (!mode.graphics || !frame.pointerVisible || frame.pointerMasks.size() < 32 ||
+      pixels.size() < static_cast<std::size_t>(mode.pixelWidth * mode.pixelHeight)) {
+    return pixels;
+  }
+  const std::uint8_t planes = static_cast<std::uint8_t>(mode.colours - 1);
+  // Mouse coordinates are 640 wide in every mode.
+  const int left = frame.pointerX * mode.pixelWidth / (mode.mouseMaxX + 1) - frame.pointerHotX;
+  const int top = frame.pointerY - frame.pointerHotY;
+  for (int row = 0; row < 16; ++row) {
+    const int y = top + row;
+    if (y < 0 || y >= mode.pixelHeight) continue;
+    const std::uint16_t screenMask = frame.pointerMasks[static_cast<std::size_t>(row)];
+    const std::uint16_t pointerMask = frame.pointerMasks[static_cast<std::size_t>(16 + row)];
+    for (int bit = 0; bit < 16; ++bit) {
+      const int x = left + bit;
+      if (x < 0 || x >= mode.pixelWidth) continue;
+      const std::uint16_t b = static_cast<std::uint16_t>(0x8000u >> bit);
+      std::uint8_t& pixel = pixels[static_cast<std::size_t>(y * mode.pixelWidth + x)];
+      pixel = static_cast<std::uint8_t>(((screenMask & b) ? pixel : 0) ^ ((pointerMask & b) ? planes : 0));
+    }
+  }
+  return pixels;
+}
+
 CellGrid ComposeFrame(const Frame& frame) {
   const ModeInfo& mode = *frame.mode;
   CellGrid grid;
   const std::size_t cellCount = static_cast<std::size_t>(mode.textRows * mode.textCols);
   if (mode.graphics) {
-    grid = ComposeGraphicsCells(mode, frame.pixels);
+    grid = ComposeGraphicsCells(mode, PixelsWithPointer(frame));
     if (frame.cells.size() >= cellCount && frame.textLayer.size() >= cellCount) {
       for (std::size_t i = 0; i < cellCount; ++i) {
         if (frame.textLayer[i] == 0) continue;

@@ -48,6 +48,7 @@ struct StoredFrame {
   std::vector<Cell> cells;
   std::vector<std::uint8_t> pixels;
   std::vector<std::uint8_t> textLayer;
+  std::vector<std::uint16_t> pointerMasks;
   Frame frame;
 
   void Keep(const Frame& f) {
@@ -55,10 +56,12 @@ struct StoredFrame {
     cells.assign(f.cells.begin(), f.cells.end());
     pixels.assign(f.pixels.begin(), f.pixels.end());
     textLayer.assign(f.textLayer.begin(), f.textLayer.end());
+    pointerMasks.assign(f.pointerMasks.begin(), f.pointerMasks.end());
     frame = f;
     frame.cells = cells;
     frame.pixels = pixels;
     frame.textLayer = textLayer;
+    frame.pointerMasks = pointerMasks;
   }
 };
 
@@ -220,20 +223,18 @@ void TerminalBackend::Repaint() {
 void TerminalBackend::PresentSixel(const Frame& frame) {
   Impl& impl = *impl_;
   const ModeInfo& mode = *frame.mode;
-  if (impl.sixelShown && impl.sixelMode == frame.mode &&
-      std::equal(frame.pixels.begin(), frame.pixels.end(), impl.sixelPixels.begin(), impl.sixelPixels.end())) {
-    return;
-  }
+  std::vector<std::uint8_t> pixels = PixelsWithPointer(frame);
+  if (impl.sixelShown && impl.sixelMode == frame.mode && pixels == impl.sixelPixels) return;
   const SixelPlacement placement = impl.Placement(mode);
   std::string bytes;
   // Black around the image, as the PC's border was.
   if (!impl.sixelShown || impl.sixelMode != frame.mode) bytes += "\x1b[0;40m\x1b[2J";
   bytes += "\x1b[?25l\x1b[H";
-  bytes += EncodeSixel(ImageOfFramebuffer(mode, frame.pixels, placement.width, placement.height));
+  bytes += EncodeSixel(ImageOfFramebuffer(mode, pixels, placement.width, placement.height));
   Write(bytes);
   impl.sixelShown = true;
   impl.sixelMode = frame.mode;
-  impl.sixelPixels.assign(frame.pixels.begin(), frame.pixels.end());
+  impl.sixelPixels = std::move(pixels);
   // The image covers the cells: text drawn later starts from a cleared screen.
   impl.painter.Invalidate();
 }
