@@ -9,6 +9,7 @@
 // until Esc and puts back the screen under it, leaving action 0.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "console/text_file.h"
 #include "console/toolkit/toolkit.h"
@@ -38,7 +39,12 @@ std::optional<std::vector<std::string>> LoadLines(const std::string& path) {
   const auto slash = path.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const auto bytes = ReadFileBytes(ResolveCaseless(dir, name));
+  const std::string resolved = ResolveCaseless(dir, name);
+  // Only plain files are read: opening a pipe would block, and a device
+  // such as /dev/zero never ends. Anything else counts as missing.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(resolved, ec)) return std::nullopt;
+  const auto bytes = ReadFileBytes(resolved);
   if (!bytes) return std::nullopt;
   std::vector<std::string> lines;
   for (const std::string& line : SplitLines(*bytes)) lines.push_back(ExpandTabs(line));
