@@ -253,7 +253,7 @@ struct TallScreen {
   }
 };
 
-TEST(SixelTerminal, TallEgaScreenShowsWholeOnAn80x25TerminalAndClicksLandUnderThePointer) {
+TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   SixelPty pty;
   ASSERT_TRUE(pty.ok());
   TerminalStart start = StartOn(pty);
@@ -299,6 +299,13 @@ TEST(SixelTerminal, TallEgaScreenShowsWholeOnAn80x25TerminalAndClicksLandUnderTh
   EXPECT_EQ(ev->row, 0);
   EXPECT_EQ(ev->x, 320);
   EXPECT_EQ(ev->y, 384 * 350 / 390);
+
+  // The pointer where the terminal's own pointer is: not drawn, the picture as it was.
+  withPointer.pointerX = ev->x;
+  withPointer.pointerY = ev->y;
+  start.backend->Present(withPointer);
+  ASSERT_TRUE(pty.WaitForImages(3));
+  EXPECT_EQ(LastSixel(pty.Output()).rgb, image.rgb);
 }
 
 }  // namespace

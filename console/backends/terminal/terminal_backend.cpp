@@ -92,6 +92,10 @@ struct TerminalBackend::Impl {
   bool sixelShown = false;
   const ModeInfo* sixelMode = nullptr;
   std::vector<std::uint8_t> sixelPixels;
+  // Where the terminal last put the mouse over a sixel image (mouse
+  // coordinates): the terminal shows its own pointer there.
+  int terminalMouseX = -1;
+  int terminalMouseY = -1;
 
   SixelPlacement Placement(const ModeInfo& mode) const {
     return PlaceSixel(mode, termRows, cellPixelWidth, cellPixelHeight);
@@ -223,7 +227,11 @@ void TerminalBackend::Repaint() {
 void TerminalBackend::PresentSixel(const Frame& frame) {
   Impl& impl = *impl_;
   const ModeInfo& mode = *frame.mode;
-  std::vector<std::uint8_t> pixels = PixelsWithPointer(frame);
+  // The emulated pointer only where the program moved it: under the
+  // terminal's own pointer it would only make every mouse move resend the image.
+  Frame shown = frame;
+  if (frame.pointerX == impl.terminalMouseX && frame.pointerY == impl.terminalMouseY) shown.pointerVisible = false;
+  std::vector<std::uint8_t> pixels = PixelsWithPointer(shown);
   if (impl.sixelShown && impl.sixelMode == frame.mode && pixels == impl.sixelPixels) return;
   const SixelPlacement placement = impl.Placement(mode);
   std::string bytes;
@@ -331,6 +339,8 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
         if (impl.ShowsSixel(mode) && impl.cellPixelWidth > 0 && impl.cellPixelHeight > 0) {
           // The image does not follow the mode's text grid: give the pixel under the cell.
           MouseOfCell(mode, impl.Placement(mode), impl.cellPixelWidth, impl.cellPixelHeight, ev.row, ev.col, ev.x, ev.y);
+          impl.terminalMouseX = ev.x;
+          impl.terminalMouseY = ev.y;
           ev.row = 0;
           ev.col = 0;
         } else {
