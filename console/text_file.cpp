@@ -106,8 +106,9 @@ std::string ResolveCaseless(const std::string& dir, const std::string& name) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
+  // Only plain files: a pipe would block for ever and a device never ends.
   std::error_code ec;
-  if (fs::is_directory(path, ec)) return std::nullopt;
+  if (!fs::is_regular_file(path, ec)) return std::nullopt;
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

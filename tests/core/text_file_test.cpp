@@ -58,6 +58,13 @@ TEST(ReadFileBytes, WholeFileOrNothing) {
   EXPECT_EQ(ReadFileBytes(dir.file("f")), bytes);
   EXPECT_EQ(ReadFileBytes(dir.file("missing")), std::nullopt);
   EXPECT_EQ(ReadFileBytes(dir.path()), std::nullopt);
+  // A pipe or a device is not a file: reading it would block or never end.
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  EXPECT_EQ(ReadFileBytes(dir.file("pipe")), std::nullopt);
+  std::filesystem::create_symlink("/dev/zero", dir.file("zero"));
+  EXPECT_EQ(ReadFileBytes(dir.file("zero")), std::nullopt);
+  std::filesystem::create_symlink(dir.file("f"), dir.file("link"));
+  EXPECT_EQ(ReadFileBytes(dir.file("link")), bytes);
 }
 
 TEST(WriteFileAtomic, CreatesAndReplacesKeepingPermissions) {
