@@ -10,7 +10,9 @@ void SaveDefaultsCommand(RunState& state) {
   Console& con = state.console;
   MessageBox box;
   con.Locate(9, 1);
-  box.Show(con, error + " The settings stay in memory.", 50, state.displayConfig);
+  const bool sentenceEnded = !error.empty() && error.back() == '.';
+  box.Show(con, error + (sentenceEnded ? " " : ". ") + "The settings stay in memory.", 50,
+           state.displayConfig);
   con.WaitKeyOrClick();
   box.Show(con, "", 50, state.displayConfig);
 }
