@@ -2,7 +2,7 @@
 QUIVORA_DIR ?= $(HOME)/quivora
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-test deps bench fuzz clean
+.PHONY: run test build build-test deps deps-test bench fuzz clean
 FUZZERS = fuzz_core_parsers fuzz_console_inputs fuzz_forecast_files
 FUZZ_SECONDS ?= 10
 
@@ -10,12 +10,12 @@ run: deps build
 	build/quivora --init "$(QUIVORA_DIR)"
 	cd "$(QUIVORA_DIR)" && exec "$(CURDIR)/build/quivora"
 
-test: deps build-test
+test: deps-test build-test
 	@$(MAKE) --no-print-directory fuzz
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
 # Each parser's fuzz target runs briefly (libFuzzer, clang).
-fuzz: deps
+fuzz: deps-test
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVORA_SANITIZE=ON -DQUIVORA_FUZZ=ON -DQUIVORA_BENCH=OFF >/dev/null
 	cmake --build build/fuzz -j $(JOBS) --target $(FUZZERS)
@@ -26,7 +26,10 @@ fuzz: deps
 	done
 
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh run
+
+deps-test:
+	@tools/install-deps.sh test
 
 build:
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIVORA_TESTS=OFF >/dev/null
@@ -36,7 +39,7 @@ build-test:
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVORA_SANITIZE=ON -DQUIVORA_BENCH=OFF >/dev/null
 	cmake --build build/asan -j $(JOBS)
 
-bench: deps
+bench: deps-test
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUIVORA_TESTS=OFF >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -1,8 +1,11 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages that building and running (or, with "test",
+# also testing) need, when they are missing.
 set -e
-PACKAGES="build-essential cmake pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-libbenchmark-dev libsixel-dev libpng-dev console-setup-linux tmux clang-14 libclang-rt-14-dev"
+PACKAGES="build-essential cmake pkg-config libncurses-dev libsixel-dev libpng-dev console-setup-linux"
+if [ "${1:-run}" = "test" ]; then
+  PACKAGES="$PACKAGES libgtest-dev libgmock-dev googletest libbenchmark-dev tmux clang-14 libclang-rt-14-dev"
+fi
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
