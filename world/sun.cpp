@@ -17,6 +17,9 @@ constexpr double kDegToRad = 0.01745329;
 }  // namespace
 
 std::string SunTimeText(float t) {
+  // Whole days leave the clock time as it is; taking them off first keeps the
+  // hours within an int for any longitude a settings file may hold.
+  t = std::fmod(t, 24.0f);
   float h = std::trunc(t);
   float m = std::round((t - h) * 60.0f);
   if (m == 60.0f) {

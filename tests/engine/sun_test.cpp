@@ -21,6 +21,16 @@ TEST(SunTimes, ClockTexts) {
   for (const Case& c : cases) EXPECT_EQ(SunTimeText(c.hours), c.text) << c.hours;
 }
 
+TEST(SunTimes, TimesManyDaysAwayGiveTheClockTime) {
+  // 25165830 = 24 * 1048576 + 6: beyond an int once counted as hours * 100.
+  EXPECT_EQ(SunTimeText(25165830.0f), "0600");
+  EXPECT_EQ(SunTimeText(-25165830.0f), "1800");
+  const std::optional<SunTimesResult> far = SunTimes(40, 1e30f, 3, 21);
+  ASSERT_TRUE(far.has_value());
+  EXPECT_EQ(far->riseText.size(), 4u);
+  EXPECT_EQ(far->riseText.find_first_not_of("0123456789"), std::string::npos);
+}
+
 TEST(SunTimes, HhmmText) {
   EXPECT_EQ(HhmmText(130), "0130");
   EXPECT_EQ(HhmmText(5), "0005");
