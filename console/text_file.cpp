@@ -116,6 +116,13 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
+std::string DeleteFileCaseless(const std::string& dir, const std::string& name) {
+  std::error_code ec;
+  fs::remove(ResolveCaseless(dir, name), ec);
+  if (!ec) return "";
+  return "Cannot delete " + name + ": " + ec.message() + ".";
+}
+
 std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
   // Write through a link to the file it names, so the link survives.
   std::string target = path;

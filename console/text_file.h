@@ -29,6 +29,10 @@ std::string WriteFileAtomic(const std::string& path, std::string_view bytes);
 // directory order.
 std::vector<std::string> ListMatching(const std::string& dir, std::string_view pattern);
 
+// Deletes name in dir (matched without regard to case). Returns an error
+// message naming the file, empty on success or when the file is already gone.
+std::string DeleteFileCaseless(const std::string& dir, const std::string& name);
+
 // A name built from data (a prefix such as 3D2/R) made safe for the file
 // system: no path separators, no control characters, no leading dot.
 std::string SafeFileName(std::string_view name);

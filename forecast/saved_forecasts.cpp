@@ -1,7 +1,6 @@
 #include "forecast/saved_forecasts.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
 #include "console/text_file.h"
@@ -197,12 +196,11 @@ void DeleteForecast(RunState& state) {
   }
   const std::optional<std::string> chosen = PickForecastFile(state, names);
   if (!chosen) return;
-  std::error_code ec;
-  std::filesystem::remove(ResolveCaseless(state.workDir, *chosen), ec);
   // The old program said nothing when a file could not be deleted; a file
   // that stays after the operator deleted it deserves a word. One that is
   // already gone is what the operator asked for.
-  if (ec) Notice(state, "Cannot delete " + *chosen + ": " + ec.message() + ".", kErrorWidth);
+  const std::string error = DeleteFileCaseless(state.workDir, *chosen);
+  if (!error.empty()) Notice(state, error, kErrorWidth);
 }
 
 }  // namespace quivora

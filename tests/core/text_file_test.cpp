@@ -67,6 +67,16 @@ TEST(ReadFileBytes, WholeFileOrNothing) {
   EXPECT_EQ(ReadFileBytes(dir.file("link")), bytes);
 }
 
+TEST(DeleteFileCaseless, DeletesWhateverTheCaseAndToleratesAGoneFile) {
+  ScratchDir dir;
+  WriteBytes(dir.file("ab__0628.fcg"), "x");
+  EXPECT_EQ(DeleteFileCaseless(dir.path(), "AB__0628.FCG"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("ab__0628.fcg")));
+  EXPECT_EQ(DeleteFileCaseless(dir.path(), "AB__0628.FCG"), "");
+  std::filesystem::create_directories(dir.file("FULL.FCT") + "/inside");
+  EXPECT_NE(DeleteFileCaseless(dir.path(), "FULL.FCT").find("FULL.FCT"), std::string::npos);
+}
+
 TEST(WriteFileAtomic, CreatesAndReplacesKeepingPermissions) {
   ScratchDir dir;
   const std::string path = dir.file("DEFAULTS.DAT");
