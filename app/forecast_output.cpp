@@ -119,18 +119,19 @@ ForecastReport ComputeForecast(const ForecastInputs& inputs, const TargetEntry& 
   if (step) report.inputs.timeIncrement = *step;
   ClearForecastValues(report.forecast);
   StartForecast(report.forecast, report.inputs, target, step.has_value());
+  const ForecastPlan plan = PlanForecast(report.inputs, target);
   if (step) {
     // The steps are multiples of a quarter hour, exact in single precision.
     for (int i = 0; static_cast<float>(i) * *step <= 24.0f; ++i) {
       float t = static_cast<float>(i) * *step;
       int slot = SlotOf(t, true);
-      ForecastStep(report.forecast, report.inputs, target, t, slot);
+      ForecastStep(report.forecast, plan, t, slot);
       report.rows.push_back({t, UtHour(t, report.inputs.utcOffset), slot});
     }
   } else {
     for (int hour = 0; hour <= 24; ++hour) {
       float t = static_cast<float>(hour);
-      ForecastStep(report.forecast, report.inputs, target, t, hour);
+      ForecastStep(report.forecast, plan, t, hour);
       report.rows.push_back({t, UtHour(t, report.inputs.utcOffset), hour});
     }
   }
