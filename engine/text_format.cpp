@@ -14,7 +14,6 @@ namespace {
 constexpr int kLabelColour = 15;
 constexpr int kValueColour = 14;
 constexpr int kLastHour = 24;
-constexpr int kScreenColumns = 80;
 
 void Put(Console& con, int row, int col, int colour, std::string_view text) {
   con.Locate(row, col);
@@ -26,11 +25,6 @@ void PutUsing(Console& con, int row, int col, std::string_view picture, float va
   con.Locate(row, col);
   con.Color(kValueColour);
   con.PrintUsing(picture, {value});
-}
-
-int RowsTaken(const std::string& text) {
-  if (text.size() <= static_cast<std::size_t>(kScreenColumns)) return 1;
-  return static_cast<int>((text.size() + kScreenColumns - 1) / kScreenColumns);
 }
 
 // Each band starts at its first summary row; its lines follow one another

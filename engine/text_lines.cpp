@@ -76,13 +76,12 @@ std::string ScanLine(Scan scan, const Forecast& forecast, float f, std::string_v
   return line;
 }
 
-// Rows a printed line takes: a longer line wraps onto the next rows.
+}  // namespace
+
 int RowsTaken(const std::string& text) {
   if (text.size() <= static_cast<std::size_t>(kScreenColumns)) return 1;
   return static_cast<int>((text.size() + kScreenColumns - 1) / kScreenColumns);
 }
-
-}  // namespace
 
 std::vector<TextLine> TextForecastLines(const Forecast& forecast, std::string_view zoneName) {
   std::vector<TextLine> lines;

@@ -30,6 +30,10 @@ struct TextLine {
   std::string text;
 };
 
+// Screen rows a printed line takes: a line longer than the 80 columns wraps
+// onto the next rows.
+int RowsTaken(const std::string& text);
+
 // The summary lines of hours 0..24 (slots 0..24 of hpf, muf, fot), band by
 // band, each band's lines downwards from its first summary row.
 std::vector<TextLine> TextForecastLines(const Forecast& forecast, std::string_view zoneName);
