@@ -7,6 +7,7 @@
 #include "shell/about_screen.h"
 #include "shell/main_menu.h"
 #include "shell/run_state.h"
+#include "world/database_editor.h"
 
 namespace quivora {
 namespace {
@@ -36,22 +37,6 @@ std::string DateText(const CalendarDate& date) {
   char text[16];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
   return text;
-}
-
-// A line of TARGETS.DAT that could not be read is reported where the old
-// program reported it (rows 1 and 2); the line is skipped and loading goes on.
-// The report stays up until a key or click, so that the operator sees it
-// before the menu covers it; then the about screen under it comes back.
-void ReportSkippedTargets(Console& con, const TargetsResult& targets) {
-  for (const TargetLineError& bad : targets.skipped) {
-    const SavedRect under = con.SaveRect(1, 1, 2, 80);
-    con.Locate(1, 1);
-    con.Print(bad.message);
-    con.NewLine();
-    con.Print("L$=>" + bad.text + "<");
-    con.WaitKeyOrClick();
-    con.RestoreRect(under);
-  }
 }
 
 }  // namespace
@@ -94,6 +79,7 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
     error = targets.error;
     return 1;
   }
+  // Shown over the about screen, before the menu covers it.
   ReportSkippedTargets(con, targets);
   state.targetTable = std::move(targets.table);
 

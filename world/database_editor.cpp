@@ -50,25 +50,11 @@ void Save(RunState& state, const std::string& path, const DatabaseText& text) {
   DrawLegend(state.console);
 }
 
-// Each line that cannot be loaded is reported as at start-up (rows 1 and 2)
-// and skipped; the screen under the report comes back after the key.
-void ReportSkipped(Console& con, const TargetsResult& loaded) {
-  for (const TargetLineError& bad : loaded.skipped) {
-    const SavedRect under = con.SaveRect(1, 1, 2, con.Cols());
-    con.Locate(1, 1);
-    con.Print(bad.message);
-    con.NewLine();
-    con.Print("L$=>" + bad.text + "<");
-    con.WaitKeyOrClick();
-    con.RestoreRect(under);
-  }
-}
-
 // The table in use is replaced only by one that loaded: a TARGETS.DAT that
 // went missing, cannot be read or holds no targets leaves the old table.
 void RebuildTargets(RunState& state) {
   TargetsResult rebuilt = LoadTargets(state.workDir);
-  ReportSkipped(state.console, rebuilt);
+  ReportSkippedTargets(state.console, rebuilt);
   if (!rebuilt.opened || rebuilt.table.count == 0) {
     ShowMessage(state, rebuilt.error + ". The targets loaded before stay in use.");
     return;
@@ -101,6 +87,18 @@ std::string JoinDatabase(const DatabaseText& text) {
   for (std::size_t i = 1; i < text.lines.size(); ++i) add(text.lines[i]);
   for (const std::string& line : text.overflow) add(line);
   return bytes;
+}
+
+void ReportSkippedTargets(Console& con, const TargetsResult& targets) {
+  for (const TargetLineError& bad : targets.skipped) {
+    const SavedRect under = con.SaveRect(1, 1, 2, con.Cols());
+    con.Locate(1, 1);
+    con.Print(bad.message);
+    con.NewLine();
+    con.Print("L$=>" + bad.text + "<");
+    con.WaitKeyOrClick();
+    con.RestoreRect(under);
+  }
 }
 
 void EditDatabase(RunState& state) {
