@@ -551,11 +551,13 @@ class Editor {
         case 8: Backspace(); return false;
         case '\t': {
           const int tab = std::max(1, win_.tabWidth);
-          const int target = (s_.col / tab + 1) * tab;
+          // Counted, not run until the cursor reaches the stop: the cursor
+          // stops at the last column, and a wrap moves it to the next line.
+          const int target = std::min((s_.col / tab + 1) * tab, kMaxColumn);
           if (s_.insert) {
-            while (s_.col < target) TypeChar(' ');
+            for (int spaces = target - s_.col; spaces > 0; --spaces) TypeChar(' ');
           } else {
-            s_.col = std::min(target, kMaxColumn);
+            s_.col = std::max(s_.col, target);
           }
           return false;
         }
