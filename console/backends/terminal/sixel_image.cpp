@@ -34,7 +34,11 @@ IndexedImage ImageOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8
 
 SixelPlacement PlaceSixel(const ModeInfo& mode, int termRows, int cellPixelWidth, int cellPixelHeight) {
   SixelPlacement placement;
-  if (cellPixelWidth <= 0 || cellPixelHeight <= 0) {
+  // The cell size comes from the terminal's reply or the kernel: a size no
+  // font has would make an image too large to hold, so it counts as unknown.
+  constexpr int kMaxCellPixels = 256;
+  if (cellPixelWidth <= 0 || cellPixelHeight <= 0 || cellPixelWidth > kMaxCellPixels ||
+      cellPixelHeight > kMaxCellPixels) {
     placement.width = mode.pixelWidth;
     placement.height = mode.pixelHeight;
     placement.needRows = mode.textRows;

@@ -31,7 +31,8 @@ std::string EncodeSixel(const IndexedImage& image);
 // screen, whatever its own text grid (43 rows, 40 columns). xterm drops the
 // sixel bands that start below the top of its last text row, so on a
 // terminal of exactly 25 rows the image stops a little short of the bottom.
-// Without a known cell size the image keeps the mode's own pixel size.
+// Without a known, plausible cell size the image keeps the mode's own pixel
+// size.
 struct SixelPlacement {
   int width = 0;   // image pixels
   int height = 0;
