@@ -1,5 +1,7 @@
 #include "data/shipped_data.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <system_error>
 
 namespace quivora {
@@ -19,21 +22,32 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-// Writes a new file; never replaces one (exclusive creation), so a file that
-// appears between the listing and the write is kept too. Returns errno, or 0.
+// Writes a new file and never replaces one. The bytes go to a hidden
+// temporary file first, which is then linked in under the name (a link fails
+// on a name that exists, so a file that appears between the listing and the
+// write is kept); an interrupted copy never leaves a part-written file under
+// the name. Returns errno, or 0.
 int WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  std::string tempName(1, '.');
+  tempName += path.filename().string();
+  tempName += '.';
+  tempName += std::to_string(::getpid());
+  tempName += ".tmp";
+  const std::filesystem::path temp = path.parent_path() / tempName;
+  std::error_code ignored;
+  std::filesystem::remove(temp, ignored);  // one left by an interrupted run of the same id
+  std::FILE* file = std::fopen(temp.c_str(), "wbx");
   if (file == nullptr) {
     return errno;
   }
-  const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = written ? 0 : errno;
-  if (std::fclose(file) != 0 || !written) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return writeError != 0 ? writeError : EIO;
-  }
-  return 0;
+  const bool written = (bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) &&
+                       std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+  int error = written ? 0 : errno;
+  if (std::fclose(file) != 0 && error == 0) error = errno;
+  if (!written && error == 0) error = EIO;
+  if (error == 0 && ::link(temp.c_str(), path.c_str()) != 0) error = errno;
+  std::filesystem::remove(temp, ignored);
+  return error;
 }
 
 }  // namespace

@@ -261,6 +261,9 @@ TEST(InitWorkingFolder, CopiesEveryFileIntoANewFolderAndNeverOverwrites) {
   for (const ShippedFile& file : ShippedFiles()) {
     EXPECT_EQ(ReadFile(dir / file.name), std::string(file.bytes.begin(), file.bytes.end())) << file.name;
   }
+  // The temporary files the copies went through are gone.
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator())),
+            ShippedFiles().size());
 
   // The operator's own files survive, whatever the letter case of their names.
   const std::string own = "K9XYZ  \r\n";
