@@ -7,13 +7,13 @@
 
 namespace quivora {
 
-namespace {
-
 float Sign(float v) {
   if (v > 0.0f) return 1.0f;
   if (v < 0.0f) return -1.0f;
   return 0.0f;
 }
+
+namespace {
 
 float ClampUnit(float v) {
   // A 0/0 has no direction at all; 1 (an angle of 0) keeps the point on the

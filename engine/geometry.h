@@ -13,6 +13,9 @@ inline constexpr float kEarthCircumferenceMiles = 24855.0f;
 
 float ArcCos(float x);
 
+// -1, 0 or 1 with the sign of v.
+float Sign(float v);
+
 struct PathResult {
   float distance = 0.0f;  // whole statute miles
   float bearing = 0.0f;   // whole degrees, 0..360

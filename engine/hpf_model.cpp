@@ -12,12 +12,6 @@ namespace quivora {
 
 namespace {
 
-float Sign(float v) {
-  if (v > 0.0f) return 1.0f;
-  if (v < 0.0f) return -1.0f;
-  return 0.0f;
-}
-
 // Day length in hours from H. At H = +-1 the arctangent's argument divides
 // by zero: its limits are a day of 0 (H = 1) and of 24 hours (H = -1). Float
 // rounding there can also push the day a hair below 0, which means no day.
