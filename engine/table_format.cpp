@@ -36,8 +36,8 @@ void PrintRowAt(Console& con, const Forecast& forecast, int hour, int row, int c
                                forecast.fot[slot], forecast.luf[slot]});
 }
 
-// The old program gave no sign of a printer that was not ready; a message
-// box says so here, removed by the next key or click.
+}  // namespace
+
 void ReportPrinterNotReady(RunState& state) {
   Console& con = state.console;
   MessageBox box;
@@ -46,8 +46,6 @@ void ReportPrinterNotReady(RunState& state) {
   con.WaitKeyOrClick();
   box.Show(con, "", 30, state.displayConfig);
 }
-
-}  // namespace
 
 void DrawTableHeader(Console& con, const Forecast& forecast, std::string_view zoneName,
                      TableColours colours) {

@@ -6,10 +6,10 @@
 
 #include "console/number_format.h"
 #include "console/printer.h"
-#include "console/toolkit/toolkit.h"
 #include "engine/forecast_run.h"
 #include "engine/geometry.h"
 #include "engine/make_forecast.h"
+#include "engine/table_format.h"
 #include "forecast/graph_print.h"
 
 namespace quivora {
@@ -133,17 +133,6 @@ void DrawLoResHeader(Console& con, const Forecast& forecast, const GraphLayout& 
   PutUsing(con, layout, 4, 26, c, "###", forecast.flux);
   Put(con, layout, 5, 1, c, "IONOSPHERIC CONDITIONS:");
   Put(con, layout, 5, 25, c, ConditionsText(forecast.flux, forecast.aIndex));
-}
-
-// The old program gave no sign of a printer that was not ready; a message
-// box on the text screen says so, removed by the next key or click.
-void ReportPrinterNotReady(RunState& state) {
-  Console& con = state.console;
-  MessageBox box;
-  con.Locate(11, 1);
-  box.Show(con, "The printer is not ready.", 30, state.displayConfig);
-  con.WaitKeyOrClick();
-  box.Show(con, "", 30, state.displayConfig);
 }
 
 // Prints the screen and ends the page. Nothing more goes to a printer that
