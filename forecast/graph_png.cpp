@@ -1,14 +1,12 @@
 #include "forecast/graph_png.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <array>
+#include <string_view>
 
 #include "console/backends/headless/headless_backend.h"
+#include "console/text_file.h"
 
 namespace quivora {
 
@@ -17,38 +15,6 @@ namespace {
 constexpr std::array<std::uint32_t, 16> kEgaColours = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-std::string SystemError(const std::string& path, const char* what) {
-  return "cannot " + std::string(what) + " " + path + ": " + std::strerror(errno);
-}
-
-// Writes the bytes to a temporary file beside path and renames it over path.
-std::string WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return SystemError(path, "write");
-  fchmod(fd, 0644);  // an ordinary picture file, not the private mode of a temporary one
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    const std::string error = SystemError(path, "write");
-    close(fd);
-    unlink(temp.c_str());
-    return error;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    const std::string error = SystemError(path, "write");
-    unlink(temp.c_str());
-    return error;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    const std::string error = SystemError(path, "replace");
-    unlink(temp.c_str());
-    return error;
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -107,7 +73,8 @@ std::string WriteGraphPng(const Forecast& forecast, const GraphLayout& layout, c
   DrawGraph(con, forecast, layout);
   const std::vector<std::uint8_t> bytes = EncodeScreenPng(con);
   if (bytes.empty()) return "cannot encode the picture for " + path;
-  return WriteWhole(path, bytes);
+  return WriteFileAtomic(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace quivora
