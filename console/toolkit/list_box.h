@@ -35,7 +35,6 @@ class ListBox {
 
   bool IsOpen() const { return open_; }
   int Choice() const { return choice_; }
-  int Count() const { return count_; }
   bool Mouse() const { return cfg_.mousePresent != 0; }
 
  private:
