@@ -506,12 +506,17 @@ void Console::HandleEvent(const InputEvent& ev) {
       int y = ev.y;
       if (ev.row > 0) {
         // A cell position: the top-left pixel of the cell in mouse coordinates.
+        // Cells far past the screen end at its edge all the same; capping them
+        // keeps the products within an int.
+        constexpr int kFarCell = 1000;
+        const int row = std::min(ev.row, kFarCell);
+        const int col = std::clamp(ev.col, 1, kFarCell);
         if (info_->graphics) {
-          x = (ev.col - 1) * info_->cellWidth * (640 / info_->pixelWidth);
-          y = (ev.row - 1) * info_->cellHeight;
+          x = (col - 1) * info_->cellWidth * (640 / info_->pixelWidth);
+          y = (row - 1) * info_->cellHeight;
         } else {
-          x = (ev.col - 1) * (640 / Cols());
-          y = (ev.row - 1) * 8;
+          x = (col - 1) * (640 / Cols());
+          y = (row - 1) * 8;
         }
       }
       mouseX_ = std::clamp(x, 0, info_->mouseMaxX);

@@ -163,6 +163,18 @@ TEST(Mouse, CellPositionsBecomeDriverCoordinatesOfTheMode) {
   }
 }
 
+TEST(Mouse, CellsFarBeyondTheScreenStopAtItsEdge) {
+  auto s = Session("Move 2147483647,300000000 Wait 10");
+  Console& c = s->console;
+  c.SetMode(ScreenMode::Graphics9Tall);
+  c.MouseReset();
+  int x = 0, y = 0, buttons = 0;
+  c.MouseStatus(x, y, buttons);
+  c.MouseStatus(x, y, buttons);
+  EXPECT_EQ(x, 639);
+  EXPECT_EQ(y, 349);
+}
+
 TEST(Mouse, ShowCounterPositionAndPointerShapeReachTheFrame) {
   HeadlessSession s;
   Console& c = s.console;
