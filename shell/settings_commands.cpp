@@ -10,7 +10,7 @@ void SaveDefaultsCommand(RunState& state) {
   Console& con = state.console;
   MessageBox box;
   con.Locate(9, 1);
-  const bool sentenceEnded = !error.empty() && error.back() == '.';
+  const bool sentenceEnded = error.back() == '.';
   box.Show(con, error + (sentenceEnded ? " " : ". ") + "The settings stay in memory.", 50,
            state.displayConfig);
   con.WaitKeyOrClick();
