@@ -35,8 +35,8 @@ constexpr std::array<std::string_view, kMenuItems * kMenuCount> kMenuData = {
 
 constexpr int kExitMenu = 4;
 
-// The operations behind the menu items. Items whose features are not part of
-// the program yet have no entry and do nothing when chosen.
+// The operations behind the menu items; a separator has no entry and does
+// nothing when chosen. Wrapped operations get the screen under them back.
 constexpr MenuCommand kCommands[] = {
     {0, 1, false, &MakeForecast},
     {0, 2, true, &RetrieveForecast},
