@@ -22,6 +22,7 @@ constexpr std::size_t kListNameWidth = 15;
 // the menu loop's help box would open.
 constexpr int kMessageRow = 9;
 constexpr int kErrorWidth = 52;
+constexpr int kNoneWidth = 52;
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -40,10 +41,16 @@ void Notice(RunState& state, const std::string& text, int width) {
   con.WaitKeyOrClick();
 }
 
-// The pick list of forecast files at (5, 15), one choice; the real name of
-// the chosen file, or nothing.
-std::optional<std::string> PickForecastFile(RunState& state, const std::vector<std::string>& names) {
+// The pick list of the forecast files in the working folder at (5, 15), one
+// choice; the real name of the chosen file, or nothing. With no files at all,
+// a box says so with noneText instead.
+std::optional<std::string> ChooseForecastFile(RunState& state, const std::string& noneText) {
   Console& con = state.console;
+  const std::vector<std::string> names = ForecastFileList(state.workDir);
+  if (names.empty()) {
+    Notice(state, noneText, kNoneWidth);
+    return std::nullopt;
+  }
   std::vector<std::string> items(names.size() + 1);
   for (std::size_t i = 0; i < names.size(); ++i) {
     std::string shown = UpperCase(names[i]);
@@ -153,12 +160,7 @@ void SaveLastForecast(RunState& state) {
 
 void RetrieveForecast(RunState& state) {
   Console& con = state.console;
-  const std::vector<std::string> names = ForecastFileList(state.workDir);
-  if (names.empty()) {
-    Notice(state, "No forecasts to retrieve.", 52);
-    return;
-  }
-  const std::optional<std::string> chosen = PickForecastFile(state, names);
+  const std::optional<std::string> chosen = ChooseForecastFile(state, "No forecasts to retrieve.");
   if (!chosen) return;
 
   // A damaged file is reported and changes nothing in the current forecast.
@@ -189,12 +191,8 @@ void RetrieveForecast(RunState& state) {
 }
 
 void DeleteForecast(RunState& state) {
-  const std::vector<std::string> names = ForecastFileList(state.workDir);
-  if (names.empty()) {
-    Notice(state, "No forecasts to delete from the current directory.", 52);
-    return;
-  }
-  const std::optional<std::string> chosen = PickForecastFile(state, names);
+  const std::optional<std::string> chosen =
+      ChooseForecastFile(state, "No forecasts to delete from the current directory.");
   if (!chosen) return;
   // The old program said nothing when a file could not be deleted; a file
   // that stays after the operator deleted it deserves a word. One that is
