@@ -13,6 +13,7 @@
 #include "console/number_format.h"
 #include "engine/geometry.h"
 #include "shell/settings.h"
+#include "world/distance_bearing.h"
 #include "world/sun.h"
 #include "world/targets.h"
 
@@ -514,10 +515,7 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
   }
   std::string out;
   if (format == "text") {
-    out = FormatUsing("Short Path: ##,### miles @ ### degrees", {shortPath.distance, shortPath.bearing}) +
-          "\n" +
-          FormatUsing("Long Path:  ##,### miles @ ### degrees", {longPath.distance, longPath.bearing}) +
-          "\n";
+    out = ShortPathLine(shortPath) + "\n" + LongPathLine(shortPath) + "\n";
   } else if (format == "csv") {
     out = "distance,bearing,long_distance,long_bearing\n" + ShortestFloat(shortPath.distance) + "," +
           ShortestFloat(shortPath.bearing) + "," + ShortestFloat(longPath.distance) + "," +
