@@ -15,6 +15,7 @@
 #include "shell/settings.h"
 #include "world/distance_bearing.h"
 #include "world/sun.h"
+#include "world/sun_screens.h"
 #include "world/targets.h"
 
 namespace quivora {
@@ -583,8 +584,7 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   std::string set = sun ? sun->setText : "none";
   std::string out;
   if (format == "text") {
-    out = sun ? "Sunrise: " + rise + " UTC   Sunset: " + set + " UTC\n"
-              : "Sunrise: none   Sunset: none\n";
+    out = sun ? SunTimesLine(*sun) + "\n" : "Sunrise: none   Sunset: none\n";
   } else if (format == "csv") {
     out = "sunrise,sunset,rise_hours,set_hours\n" + rise + "," + set + "," +
           (sun ? ShortestFloat(sun->rise) : "") + "," + (sun ? ShortestFloat(sun->set) : "") + "\n";
