@@ -585,8 +585,6 @@ int Console::MouseReset() {
   std::fill(std::begin(pressCounts_), std::end(pressCounts_), 0);
   std::fill(std::begin(pressX_), std::end(pressX_), 0);
   std::fill(std::begin(pressY_), std::end(pressY_), 0);
-  speedX_ = 8;
-  speedY_ = 16;
   Touch();
   return -1;
 }
@@ -637,11 +635,9 @@ int Console::MousePressCount(int button, int& x, int& y) {
   return count;
 }
 
-void Console::MouseSpeed(int ratioX, int ratioY) {
-  if (!mousePresent_) return;
-  speedX_ = ratioX;
-  speedY_ = ratioY;
-}
+// Back ends report the pointer's cell or pixel itself, not motion to be
+// scaled, so the ratio has nothing to act on.
+void Console::MouseSpeed(int, int) {}
 
 // The text pointer is always the reverse-video cell; the back end draws it
 // where the Frame says, so nothing is kept here.

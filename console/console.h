@@ -230,8 +230,6 @@ class Console {
   int pressCounts_[3] = {0, 0, 0};
   int pressX_[3] = {0, 0, 0};  // position of each button's last press
   int pressY_[3] = {0, 0, 0};
-  int speedX_ = 8;
-  int speedY_ = 16;
   std::vector<std::uint16_t> pointerMasks_;
   int pointerHotX_ = 0;
   int pointerHotY_ = 0;
