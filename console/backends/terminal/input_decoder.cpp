@@ -21,6 +21,9 @@ constexpr std::uint8_t kScanIns = 82;
 constexpr std::uint8_t kScanDel = 83;
 constexpr std::uint8_t kScanF11 = 133;
 constexpr std::uint8_t kScanF12 = 134;
+// Longer than any key or mouse report: what is still unfinished at this
+// length is garbage, and waiting for more would let it grow without end.
+constexpr std::size_t kMaxSequenceBytes = 64;
 
 InputEvent KeyChar(std::uint8_t ch, std::uint8_t modifiers = kModNone) {
   InputEvent ev;
@@ -224,6 +227,16 @@ std::vector<InputEvent> InputDecoder::Expire(std::int64_t nowMs) {
 InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool final) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(pending_[i]); };
   const auto consume = [&](std::size_t n) { pending_.erase(0, n); };
+  if (skipping_) {
+    std::size_t i = 0;
+    while (i < pending_.size() && byte(i) >= 0x20 && byte(i) <= 0x3F) ++i;
+    if (i < pending_.size()) {
+      skipping_ = false;
+      if (byte(i) >= 0x40 && byte(i) <= 0x7E) ++i;  // its final byte goes too
+    }
+    consume(i);
+    return Step::Done;
+  }
   const unsigned char b = byte(0);
 
   if (b == 0x1B) {
@@ -252,8 +265,9 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
       const std::size_t paramsEnd = i;
       while (i < pending_.size() && byte(i) >= 0x20 && byte(i) <= 0x2F) ++i;
       if (i >= pending_.size()) {
-        if (!final) return Step::NeedMore;
+        if (!final && pending_.size() < kMaxSequenceBytes) return Step::NeedMore;
         if (pending_.size() == 2) out.push_back(KeyChar('[', kModAlt));
+        skipping_ = !final;
         consume(pending_.size());  // a broken sequence is dropped, never typed
         return Step::Done;
       }
@@ -312,8 +326,9 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
       std::size_t i = 2;
       while (i < pending_.size() && byte(i) >= '0' && byte(i) <= '9') ++i;
       if (i >= pending_.size()) {
-        if (!final) return Step::NeedMore;
+        if (!final && pending_.size() < kMaxSequenceBytes) return Step::NeedMore;
         if (pending_.size() == 2) out.push_back(KeyScan(ScanCodeOfAltKey('o'), kModAlt));
+        skipping_ = !final;
         consume(pending_.size());
         return Step::Done;
       }

@@ -41,6 +41,9 @@ class InputDecoder {
   Step DecodeOne(std::vector<InputEvent>& out, bool final);
 
   std::string pending_;
+  // An escape sequence grew longer than any terminal sends: the rest of it,
+  // up to its final byte, is being thrown away as it arrives.
+  bool skipping_ = false;
   std::int64_t pendingSinceMs_ = 0;
   std::uint8_t buttons_ = 0;
 };
