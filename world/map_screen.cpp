@@ -12,6 +12,7 @@
 #include "console/number_format.h"
 #include "console/text_file.h"
 #include "world/projection.h"
+#include "world/sun.h"
 #include "world/target_selection.h"
 
 namespace quivora {
@@ -122,12 +123,6 @@ void ClearList(Console& con) {
   con.WriteAt(kListBottomRow, kListLeftCol, blanks, con.CurrentAttr());
 }
 
-// The call-area entries W0 to W9 stand for regions, not places: the list skips them.
-bool IsCallAreaEntry(const TargetEntry& entry) {
-  const std::string& label = entry.label;
-  return label.size() >= 3 && label[0] == 'W' && label[1] >= '0' && label[1] <= '9' && label[2] == ' ';
-}
-
 std::string Padded(const std::string& label, int width) {
   const int blanks = std::max(0, width - static_cast<int>(label.size()));
   return label + std::string(static_cast<std::size_t>(blanks), ' ');
@@ -139,13 +134,13 @@ void ListNearest(Console& con, const TargetTable& table, float latitude, float l
   ClearList(con);
   con.Locate(kListTopRow, kListLeftCol);
   const bool anyPlace = std::any_of(table.entries.begin() + 1, table.entries.begin() + 1 + table.count,
-                                    [](const TargetEntry& e) { return !IsCallAreaEntry(e); });
+                                    [](const TargetEntry& e) { return !IsCallAreaLabel(e.label); });
   if (!anyPlace) return;
   int found = 0;
   for (float tolerance = 1.0f; found == 0 && tolerance <= kWidestTolerance; tolerance += 1.0f) {
     for (int i = 1; i <= table.count && found < kListMax; ++i) {
       const TargetEntry& entry = table.entries[static_cast<std::size_t>(i)];
-      if (IsCallAreaEntry(entry)) continue;
+      if (IsCallAreaLabel(entry.label)) continue;  // regions, not places
       if (!WithinDegrees(latitude, entry.latitude, tolerance) ||
           !WithinDegrees(longitude, entry.longitude, tolerance)) {
         continue;
