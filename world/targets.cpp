@@ -3,7 +3,7 @@
 #include "world/targets.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 #include "console/number_format.h"
