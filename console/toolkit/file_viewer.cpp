@@ -126,13 +126,7 @@ void FileViewer(Console& con, const std::string& path, int width, int height, st
       if (k.IsScan(toolkit::kScanLeft)) shift -= 1;
       if (k.IsScan(toolkit::kScanRight)) shift += 1;
     } else if (ev.kind == toolkit::UiEvent::Kind::Click && total > rows) {
-      switch (bar.Hit(ev.row, ev.col, first, rows, total)) {
-        case toolkit::ScrollBar::Part::ArrowUp: first -= 1; break;
-        case toolkit::ScrollBar::Part::ArrowDown: first += 1; break;
-        case toolkit::ScrollBar::Part::TrackAbove: first -= rows; break;
-        case toolkit::ScrollBar::Part::TrackBelow: first += rows; break;
-        default: break;
-      }
+      first += toolkit::ScrollBar::Scroll(bar.Hit(ev.row, ev.col, first, rows, total), rows);
     }
     first = std::clamp(first, 1, lastFirst);
     shift = std::clamp(shift, 0, lastShift);

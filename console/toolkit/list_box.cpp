@@ -123,24 +123,20 @@ ListBox::Outcome ListBox::Handle(Console& con, const UiEvent& ev) {
   } else if (ev.kind == UiEvent::Kind::Click) {
     const ScrollBar bar{right_, top_ + 1, bottom_ - 1};
     const int lastFirst = std::max(1, count_ - visible_ + 1);
-    switch (count_ > visible_ ? bar.Hit(ev.row, ev.col, first_, visible_, count_)
-                              : ScrollBar::Part::None) {
-      case ScrollBar::Part::ArrowUp: first_ = std::max(1, first_ - 1); break;
-      case ScrollBar::Part::ArrowDown: first_ = std::min(lastFirst, first_ + 1); break;
-      case ScrollBar::Part::TrackAbove: first_ = std::max(1, first_ - visible_); break;
-      case ScrollBar::Part::TrackBelow: first_ = std::min(lastFirst, first_ + visible_); break;
-      case ScrollBar::Part::Thumb: return Outcome::None;
-      case ScrollBar::Part::None: {
-        const int idx = first_ + ev.row - top_ - 1;
-        if (ev.row > top_ && ev.row < bottom_ && ev.col > left_ && ev.col < right_ && idx >= 1 &&
-            idx <= count_) {
-          Show(idx);
-          Draw(con);
-          return Outcome::Chosen;
-        }
-        return Outcome::None;
+    const ScrollBar::Part part =
+        count_ > visible_ ? bar.Hit(ev.row, ev.col, first_, visible_, count_) : ScrollBar::Part::None;
+    if (part == ScrollBar::Part::Thumb) return Outcome::None;
+    if (part == ScrollBar::Part::None) {
+      const int idx = first_ + ev.row - top_ - 1;
+      if (ev.row > top_ && ev.row < bottom_ && ev.col > left_ && ev.col < right_ && idx >= 1 &&
+          idx <= count_) {
+        Show(idx);
+        Draw(con);
+        return Outcome::Chosen;
       }
+      return Outcome::None;
     }
+    first_ = std::clamp(first_ + ScrollBar::Scroll(part, visible_), 1, lastFirst);
     // Scrolling by the bar keeps the selection on the visible rows.
     choice_ = std::clamp(choice_, first_, first_ + visible_ - 1);
   } else {

@@ -662,15 +662,9 @@ class Editor {
     } else if (col == right) {
       const int page = TextRows();
       const int lastTop = std::max(1, s_.lineCount - page + 1);
-      int topLine = s_.topLine;
-      switch (VBar().Hit(row, col, s_.topLine, page, std::max(s_.lineCount, 1))) {
-        case toolkit::ScrollBar::Part::ArrowUp: topLine -= 1; break;
-        case toolkit::ScrollBar::Part::ArrowDown: topLine += 1; break;
-        case toolkit::ScrollBar::Part::TrackAbove: topLine -= page; break;
-        case toolkit::ScrollBar::Part::TrackBelow: topLine += page; break;
-        default: break;
-      }
-      topLine = std::clamp(topLine, 1, lastTop);
+      const toolkit::ScrollBar::Part part =
+          VBar().Hit(row, col, s_.topLine, page, std::max(s_.lineCount, 1));
+      const int topLine = std::clamp(s_.topLine + toolkit::ScrollBar::Scroll(part, page), 1, lastTop);
       s_.line = std::clamp(s_.line + topLine - s_.topLine, topLine, topLine + page - 1);
       s_.line = std::min(s_.line, s_.lineCount);
       s_.topLine = topLine;

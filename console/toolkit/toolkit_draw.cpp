@@ -75,4 +75,16 @@ ScrollBar::Part ScrollBar::Hit(int row, int c, int first, int visible, int total
   return Part::Thumb;
 }
 
+int ScrollBar::Scroll(Part part, int visible) {
+  switch (part) {
+    case Part::ArrowUp: return -1;
+    case Part::ArrowDown: return 1;
+    case Part::TrackAbove: return -visible;
+    case Part::TrackBelow: return visible;
+    case Part::None:
+    case Part::Thumb: break;
+  }
+  return 0;
+}
+
 }  // namespace quivora::toolkit

@@ -51,6 +51,9 @@ struct ScrollBar {
   int ThumbRow(int first, int visible, int total) const;
   void Draw(Console& con, int first, int visible, int total, std::uint8_t attr) const;
   Part Hit(int row, int col, int first, int visible, int total) const;
+  // How far a click on part scrolls: a line at the arrows, a page of
+  // visible lines on the track, nothing on the thumb.
+  static int Scroll(Part part, int visible);
 };
 
 }  // namespace quivora::toolkit
