@@ -13,6 +13,11 @@ float Sign(float v) {
   return 0.0f;
 }
 
+bool IsDaytime(float h, float sr, float ss) {
+  if (ss >= sr) return (h - sr) * (ss - h) > 0.0f;
+  return (h - ss) * (sr - h) <= 0.0f;
+}
+
 namespace {
 
 float ClampUnit(float v) {

@@ -16,6 +16,10 @@ float ArcCos(float x);
 // -1, 0 or 1 with the sign of v.
 float Sign(float v);
 
+// True when UT hour h lies inside the day from sunrise sr to sunset ss, a day
+// that runs over midnight UT having ss below sr. Both models use this test.
+bool IsDaytime(float h, float sr, float ss);
+
 struct PathResult {
   float distance = 0.0f;  // whole statute miles
   float bearing = 0.0f;   // whole degrees, 0..360

@@ -106,13 +106,7 @@ float HpfAt(const HpfPlan& plan, float utHour) {
     // Without a day (g = 0) the ionisation has decayed to nothing: the night
     // formula tends to 0 as the day shortens.
     if (cp.sunReaches && cp.g > 0.0f) {
-      bool day = false;
-      if (cp.ss >= cp.sr) {
-        day = (h - cp.sr) * (cp.ss - h) > 0.0f;
-      } else {
-        day = (h - cp.ss) * (cp.sr - h) <= 0.0f;
-      }
-      if (day) {
+      if (IsDaytime(h, cp.sr, cp.ss)) {
         const float u = h < cp.sr ? h + 24.0f : h;
         const float phase = (u - cp.sr) * Pi / cp.g;
         e = cp.b * (std::sin(phase) + cp.v * (std::exp((cp.sr - u) / cp.m) - std::cos(phase))) / cp.vv;

@@ -117,13 +117,7 @@ float LufAt(const LufPlan& plan, float utHour) {
   for (const LufControlPoint& cp : plan.at) {
     float l = cp.night;
     if (cp.g != 0.0f) {
-      bool isDay = false;
-      if (cp.ss >= cp.sr) {
-        isDay = (h - cp.sr) * (cp.ss - h) > 0.0f;
-      } else {
-        isDay = (h - cp.ss) * (cp.sr - h) <= 0.0f;
-      }
-      if (isDay) {
+      if (IsDaytime(h, cp.sr, cp.ss)) {
         const float u = h < cp.sr ? h + 24.0f : h;
         const float phase = (u - cp.sr) / cp.g * Pi;
         if (phase != 0.0f) {
