@@ -367,7 +367,9 @@ void TerminalBackend::ProbeGraphics() {
     const std::int64_t left = deadline - SteadyMs();
     if (left <= 0) break;
     pollfd pfd{impl.options.inFd, POLLIN, 0};
-    if (poll(&pfd, 1, static_cast<int>(left)) <= 0) continue;
+    const int ready = poll(&pfd, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) break;  // no answer can come: do not spin until the deadline
+    if (ready <= 0) continue;
     char buffer[512];
     const ssize_t n = read(impl.options.inFd, buffer, sizeof buffer);
     if (n <= 0) break;
