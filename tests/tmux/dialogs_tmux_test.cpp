@@ -2,9 +2,7 @@
 // working folder made by --init: the UTC table in its viewer, and a time zone
 // chosen in its dialog reaching the header of a table forecast.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,33 +11,17 @@
 #include "console/text_file.h"
 #include "engine/forecast_run.h"
 #include "shell/settings.h"
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/program_in_folder.h"
 #include "world/targets.h"
 
 namespace quivora::tmux {
 namespace {
 
-namespace fs = std::filesystem;
-
-class DialogsInTmux : public ::testing::Test {
+class DialogsInTmux : public ProgramInFolder {
  protected:
-  void SetUp() override {
-    const char* binary = std::getenv("QUIVORA_BINARY");
-    ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
-    binary_ = binary;
-    dir_ = fs::temp_directory_path() /
-           ("quivora-dialogs-tmux-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    const CommandResult init = RunCommand({binary_, "--init=" + dir_.string()});
-    ASSERT_EQ(init.exitCode, 0) << init.output;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  DialogsInTmux() : ProgramInFolder("quivora-dialogs-tmux") {}
 
-  std::string Command() const { return binary_ + " --dir=" + dir_.string() + " --date=2026-03-15"; }
-
-  std::string binary_;
-  fs::path dir_;
+  std::string Command() const { return ProgramInFolder::Command(" --date=2026-03-15"); }
 };
 
 // The screen row (from 1) as tmux shows it, trailing blanks cut.
@@ -62,8 +44,7 @@ TEST_F(DialogsInTmux, UtcConversionShowsTheTableInItsViewer) {
   ASSERT_GE(file.size(), 3u);
 
   TmuxSession session(Command());
-  ASSERT_TRUE(session.Started());
-  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  ASSERT_TRUE(AtMainMenu(session));
   session.SendKeys({"M-r"});
   ASSERT_TRUE(session.WaitForText("UTC Conversion")) << session.Capture();
   session.SendKeys({"Down", "Enter"});
@@ -90,8 +71,7 @@ TEST_F(DialogsInTmux, UtcConversionShowsTheTableInItsViewer) {
 
 TEST_F(DialogsInTmux, ATimeZoneChosenInItsDialogHeadsTheTableForecast) {
   TmuxSession session(Command());
-  ASSERT_TRUE(session.Started());
-  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  ASSERT_TRUE(AtMainMenu(session));
   session.SendKeys({"M-d"});
   ASSERT_TRUE(session.WaitForText("Time Zone...")) << session.Capture();
   session.SendKeys({"Down", "Down", "Down", "Enter"});

@@ -1,9 +1,6 @@
 // Make Forecast in a real terminal: a working folder made by --init, the
 // table and then the text summary for a typed call sign, compared with what
 // the engine computes for the folder's defaults.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,7 +13,7 @@
 #include "engine/forecast_run.h"
 #include "engine/text_lines.h"
 #include "shell/settings.h"
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/program_in_folder.h"
 #include "world/targets.h"
 
 namespace quivora::tmux {
@@ -24,20 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ForecastInTmux : public ::testing::Test {
+class ForecastInTmux : public ProgramInFolder {
  protected:
-  void SetUp() override {
-    const char* binary = std::getenv("QUIVORA_BINARY");
-    ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
-    binary_ = binary;
-    dir_ = fs::temp_directory_path() /
-           ("quivora-forecast-tmux-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    const CommandResult init = RunCommand({binary_, "--init=" + dir_.string()});
-    ASSERT_EQ(init.exitCode, 0) << init.output;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  ForecastInTmux() : ProgramInFolder("quivora-forecast-tmux") {}
 
   // Replaces line 8 (the forecast format) of the folder's DEFAULTS.DAT.
   void SetForecastFormat(const std::string& format) {
@@ -86,8 +72,7 @@ class ForecastInTmux : public ::testing::Test {
 
   // Starts the program and runs Propagation > Make Forecast for the call sign.
   void MakeForecastFor(TmuxSession& session, const std::string& callSign) {
-    ASSERT_TRUE(session.Started());
-    ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+    ASSERT_TRUE(AtMainMenu(session));
     session.SendKeys({"M-p"});
     ASSERT_TRUE(session.WaitForText("Make Forecast...")) << session.Capture();
     session.SendKeys({"Enter"});
@@ -99,10 +84,8 @@ class ForecastInTmux : public ::testing::Test {
     ASSERT_TRUE(session.WaitForText("Any key to continue ...")) << session.Capture();
   }
 
-  std::string Command() const { return binary_ + " --dir=" + dir_.string() + " --date=2026-03-15"; }
+  std::string Command() const { return ProgramInFolder::Command(" --date=2026-03-15"); }
 
-  std::string binary_;
-  fs::path dir_;
   TargetEntry entry_;
   std::string zone_;
 };

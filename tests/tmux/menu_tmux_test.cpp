@@ -3,9 +3,7 @@
 // Exit back to the shell's screen, the monochrome switch and a missing
 // start-up file.
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "console/text_file.h"
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/program_in_folder.h"
 
 namespace quivora::tmux {
 namespace {
@@ -122,26 +120,11 @@ const char kMonoDesktopColour[] = "\x1b[37m\x1b[40m";
 const char kMonoHighlightColour[] = "\x1b[97m\x1b[40m";
 const char kMonoBarColour[] = "\x1b[30m\x1b[47m";
 
-class MenuInTmux : public ::testing::Test {
+class MenuInTmux : public ProgramInFolder {
  protected:
-  void SetUp() override {
-    const char* binary = std::getenv("QUIVORA_BINARY");
-    ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
-    binary_ = binary;
-    MakeFolder();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // A fresh working folder; its name is short so that a message naming a
-  // file in it fits on one line of the shell's screen.
-  void MakeFolder() {
-    static int folders = 0;
-    if (!dir_.empty()) fs::remove_all(dir_);
-    dir_ = fs::temp_directory_path() / ("qv-menu-" + std::to_string(::getpid()) + "-" + std::to_string(folders++));
-    fs::remove_all(dir_);
-    const CommandResult init = RunCommand({binary_, "--init=" + dir_.string()});
-    ASSERT_EQ(init.exitCode, 0) << init.output;
-  }
+  // The folder's name is short so that a message naming a file in it fits on
+  // one line of the shell's screen.
+  MenuInTmux() : ProgramInFolder("qv-menu") {}
 
   // The shell prints two known lines (one in red), the program runs in the
   // working folder, then the shell reports its exit status and whether the
@@ -177,9 +160,6 @@ class MenuInTmux : public ::testing::Test {
               "0000");
     EXPECT_EQ(session.Query("#{cursor_x},#{cursor_y}"), "0,4");
   }
-
-  std::string binary_;
-  fs::path dir_;
 };
 
 TEST_F(MenuInTmux, EveryMenuDropsDownItsEntriesByAltLetterAndArrows) {
