@@ -1,9 +1,6 @@
 // Forecast files in a real terminal: a table forecast made, saved, retrieved
 // and deleted through the menus of the built program, in a folder made by
 // --init.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -13,7 +10,7 @@
 #include "engine/forecast_run.h"
 #include "forecast/forecast_files.h"
 #include "shell/settings.h"
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/program_in_folder.h"
 #include "world/targets.h"
 
 namespace quivora::tmux {
@@ -21,18 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FilesInTmux : public ::testing::Test {
+class FilesInTmux : public ProgramInFolder {
  protected:
-  void SetUp() override {
-    const char* binary = std::getenv("QUIVORA_BINARY");
-    ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
-    binary_ = binary;
-    dir_ = fs::temp_directory_path() / ("quivora-files-tmux-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    const CommandResult init = RunCommand({binary_, "--init=" + dir_.string()});
-    ASSERT_EQ(init.exitCode, 0) << init.output;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  FilesInTmux() : ProgramInFolder("quivora-files-tmux") {}
 
   // The table forecast the program makes for the folder's defaults on 03-15,
   // as its file holds it.
@@ -61,18 +49,14 @@ class FilesInTmux : public ::testing::Test {
     name = ForecastFileName(f, s.forecastFormat);
     return FormatForecastFile(f, ForecastFileKindFor(s.forecastFormat), MonitorFlagsOf(s));
   }
-
-  std::string binary_;
-  fs::path dir_;
 };
 
 TEST_F(FilesInTmux, SaveRetrieveAndDeleteATableForecast) {
   std::string name;
   const std::string expected = ExpectedFile("G4ABC", name);
   ASSERT_EQ(name.substr(8), ".FCT");
-  TmuxSession session(binary_ + " --dir=" + dir_.string() + " --date=2026-03-15");
-  ASSERT_TRUE(session.Started());
-  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  TmuxSession session(Command(" --date=2026-03-15"));
+  ASSERT_TRUE(AtMainMenu(session));
   session.SendKeys({"M-p"});
   ASSERT_TRUE(session.WaitForText("Make Forecast...")) << session.Capture();
   session.SendKeys({"Enter"});
