@@ -1,10 +1,6 @@
 // The sun screens in a real terminal: a working folder made by --init, the
 // shipped target database scanned for the grayline, and the way back to the
 // menu.
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +8,7 @@
 
 #include "engine/geometry.h"
 #include "shell/settings.h"
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/program_in_folder.h"
 #include "world/sun.h"
 #include "world/sun_screens.h"
 #include "world/targets.h"
@@ -20,24 +16,11 @@
 namespace quivora::tmux {
 namespace {
 
-namespace fs = std::filesystem;
-
-class SunInTmux : public ::testing::Test {
+class SunInTmux : public ProgramInFolder {
  protected:
-  void SetUp() override {
-    const char* binary = std::getenv("QUIVORA_BINARY");
-    ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
-    binary_ = binary;
-    dir_ = fs::temp_directory_path() /
-           ("quivora-sun-tmux-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    const CommandResult init = RunCommand({binary_, "--init=" + dir_.string()});
-    ASSERT_EQ(init.exitCode, 0) << init.output;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  SunInTmux() : ProgramInFolder("quivora-sun-tmux") {}
 
-  std::string Command() const { return binary_ + " --dir=" + dir_.string() + " --date=2026-06-21"; }
+  std::string Command() const { return ProgramInFolder::Command(" --date=2026-06-21"); }
 
   // The first lines of the mutual list for the folder's defaults, as the
   // list's 56-character fields show them.
@@ -64,15 +47,11 @@ class SunInTmux : public ::testing::Test {
     }
     return shown;
   }
-
-  std::string binary_;
-  fs::path dir_;
 };
 
 TEST_F(SunInTmux, LocalThenMutualAndBack) {
   TmuxSession session(Command());
-  ASSERT_TRUE(session.Started());
-  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  ASSERT_TRUE(AtMainMenu(session));
   session.SendKeys({"M-p"});
   ASSERT_TRUE(session.WaitForText("Local Sunrise/Sunset")) << session.Capture();
 
