@@ -1,10 +1,6 @@
 // The world map screens in a real terminal: a working folder made by --init,
 // World > Shown Point pointed at with the keyboard and a mouse click, and
 // World > Given Prefix for a typed call sign.
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +8,7 @@
 
 #include "engine/geometry.h"
 #include "shell/settings.h"
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/program_in_folder.h"
 #include "world/map_screen.h"
 #include "world/projection.h"
 #include "world/targets.h"
@@ -20,25 +16,18 @@
 namespace quivora::tmux {
 namespace {
 
-namespace fs = std::filesystem;
-
 std::string RightTrimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
-class MapInTmux : public ::testing::Test {
+class MapInTmux : public ProgramInFolder {
  protected:
+  MapInTmux() : ProgramInFolder("quivora-map-tmux") {}
+
   void SetUp() override {
-    const char* binary = std::getenv("QUIVORA_BINARY");
-    ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
-    binary_ = binary;
-    dir_ = fs::temp_directory_path() /
-           ("quivora-map-tmux-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    const CommandResult init = RunCommand({binary_, "--init=" + dir_.string()});
-    ASSERT_EQ(init.exitCode, 0) << init.output;
+    ProgramInFolder::SetUp();
+    if (HasFatalFailure()) return;
     const SettingsResult settings = LoadSettings(dir_.string());
     ASSERT_TRUE(settings.settings.has_value()) << settings.error;
     homeLatitude_ = settings.settings->latitude;
@@ -48,9 +37,8 @@ class MapInTmux : public ::testing::Test {
     pixels_ = *pixels.rows;
     targets_ = LoadTargets(dir_.string()).table;
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  std::string Command() const { return binary_ + " --dir=" + dir_.string() + " --date=2026-03-15"; }
+  std::string Command() const { return ProgramInFolder::Command(" --date=2026-03-15"); }
 
   // Row 24 of a map screen for a path from home to (latitude, longitude).
   std::string PathRow(float latitude, float longitude, float circumference) const {
@@ -64,8 +52,6 @@ class MapInTmux : public ::testing::Test {
     return RightTrimmed(lines[static_cast<std::size_t>(row - 1)]);
   }
 
-  std::string binary_;
-  fs::path dir_;
   float homeLatitude_ = 0.0f;
   float homeLongitude_ = 0.0f;
   PixelLatitudes pixels_{};
@@ -74,8 +60,7 @@ class MapInTmux : public ::testing::Test {
 
 TEST_F(MapInTmux, ShownPointFollowsTheKeysAndListsEntriesOnAClick) {
   TmuxSession session(Command());
-  ASSERT_TRUE(session.Started());
-  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  ASSERT_TRUE(AtMainMenu(session));
   session.SendKeys({"M-w", "Down", "Enter"});
 
   const std::string start = PathRow(RowToLat(pixels_, 100), ColToLong(320), kEarthCircumferenceMiles);
@@ -113,8 +98,7 @@ TEST_F(MapInTmux, GivenPrefixShowsTheTargetAndReturnsToThePrompt) {
   const TargetEntry& entry = targets_.entries[static_cast<std::size_t>(first)];
 
   TmuxSession session(Command());
-  ASSERT_TRUE(session.Started());
-  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  ASSERT_TRUE(AtMainMenu(session));
   session.SendKeys({"M-w", "Enter"});
   ASSERT_TRUE(session.WaitForText("Enter callsign/prefix")) << session.Capture();
   session.SendKeys({"Enter"});
