@@ -2,33 +2,27 @@
 // editor's keys come through the terminal, F2 writes the file and the rebuilt
 // table is what Distance & Bearing then finds.
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/text_file.h"
-#include "tests/tmux/tmux_session.h"
+#include "tests/support/program_in_folder.h"
 
 namespace quivora::tmux {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
 
-TEST(EditorInTmux, OvertypedNameIsSavedAndFoundAfterEsc) {
-  const char* binary = std::getenv("QUIVORA_BINARY");
-  ASSERT_NE(binary, nullptr) << "QUIVORA_BINARY names the program under test";
-  const fs::path dir = fs::temp_directory_path() / ("quivora-editor-tmux-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  ASSERT_EQ(RunCommand({binary, "--init=" + dir.string()}).exitCode, 0);
-  const std::string path = ResolveCaseless(dir.string(), "TARGETS.DAT");
+class EditorInTmux : public ProgramInFolder {
+ protected:
+  EditorInTmux() : ProgramInFolder("quivora-editor-tmux") {}
+};
+
+TEST_F(EditorInTmux, OvertypedNameIsSavedAndFoundAfterEsc) {
+  const std::string path = ResolveCaseless(dir_.string(), "TARGETS.DAT");
   const std::optional<std::string> bytes = ReadFileBytes(path);
   ASSERT_TRUE(bytes.has_value());
   std::vector<std::string> lines = SplitLines(*bytes);
@@ -39,9 +33,8 @@ TEST(EditorInTmux, OvertypedNameIsSavedAndFoundAfterEsc) {
   ASSERT_EQ(key.find(' '), std::string::npos);  // Ctrl+Right then lands on the name
 
   {
-    TmuxSession session(std::string(binary) + " --dir=" + dir.string());
-    ASSERT_TRUE(session.Started());
-    ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+    TmuxSession session(Command());
+    ASSERT_TRUE(AtMainMenu(session));
     session.SendKeys({"M-w"});
     ASSERT_TRUE(session.WaitForText("Edit Database...")) << session.Capture();
     session.SendKeys({"Down", "Down", "Enter"});
@@ -75,7 +68,6 @@ TEST(EditorInTmux, OvertypedNameIsSavedAndFoundAfterEsc) {
     session.SendKeys({"Enter"});
     EXPECT_TRUE(session.WaitForText("Zqx")) << session.Capture();
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
