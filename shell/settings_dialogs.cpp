@@ -107,12 +107,8 @@ void ListDialog(RunState& state, int row, int col, int itemWidth,
   Console& con = state.console;
   const SavedRect screen = con.SaveScreen();
   con.Locate(row, col);
-  VerticalMenu menu;
-  std::string key;
-  int action = kActionSetUp;
-  do {
-    menu.Call(con, items, choice, itemWidth, kListBottomRow, key, action, state.displayConfig);
-  } while (action != kActionDone);
+  const std::string key =
+      RunVerticalMenu(con, items, choice, itemWidth, kListBottomRow, state.displayConfig);
   store(key == "\r", choice);
   con.RestoreRect(screen);
 }
