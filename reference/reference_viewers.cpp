@@ -46,16 +46,11 @@ void View(RunState& state, const std::string& fileName, const ViewerPlace& place
 // Shows a menu with its top-left corner at (row, col) until Enter or Esc;
 // true on Enter. The menu stays drawn, so the viewer opens over it; choice
 // keeps the highlighted item for the next pass.
-bool Choose(RunState& state, VerticalMenu& menu, const std::vector<std::string>& items, int& choice,
-            int row, int col, int itemWidth) {
+bool Choose(RunState& state, const std::vector<std::string>& items, int& choice, int row, int col,
+            int itemWidth) {
   state.console.Locate(row, col);
-  std::string key;
-  int action = kActionSetUp;
-  do {
-    menu.Call(state.console, items, choice, itemWidth, kMenuBottomRow, key, action,
-              state.displayConfig);
-  } while (action != kActionDone);
-  return key == "\r";
+  return RunVerticalMenu(state.console, items, choice, itemWidth, kMenuBottomRow,
+                         state.displayConfig) == "\r";
 }
 
 }  // namespace
@@ -86,8 +81,7 @@ void AuthorizedFreqs(RunState& state) {
   const int licenceClass = state.settings.licenceClass;
   int choice =
       licenceClass >= 1 && licenceClass < static_cast<int>(kLicenceItems.size()) ? licenceClass : 1;
-  VerticalMenu menu;
-  while (Choose(state, menu, kLicenceItems, choice, 3, 38, 11)) {
+  while (Choose(state, kLicenceItems, choice, 3, 38, 11)) {
     const SavedRect withMenu = con.SaveScreen();
     // The pointer is hidden over the text and shown again for the menu, so
     // that every hide is matched by a show.
@@ -118,8 +112,7 @@ void Beacons(RunState& state) {
   Console& con = state.console;
   const SavedRect screen = con.SaveScreen();
   int choice = 1;
-  VerticalMenu menu;
-  while (Choose(state, menu, kBandItems, choice, 5, 26, 6)) {
+  while (Choose(state, kBandItems, choice, 5, 26, 6)) {
     const SavedRect withMenu = con.SaveScreen();
     View(state, BeaconFileName(kBandItems[static_cast<std::size_t>(choice)]), kBeaconViewer);
     con.RestoreRect(withMenu);
