@@ -9,28 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "console/backends/headless/headless_backend.h"
-#include "console/backends/headless/key_script.h"
 #include "console/display_config.h"
 #include "console/screen_dump.h"
 #include "shell/main_menu.h"
 #include "shell/run_state.h"
+#include "tests/support/headless_run.h"
 #include "world/sun_screens.h"
 
 namespace quivora {
 namespace {
-
-class RecordingBackend : public HeadlessBackend {
- public:
-  using HeadlessBackend::HeadlessBackend;
-  void Present(const Frame& frame) override {
-    HeadlessBackend::Present(frame);
-    std::string text;
-    for (const Cell& cell : frame.cells) text.push_back(static_cast<char>(cell.ch));
-    frames.push_back(std::move(text));
-  }
-  std::vector<std::string> frames;  // the characters of every frame presented
-};
 
 struct Home {
   float latitude = 42.0f;
@@ -39,16 +26,14 @@ struct Home {
 
 constexpr CalendarDate kMidsummer{2026, 6, 21};
 
-class SunScreenTest : public ::testing::Test {
+class SunScreenTest : public ::testing::Test, public test::HeadlessRun {
  protected:
+  using HeadlessRun::Run;  // not the Test's own
+
   // A fresh run on the script with the fixture's targets, a blue backdrop
   // with a marker on row 1, and a grayline width of 60 minutes.
   void Start(std::string_view script, CalendarDate today = kMidsummer, Home home = {}) {
-    const ParsedKeyScript parsed = ParseKeyScript(script);
-    ASSERT_FALSE(parsed.error.has_value()) << parsed.error->message;
-    backend_ = std::make_unique<RecordingBackend>(parsed.steps, BackendCaps{true, false, true, false});
-    console_ = std::make_unique<Console>(*backend_);
-    state_ = std::make_unique<RunState>(*console_);
+    ASSERT_TRUE(Open(script));
     console_->SetToday(today);
     state_->displayConfig = MakeDisplayConfig(7, false, console_->MouseReset());
     state_->homeLatitude = home.latitude;
@@ -57,40 +42,8 @@ class SunScreenTest : public ::testing::Test {
     TargetsResult loaded = LoadTargets(std::string(QUIVORA_FIXTURES) + "/sun");
     ASSERT_TRUE(loaded.opened) << loaded.error;
     state_->targetTable = std::move(loaded.table);
-    console_->Color(14, 1);
-    console_->Cls();
-    console_->WriteAt(1, 1, "backdrop", 30);
+    MarkedBackdrop();
   }
-
-  // False when the script ran out inside the feature.
-  bool Run(const std::function<void(RunState&)>& feature) {
-    try {
-      feature(*state_);
-    } catch (const RunEnded&) {
-      return false;
-    }
-    return true;
-  }
-
-  std::string Cut(int row, int left, int right) const {
-    return ScreenLines(*console_, row, left, row, right)[0];
-  }
-  std::string Row(int row) const {
-    std::string text = Cut(row, 1, 80);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-  }
-  bool Presented(int row, int col, std::string_view text) const {
-    const auto at = static_cast<std::size_t>((row - 1) * 80 + (col - 1));
-    for (const std::string& frame : backend_->frames) {
-      if (frame.compare(at, text.size(), text) == 0) return true;
-    }
-    return false;
-  }
-
-  std::unique_ptr<RecordingBackend> backend_;
-  std::unique_ptr<Console> console_;
-  std::unique_ptr<RunState> state_;
 };
 
 // An entry labelled as the target database labels it.
