@@ -2,19 +2,13 @@
 
 #include <png.h>
 
-#include "console/backends/headless/key_script.h"
 #include "console/display_config.h"
-#include "console/screen_dump.h"
 #include "shell/settings.h"
 
 namespace quivora::graph_test {
 
 void GraphTest::Start(std::string_view script, GraphMonitor monitor) {
-  const ParsedKeyScript parsed = ParseKeyScript(script);
-  ASSERT_FALSE(parsed.error.has_value()) << parsed.error->message;
-  backend_ = std::make_unique<HeadlessBackend>(parsed.steps, BackendCaps{true, false, true, false});
-  console_ = std::make_unique<Console>(*backend_);
-  state_ = std::make_unique<RunState>(*console_);
+  ASSERT_TRUE(Open(script));
   RunState& s = *state_;
   s.displayConfig = MakeDisplayConfig(7, false, console_->MouseReset());
   s.settings.timeZoneName = "EST";
@@ -43,18 +37,7 @@ bool GraphTest::Show(const TargetEntry& target) {
   ForecastTargets targets;
   targets.entries[1] = target;
   targets.count = 1;
-  try {
-    ShowGraphForecast(*state_, targets);
-  } catch (const RunEnded&) {
-    return false;
-  }
-  return true;
-}
-
-std::string GraphTest::Row(int row) const {
-  std::string text = ScreenLines(*console_, row, 1, row, console_->Cols())[0];
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  return HeadlessRun::Run([&](RunState& state) { ShowGraphForecast(state, targets); });
 }
 
 TargetEntry MakeTarget(std::string_view key, std::string_view name, float latitude, float longitude,

@@ -6,22 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/backends/headless/headless_backend.h"
-#include "console/console.h"
 #include "console/printer.h"
 #include "forecast/graph_screen.h"
-#include "shell/run_state.h"
+#include "tests/support/headless_run.h"
 
 namespace quivora::graph_test {
 
-class GraphTest : public ::testing::Test {
+class GraphTest : public ::testing::Test, public test::HeadlessRun {
  protected:
   void Start(std::string_view script, GraphMonitor monitor = GraphMonitor::Ega25);
   // Sets exactly the monitor flag of the type.
@@ -29,16 +25,8 @@ class GraphTest : public ::testing::Test {
   // ShowGraphForecast for the one target; false when the script ran out inside it.
   bool Show(const TargetEntry& target);
 
-  Console& con() { return *console_; }
-  RunState& state() { return *state_; }
-  // Row text of the current screen without trailing blanks (UTF-8).
-  std::string Row(int row) const;
   // Foreground colour of the text cell.
   int Fg(int row, int col) const { return console_->CellAt(row, col).attr & 0x0F; }
-
-  std::unique_ptr<HeadlessBackend> backend_;
-  std::unique_ptr<Console> console_;
-  std::unique_ptr<RunState> state_;
 };
 
 TargetEntry MakeTarget(std::string_view key, std::string_view name, float latitude, float longitude,
