@@ -10,6 +10,7 @@
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "tests/dialogs/dialog_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quivora::dialogs_test {
 namespace {
@@ -18,17 +19,7 @@ namespace fs = std::filesystem;
 
 class DefaultsMenu : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(::testing::TempDir()) / (std::string("quivora-dialogs-") + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    std::ifstream manifest(DataDir() + "/MANIFEST");
-    for (std::string name; std::getline(manifest, name);) {
-      if (!name.empty()) fs::copy_file(fs::path(DataDir()) / name, dir_ / name);
-    }
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(folder_.CopyShipped()); }
 
   // Runs the program on the script; returns its exit status, or -1 when the
   // script ran out before Exit.
@@ -52,7 +43,8 @@ class DefaultsMenu : public ::testing::Test {
     }
   }
 
-  fs::path dir_;
+  test::ScratchFolder folder_{"quivora-dialogs"};
+  fs::path dir_ = folder_.path();
   std::unique_ptr<RecordingBackend> backend_;
   std::unique_ptr<Console> console_;
 };

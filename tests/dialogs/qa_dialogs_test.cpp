@@ -7,6 +7,7 @@
 
 #include "reference/reference_viewers.h"
 #include "tests/dialogs/dialog_test_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quivora::dialogs_test {
 namespace {
@@ -15,15 +16,8 @@ namespace fs = std::filesystem;
 
 class QaReference : public DialogTest {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(::testing::TempDir()) / (std::string("quivora-qa-") + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
+  test::ScratchFolder folder_{"quivora-qa"};
+  fs::path dir_ = folder_.path();
 };
 
 // A reference name that is not a plain file is shown as a missing one: a pipe
