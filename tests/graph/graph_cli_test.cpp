@@ -8,20 +8,13 @@
 #include "app/cli.h"
 #include "forecast/graph_screen.h"
 #include "tests/graph/graph_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quivora::graph_test {
 namespace {
 
 class GraphCli : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quivora-graph-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // A forecast to 52 N 0 from 42 N 85 W on EST, needing no data files.
   CliResult Forecast(const std::vector<std::string>& more) {
     std::vector<std::string> args = {"forecast", "--to", "52,0", "--target-utc-offset", "0",
@@ -34,7 +27,8 @@ class GraphCli : public ::testing::Test {
   }
   std::string Out() const { return (dir_ / "graph.png").string(); }
 
-  std::filesystem::path dir_;
+  test::ScratchFolder folder_{"quivora-graph-cli"};
+  std::filesystem::path dir_ = folder_.path();
 };
 
 TEST_F(GraphCli, WritesTheGraphScreenOfTheMonitorType) {

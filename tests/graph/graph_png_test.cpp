@@ -7,21 +7,15 @@
 #include "forecast/graph_png.h"
 #include "forecast/graph_screen.h"
 #include "tests/graph/graph_support.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quivora::graph_test {
 namespace {
 
 class GraphPng : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("quivora-graph-png-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  test::ScratchFolder folder_{"quivora-graph-png"};
+  std::filesystem::path dir_ = folder_.path();
 };
 
 TEST_F(GraphPng, EachMonitorTypeGivesItsModesPictureInItsColours) {
