@@ -266,6 +266,12 @@ void ShownPoint(RunState& state) {
       linesX = x;
       linesY = y;
     }
+    // A click quicker than one pass of this loop is over before the buttons
+    // are read; its press still counts as the button held alone.
+    const int leftPresses = con.MousePressCount(0);
+    const int rightPresses = con.MousePressCount(1);
+    if (buttons == 0 && leftPresses > 0 && rightPresses == 0) buttons = kButtonLeft;
+    if (buttons == 0 && rightPresses > 0 && leftPresses == 0) buttons = kButtonRight;
     if (buttons == kButtonLeft || key == "\r") {
       // Held down on the same point, the list on screen is already this point's.
       if (!(listShown && cx == x && cy == y)) ListNearest(con, state.targetTable, latitude, longitude);

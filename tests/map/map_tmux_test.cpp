@@ -68,10 +68,13 @@ TEST_F(MapInTmux, ShownPointFollowsTheKeysAndListsEntriesOnAClick) {
 
   session.SendKeys({"End"});
   const std::string corner = PathRow(RowToLat(pixels_, 189), ColToLong(629), kEarthCircumferenceMiles);
-  EXPECT_TRUE(TmuxSession::Eventually([&] { return Row(session, 24) == corner; })) << session.Capture();
+  // The pointer now sits in the bottom-right cells, after the path text.
+  EXPECT_TRUE(TmuxSession::Eventually([&] { return Row(session, 24).rfind(corner, 0) == 0; }))
+      << session.Capture();
 
-  // A left click on cell (8, 24): the map point x 184, y 56.
-  session.SendText("\x1b[<0;24;8M\x1b[<0;24;8m");
+  // A left click on cell (8, 24): the map point x 184, y 56. The button goes
+  // down, stays down while the list appears, then comes up, as a hand clicks.
+  session.SendText("\x1b[<0;24;8M");
   const std::string clicked = PathRow(RowToLat(pixels_, 56), ColToLong(184), kEarthCircumferenceMiles);
   EXPECT_TRUE(TmuxSession::Eventually([&] { return Row(session, 24) == clicked; })) << session.Capture();
   EXPECT_TRUE(TmuxSession::Eventually([&] {
@@ -82,6 +85,7 @@ TEST_F(MapInTmux, ShownPointFollowsTheKeysAndListsEntriesOnAClick) {
     }
     return false;
   })) << session.Capture();
+  session.SendText("\x1b[<0;24;8m");
 
   session.SendKeys({"Escape"});
   EXPECT_TRUE(session.WaitForGone("Short Path:")) << session.Capture();
