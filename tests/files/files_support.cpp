@@ -1,7 +1,5 @@
 #include "tests/files/files_support.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -12,20 +10,6 @@
 namespace quivora::files_test {
 
 namespace fs = std::filesystem;
-
-void FilesTest::SetUp() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  dir_ = (fs::temp_directory_path() / ("quivora-files-" + std::to_string(::getpid()) + "-" +
-                                       info->test_suite_name() + "-" + info->name()))
-             .string();
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
-}
-
-void FilesTest::TearDown() {
-  std::error_code ec;
-  fs::remove_all(dir_, ec);
-}
 
 void FilesTest::Start(std::string_view script, int adapter) {
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());

@@ -11,15 +11,13 @@
 #include <vector>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quivora::files_test {
 
 class FilesTest : public ::testing::Test, public test::HeadlessRun {
  protected:
   using HeadlessRun::Run;  // not the Test's own
-
-  void SetUp() override;
-  void TearDown() override;
 
   // A fresh session on the script, on an emptied working folder: home on EST, format TABLE, EGA 25
   // monitor, the standard band frequencies and graph colours, a blue
@@ -33,7 +31,8 @@ class FilesTest : public ::testing::Test, public test::HeadlessRun {
   void CopyFixture(const std::string& name, const std::string& as = "") const;
   std::vector<std::string> Folder() const;  // names in the working folder, sorted
 
-  std::string dir_;
+  test::ScratchFolder folder_{"quivora-files"};
+  std::string dir_ = folder_.path().string();
 };
 
 // The bytes of a fixture of tests/fixtures/files.
