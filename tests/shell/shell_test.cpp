@@ -10,6 +10,7 @@
 #include "shell/main_menu.h"
 #include "shell/settings_commands.h"
 #include "shell/startup.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quivora {
 namespace {
@@ -26,17 +27,7 @@ std::string ReadAll(const fs::path& path) {
 // A working folder with the shipped start-up files.
 class ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("quivora-shell-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    for (const char* name : {"DEFAULTS.DAT", "TARGETS.DAT", "PIXELS.DAT"}) {
-      fs::copy_file(fs::path(QUIVORA_SOURCE_DIR) / "data" / name, dir_ / name);
-    }
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_TRUE(folder_.CopyShipped({"DEFAULTS.DAT", "TARGETS.DAT", "PIXELS.DAT"})); }
 
   // Runs the program on a key script; returns its exit status, or -1 when the
   // script ran out before Exit.
@@ -62,7 +53,8 @@ class ShellTest : public ::testing::Test {
     return text;
   }
 
-  fs::path dir_;
+  test::ScratchFolder folder_{"quivora-shell"};
+  fs::path dir_ = folder_.path();
   std::unique_ptr<HeadlessSession> session_;
   std::string error_;
 };
