@@ -24,6 +24,7 @@
 #include "console/text_file.h"
 #include "shell/main_menu.h"
 #include "world/map_screen.h"
+#include "tests/support/headless_run.h"
 #include "world/projection.h"
 
 namespace quivora {
@@ -72,20 +73,20 @@ TargetTable MapTargets() {
 
 constexpr int kAtlanticIndex = 8;  // TR: 5,000 miles from home at bearing 108
 
-class MapTest : public ::testing::Test {
+class MapTest : public ::testing::Test, public test::HeadlessRun {
  protected:
+  using HeadlessRun::Run;  // not the Test's own
+
+  // Home 42 N 85 W, the shipped map and projection, a marker on row 1 of a
+  // blue backdrop.
   void Start(std::string_view script) {
     const ParsedKeyScript parsed = ParseKeyScript(script);
     ASSERT_FALSE(parsed.error.has_value()) << parsed.error->message;
     Start(parsed.steps);
   }
 
-  // Home 42 N 85 W, the shipped map and projection, a marker on row 1 of a
-  // blue backdrop.
   void Start(const std::vector<ScriptStep>& steps) {
-    backend_ = std::make_unique<HeadlessBackend>(steps, BackendCaps{true, false, true, false});
-    console_ = std::make_unique<Console>(*backend_);
-    state_ = std::make_unique<RunState>(*console_);
+    Open(steps);
     RunState& s = *state_;
     s.workDir = kDataDir;
     s.displayConfig = MakeDisplayConfig(7, false, console_->MouseReset());
@@ -95,24 +96,8 @@ class MapTest : public ::testing::Test {
     ASSERT_TRUE(pixels.rows.has_value()) << pixels.error;
     s.pixelLatitudes = *pixels.rows;
     s.targetTable = MapTargets();
-    console_->Color(14, 1);
-    console_->Cls();
-    console_->WriteAt(1, 1, "backdrop", 30);
+    MarkedBackdrop();
     console_->MouseShow();  // as the main menu leaves it
-  }
-
-  // Runs a feature; false when the script ran out inside it.
-  bool Run(const std::function<void(RunState&)>& feature) {
-    try {
-      feature(*state_);
-    } catch (const RunEnded&) {
-      return false;
-    }
-    return true;
-  }
-
-  std::string Cut(int row, int left, int right) const {
-    return ScreenLines(*console_, row, left, row, right)[0];
   }
 
   std::string PathRow(int x, int y, float circumference) const {
@@ -120,10 +105,6 @@ class MapTest : public ::testing::Test {
         ShortPath(42.0f, 85.0f, RowToLat(state_->pixelLatitudes, y), static_cast<float>(ColToLong(x)));
     return MapShortPathLine(path) + "   " + MapLongPathLine(path, circumference);
   }
-
-  std::unique_ptr<HeadlessBackend> backend_;
-  std::unique_ptr<Console> console_;
-  std::unique_ptr<RunState> state_;
 };
 
 TEST(WithinDegrees, IsStrictlyInside) {
@@ -401,7 +382,7 @@ TEST_F(MapTest, EscLeavesWithTheTextScreenBack) {
 // Without a mouse driver the keys still move the point.
 TEST_F(MapTest, KeysMoveThePointWithoutAMouse) {
   const ParsedKeyScript parsed = ParseKeyScript("Right Down Enter Wait 1");
-  backend_ = std::make_unique<HeadlessBackend>(parsed.steps, BackendCaps{true, false, false, false});
+  backend_ = std::make_unique<test::RecordingBackend>(parsed.steps, BackendCaps{true, false, false, false});
   console_ = std::make_unique<Console>(*backend_);
   RunState s(*console_);
   s.workDir = kDataDir;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/backends/headless/key_script.h"
 #include "console/screen_dump.h"
 
 namespace quivora::test {
@@ -32,11 +31,15 @@ bool Presented(const std::vector<std::string>& frames, int row, int col, std::st
 ::testing::AssertionResult HeadlessRun::Open(std::string_view script, int adapter) {
   const ParsedKeyScript parsed = ParseKeyScript(script);
   if (parsed.error.has_value()) return ::testing::AssertionFailure() << parsed.error->message;
-  backend_ = std::make_unique<RecordingBackend>(parsed.steps, BackendCaps{true, false, true, false});
+  Open(parsed.steps, adapter);
+  return ::testing::AssertionSuccess();
+}
+
+void HeadlessRun::Open(const std::vector<ScriptStep>& steps, int adapter) {
+  backend_ = std::make_unique<RecordingBackend>(steps, BackendCaps{true, false, true, false});
   console_ = std::make_unique<Console>(*backend_);
   if (adapter != 0) console_->SetAdapterOverride(adapter);
   state_ = std::make_unique<RunState>(*console_);
-  return ::testing::AssertionSuccess();
 }
 
 bool HeadlessRun::Run(const std::function<void(RunState&)>& feature) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/backends/headless/headless_backend.h"
+#include "console/backends/headless/key_script.h"
 #include "console/console.h"
 #include "shell/run_state.h"
 
@@ -34,6 +35,7 @@ class HeadlessRun {
   // A fresh back end, console and run state on the script; adapter 0 keeps
   // the detected one (VGA colour).
   ::testing::AssertionResult Open(std::string_view script, int adapter = 0);
+  void Open(const std::vector<ScriptStep>& steps, int adapter = 0);
   // Runs a feature; false when the script ran out inside it.
   bool Run(const std::function<void(RunState&)>& feature);
   // Yellow on blue, cleared, with the marker "backdrop" at the top left.
