@@ -28,6 +28,19 @@ bool Presented(const std::vector<std::string>& frames, int row, int col, std::st
   return false;
 }
 
+void UseEasternHome(RunState& state, const std::string& forecastFormat) {
+  state.settings.timeZoneName = "EST";
+  state.settings.utcOffset = -5.0f;
+  state.settings.forecastFormat = forecastFormat;
+  state.settings.timeIncrement = 1.0f;
+  state.homeLatitude = 42.0f;
+  state.homeLongitude = 85.0f;
+  state.forecastFlux = 150.0f;
+  state.forecastAIndex = 10.0f;
+  state.startDate = "03-15-2026";
+  state.workingDate = state.startDate;
+}
+
 ::testing::AssertionResult HeadlessRun::Open(std::string_view script, int adapter) {
   const ParsedKeyScript parsed = ParseKeyScript(script);
   if (parsed.error.has_value()) return ::testing::AssertionFailure() << parsed.error->message;

@@ -30,6 +30,10 @@ class RecordingBackend : public HeadlessBackend {
 // anywhere in the row.
 bool Presented(const std::vector<std::string>& frames, int row, int col, std::string_view text);
 
+// The forecast screens' usual run: home 42 N 85 W on EST, flux 150,
+// A-index 10, a one-hour step, working date 03-15-2026, in this format.
+void UseEasternHome(RunState& state, const std::string& forecastFormat);
+
 class HeadlessRun {
  public:
   // A fresh back end, console and run state on the script; adapter 0 keeps
