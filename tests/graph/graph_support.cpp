@@ -11,16 +11,7 @@ void GraphTest::Start(std::string_view script, GraphMonitor monitor) {
   ASSERT_TRUE(Open(script));
   RunState& s = *state_;
   s.displayConfig = MakeDisplayConfig(7, false, console_->MouseReset());
-  s.settings.timeZoneName = "EST";
-  s.settings.utcOffset = -5.0f;
-  s.settings.forecastFormat = "GRAPH";
-  s.settings.timeIncrement = 1.0f;
-  s.homeLatitude = 42.0f;
-  s.homeLongitude = 85.0f;
-  s.forecastFlux = 150.0f;
-  s.forecastAIndex = 10.0f;
-  s.startDate = "03-15-2026";
-  s.workingDate = s.startDate;
+  test::UseEasternHome(s, "GRAPH");
   for (std::size_t i = 0; i < kGraphBandFrequencies.size(); ++i) s.bandFrequencies[i] = kGraphBandFrequencies[i];
   SetMonitor(monitor);
 }
