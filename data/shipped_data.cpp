@@ -28,11 +28,11 @@ std::string Lower(std::string_view text) {
 // write is kept); an interrupted copy never leaves a part-written file under
 // the name. Returns errno, or 0.
 int WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::string tempName(1, '.');
-  tempName += path.filename().string();
-  tempName += '.';
-  tempName += std::to_string(::getpid());
-  tempName += ".tmp";
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%ld.tmp", static_cast<long>(::getpid()));
+  std::string tempName = path.filename().native();
+  tempName.insert(tempName.begin(), '.');
+  tempName.append(suffix);
   const std::filesystem::path temp = path.parent_path() / tempName;
   std::error_code ignored;
   std::filesystem::remove(temp, ignored);  // one left by an interrupted run of the same id
