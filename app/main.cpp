@@ -134,8 +134,31 @@ int WriteDump(const std::string& path, const std::string& text) {
   return kExitOk;
 }
 
+// A key script comes from a file, from a pipe (such as /dev/stdin) or, for
+// "-", from standard input. Scripts are typed by people: a stream that goes
+// on past a few megabytes is not one.
+std::optional<std::string> ReadKeyScript(const std::string& name) {
+  constexpr std::size_t kMaxScriptBytes = 4u << 20;
+  if (name != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(name, ec)) return ReadFileBytes(name);
+  }
+  std::FILE* in = name == "-" ? stdin : std::fopen(name.c_str(), "rb");
+  if (in == nullptr) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && bytes.size() <= kMaxScriptBytes) {
+    bytes.append(buffer, n);
+  }
+  const bool failed = std::ferror(in) != 0 || bytes.size() > kMaxScriptBytes;
+  if (in != stdin) std::fclose(in);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
 int RunHeadless(const MainOptions& o) {
-  std::optional<std::string> script = ReadFileBytes(o.keysFile);
+  std::optional<std::string> script = ReadKeyScript(o.keysFile);
   if (!script) {
     Write(stderr, "quivora: cannot read the key script " + o.keysFile + "\n");
     return kExitFailure;

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "tests/cli/run_binary.h"
 
@@ -516,6 +519,27 @@ TEST_F(CliBinary, HeadlessRunDumpsTheScreen) {
                                  Work());
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("DEFAULTS.DAT"), std::string::npos) << missing.err;
+}
+
+TEST_F(CliBinary, HeadlessKeysFromAPipeOrStandardInput) {
+  TempDir dir;
+  // "-" reads the script from standard input (here /dev/null: an empty script).
+  RunResult fromStdin = RunQuivora({"--headless", "--keys", "-"}, Work());
+  EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
+  EXPECT_NE(fromStdin.out.find("Propagation"), std::string::npos);
+
+  // A named pipe, as a script generator would feed it.
+  const fs::path pipe = dir.path() / "keys.fifo";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(pipe) << "Alt+R\n"; });
+  RunResult fromPipe = RunQuivora({"--headless", "--keys", pipe.string()}, Work());
+  writer.join();
+  EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
+  EXPECT_NE(fromPipe.out.find("Authorized Freqs..."), std::string::npos) << fromPipe.out;
+
+  // A device that never ends is not a script.
+  RunResult endless = RunQuivora({"--headless", "--keys", "/dev/zero"}, Work());
+  EXPECT_EQ(endless.status, 1);
 }
 
 }  // namespace
