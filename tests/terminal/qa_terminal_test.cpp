@@ -1,13 +1,8 @@
 // Graphics screens as a real sixel terminal shows them: where the image goes,
 // how big it is, what the terminal must offer, and where a click lands.
-#include <pty.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +11,7 @@
 #include "console/backends/terminal/frame_cells.h"
 #include "console/backends/terminal/sixel_image.h"
 #include "console/backends/terminal/terminal_backend.h"
+#include "tests/terminal/fake_terminal.h"
 
 namespace quivora {
 namespace {
@@ -129,80 +125,6 @@ TEST(GraphicsPointer, DrawnIntoThePixelsAsTheMouseDriverDrawsIt) {
   EXPECT_EQ(PointerOver(ScreenMode::Graphics2, 1, 0, 0, 0, false), (Rows{"bbbb", "bbbb", "bbbb"}));
 }
 
-// A pty that answers the start-up queries as a sixel terminal of 80 x 25
-// cells of 8 x 16 pixels.
-class SixelPty {
- public:
-  SixelPty() {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ok_ = openpty(&master_, &slave_, nullptr, nullptr, &size) == 0;
-    if (ok_) reader_ = std::thread([this] { Read(); });
-  }
-  ~SixelPty() {
-    stop_ = true;
-    if (slave_ >= 0) close(slave_);
-    if (reader_.joinable()) reader_.join();
-    if (master_ >= 0) close(master_);
-  }
-  bool ok() const { return ok_; }
-  int slave() const { return slave_; }
-  void Type(std::string_view bytes) { [[maybe_unused]] auto n = write(master_, bytes.data(), bytes.size()); }
-  std::string Output() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return output_;
-  }
-  // Waits until the terminal has received this many complete sixel images.
-  bool WaitForImages(std::size_t count) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until) {
-      const std::string out = Output();
-      std::size_t seen = 0;
-      for (std::size_t at = out.find("\x1b\\"); at != std::string::npos; at = out.find("\x1b\\", at + 2)) ++seen;
-      if (seen >= count) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
- private:
-  void Read() {
-    static constexpr std::string_view kReply = "\x1b[6;16;8t\x1b[?62;4;22c";
-    char buffer[65536];
-    while (!stop_) {
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      std::lock_guard<std::mutex> lock(mutex_);
-      output_.append(buffer, static_cast<std::size_t>(n));
-      if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
-        answered_ = true;
-        [[maybe_unused]] auto w = write(master_, kReply.data(), kReply.size());
-      }
-    }
-  }
-
-  bool ok_ = false;
-  int master_ = -1;
-  int slave_ = -1;
-  std::thread reader_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::string output_;
-  bool answered_ = false;
-};
-
-TerminalStart StartOn(SixelPty& pty) {
-  setenv("TERM", "xterm", 1);
-  TerminalOptions options;
-  options.inFd = pty.slave();
-  options.outFd = pty.slave();
-  options.graphics = GraphicsMethod::Auto;
-  options.handleSignals = false;
-  options.probeTimeoutMs = 2000;
-  return StartTerminal(options);
-}
-
 struct DecodedSixel {
   int width = 0;
   int height = 0;
@@ -254,9 +176,9 @@ struct TallScreen {
 };
 
 TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
-  SixelPty pty;
+  FakeTerminal pty{std::string(kSixelTerminalReply)};
   ASSERT_TRUE(pty.ok());
-  TerminalStart start = StartOn(pty);
+  TerminalStart start = StartOn(pty, GraphicsMethod::Auto);
   ASSERT_TRUE(start.backend) << start.error;
   ASSERT_TRUE(start.backend->Caps().pixels);
 

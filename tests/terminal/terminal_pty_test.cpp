@@ -1,92 +1,19 @@
 // The whole terminal back end on a pseudo-terminal: the test plays the
 // terminal, answering the start-up queries and reading what is sent.
-#include <pty.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <sixel.h>
 
 #include "console/backends/terminal/terminal_backend.h"
+#include "tests/terminal/fake_terminal.h"
 
 namespace quivora {
 namespace {
-
-class FakeTerminal {
- public:
-  // reply: what the terminal answers to the device attributes query.
-  explicit FakeTerminal(std::string reply) : reply_(std::move(reply)) {
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ok_ = openpty(&master_, &slave_, nullptr, nullptr, &size) == 0;
-    if (ok_) reader_ = std::thread([this] { Read(); });
-  }
-  ~FakeTerminal() {
-    stop_ = true;
-    if (slave_ >= 0) close(slave_);
-    if (reader_.joinable()) reader_.join();
-    if (master_ >= 0) close(master_);
-  }
-  bool ok() const { return ok_; }
-  int slave() const { return slave_; }
-  void Type(std::string_view bytes) { [[maybe_unused]] auto n = write(master_, bytes.data(), bytes.size()); }
-  std::string Output() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return output_;
-  }
-  bool WaitForOutput(std::string_view text) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < until) {
-      if (Output().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
- private:
-  void Read() {
-    char buffer[65536];
-    while (!stop_) {
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      std::lock_guard<std::mutex> lock(mutex_);
-      output_.append(buffer, static_cast<std::size_t>(n));
-      if (!answered_ && output_.find("\x1b[c") != std::string::npos) {
-        answered_ = true;
-        [[maybe_unused]] auto w = write(master_, reply_.data(), reply_.size());
-      }
-    }
-  }
-
-  std::string reply_;
-  bool ok_ = false;
-  int master_ = -1;
-  int slave_ = -1;
-  std::thread reader_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::string output_;
-  bool answered_ = false;
-};
-
-TerminalStart Start(FakeTerminal& terminal, GraphicsMethod method) {
-  setenv("TERM", "xterm", 1);
-  TerminalOptions options;
-  options.inFd = terminal.slave();
-  options.outFd = terminal.slave();
-  options.graphics = method;
-  options.handleSignals = false;
-  options.probeTimeoutMs = 2000;
-  return StartTerminal(options);
-}
 
 // A 640 x 200 two-colour picture: left half white, one black dot in it.
 struct TwoColourScreen {
@@ -110,9 +37,9 @@ struct TwoColourScreen {
 };
 
 TEST(TerminalOnPty, SixelWhenTheTerminalOffersIt) {
-  FakeTerminal terminal("\x1b[6;16;8t\x1b[?62;4;22c");
+  FakeTerminal terminal{std::string(kSixelTerminalReply)};
   ASSERT_TRUE(terminal.ok());
-  TerminalStart start = Start(terminal, GraphicsMethod::Auto);
+  TerminalStart start = StartOn(terminal, GraphicsMethod::Auto);
   ASSERT_TRUE(start.backend) << start.error;
   EXPECT_TRUE(start.backend->Caps().pixels);
   EXPECT_TRUE(terminal.WaitForOutput("\x1b[?80h"));  // display mode set, not assumed
@@ -157,7 +84,7 @@ TEST(TerminalOnPty, SixelWhenTheTerminalOffersIt) {
 TEST(TerminalOnPty, CellGraphicsWhenTheTerminalHasNoSixel) {
   FakeTerminal terminal("\x1b[?1;2c");
   ASSERT_TRUE(terminal.ok());
-  TerminalStart start = Start(terminal, GraphicsMethod::Auto);
+  TerminalStart start = StartOn(terminal, GraphicsMethod::Auto);
   ASSERT_TRUE(start.backend) << start.error;
   EXPECT_FALSE(start.backend->Caps().pixels);
   const TwoColourScreen screen;
@@ -170,7 +97,7 @@ TEST(TerminalOnPty, CellGraphicsWhenTheTerminalHasNoSixel) {
 TEST(TerminalOnPty, KeysAndLoneEscArrive) {
   FakeTerminal terminal("\x1b[?1;2c");
   ASSERT_TRUE(terminal.ok());
-  TerminalStart start = Start(terminal, GraphicsMethod::Cells);
+  TerminalStart start = StartOn(terminal, GraphicsMethod::Cells);
   ASSERT_TRUE(start.backend) << start.error;
   EXPECT_FALSE(start.backend->WaitEvent(0).has_value());
   terminal.Type("\x1b[1;5Cz");
