@@ -63,12 +63,24 @@ int InitFolder(const std::string& dir) {
   return kExitOk;
 }
 
+// QUIVORA_PRINTER_TIMEOUT: seconds a printer may keep the program waiting
+// (decimals allowed, at most an hour); anything else keeps the default.
+int PrinterTimeoutMs(const std::string& text) {
+  char* end = nullptr;
+  const double seconds = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(seconds >= 0.0 && seconds <= 3600.0)) return kPrinterTimeoutMs;
+  return static_cast<int>(seconds * 1000.0);
+}
+
 // What every run of the interactive program is given, whichever back end shows it.
 void ConfigureConsole(Console& console, const MainOptions& o) {
   if (o.adapter != 0) console.SetAdapterOverride(o.adapter);
   if (o.today) console.SetToday(CalendarDate{o.today->year, o.today->month, o.today->day});
   std::string printer = o.printer.empty() ? o.workDir + "/LPT1.PRN" : o.printer;
-  console.SetPrinter(OpenPrinterSink(printer));
+  PrinterSinkOptions sinkOptions;
+  sinkOptions.timeoutMs = PrinterTimeoutMs(EnvValue("QUIVORA_PRINTER_TIMEOUT"));
+  sinkOptions.stopRequested = TerminationPending;
+  console.SetPrinter(OpenPrinterSink(printer, std::move(sinkOptions)));
 }
 
 StartOptions MakeStartOptions(const MainOptions& o) {

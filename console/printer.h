@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,9 +52,23 @@ class MemoryPrinter : public Printer {
   std::vector<std::uint8_t> bytes_;
 };
 
+// How long a sink may keep the program waiting before it counts as not ready.
+inline constexpr int kPrinterTimeoutMs = 5000;
+
+struct PrinterSinkOptions {
+  // The longest wait for one job's bytes to be taken (and for a command to end).
+  int timeoutMs = kPrinterTimeoutMs;
+  // Asked when a signal interrupts a wait: true gives the job up at once, so
+  // that a request to end the program is not kept waiting by the printer.
+  std::function<bool()> stopRequested;
+};
+
 // The configured sink: "|command" pipes the job into a command run by
 // /bin/sh when the job finishes; anything else names a file the job is
-// appended to. Not ready when the file cannot be opened.
-std::unique_ptr<Printer> OpenPrinterSink(const std::string& sink);
+// appended to. Neither ever blocks the program past the timeout: a file that
+// cannot be opened at once (a FIFO nobody reads) or does not take its bytes
+// in time is not ready; a command that does not take the job or end in time
+// is ended and is not ready either.
+std::unique_ptr<Printer> OpenPrinterSink(const std::string& sink, PrinterSinkOptions options = {});
 
 }  // namespace quivora

@@ -1,7 +1,15 @@
 // Printer sinks: memory (with a failure point), files and commands.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -86,6 +94,84 @@ TEST(Printer, CommandSinkRunsTheCommandWithTheJobOnItsInput) {
   auto early = OpenPrinterSink("|true");  // stops reading at once: no SIGPIPE death
   for (int i = 0; i < 200000; ++i) early->Send('x');
   early->Finish();
+}
+
+// The process the file names (its first line, a pid) is gone: ended and reaped.
+bool ProcessGone(const std::filesystem::path& pidFile) {
+  const std::string text = ReadAll(pidFile);
+  if (text.empty()) return false;
+  return kill(std::stoi(text), 0) != 0 && errno == ESRCH;
+}
+
+// Sinks that never take the job: each is not ready once the timeout passed
+// (short here), and a command is ended rather than left behind.
+TEST(Printer, SinksThatNeverAnswerAreNotReadyAfterTheTimeout) {
+  const auto dir = TempDir("stuck");
+  PrinterSinkOptions quick;
+  quick.timeoutMs = 50;
+
+  // A FIFO nobody reads: not even opened.
+  const auto fifo = dir / "LPT1.PRN";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto unread = OpenPrinterSink(fifo.string(), quick);
+  EXPECT_FALSE(PrinterOk(unread->Status()));
+  EXPECT_FALSE(PrinterOk(unread->Send('x')));
+
+  // A reader that never reads: the pipe fills and the job stops there.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto stalled = OpenPrinterSink(fifo.string(), quick);
+  bool refused = false;
+  for (int i = 0; i < (1 << 20) && !refused; ++i) refused = !PrinterOk(stalled->Send('x'));
+  EXPECT_TRUE(refused || !stalled->Finish());
+  close(reader);
+
+  // A command that never ends, and one that never reads its input.
+  for (const char* tail : {"; exec sleep 1000", "; exec sleep 1000 </dev/null >/dev/null"}) {
+    const auto pidFile = dir / "command.pid";
+    std::filesystem::remove(pidFile);
+    auto endless = OpenPrinterSink("|echo $$ > '" + pidFile.string() + "'" + tail, quick);
+    for (int i = 0; i < 200000; ++i) endless->Send('x');
+    EXPECT_FALSE(endless->Finish()) << tail;
+    EXPECT_TRUE(ProcessGone(pidFile)) << tail;
+  }
+}
+
+// A signal that asks the program to stop ends the wait at once, whatever the
+// timeout: the job is given up and the command ended.
+TEST(Printer, AStopRequestEndsTheWait) {
+  const auto dir = TempDir("stop");
+  struct sigaction interrupt {};
+  interrupt.sa_handler = [](int) {};
+  sigemptyset(&interrupt.sa_mask);
+  struct sigaction previous {};
+  ASSERT_EQ(sigaction(SIGUSR1, &interrupt, &previous), 0);
+
+  std::atomic<bool> stop{false};
+  PrinterSinkOptions patient;
+  patient.timeoutMs = 3600 * 1000;
+  patient.stopRequested = [&stop] { return stop.load(); };
+  const auto pidFile = dir / "command.pid";
+  auto endless = OpenPrinterSink("|echo $$ > '" + pidFile.string() + "'; exec sleep 1000", patient);
+  endless->Send('x');
+
+  // Another thread asks, and keeps interrupting until the wait has ended.
+  const pthread_t waiter = pthread_self();
+  std::atomic<bool> done{false};
+  std::thread asker([&] {
+    while (!done.load()) {
+      if (!ReadAll(pidFile).empty()) {
+        stop = true;
+        pthread_kill(waiter, SIGUSR1);
+      }
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_FALSE(endless->Finish());
+  done = true;
+  asker.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+  EXPECT_TRUE(ProcessGone(pidFile));
 }
 
 }  // namespace

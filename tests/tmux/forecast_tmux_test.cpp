@@ -1,6 +1,10 @@
 // Make Forecast in a real terminal: a working folder made by --init, the
 // table and then the text summary for a typed call sign, compared with what
 // the engine computes for the folder's defaults.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -141,6 +145,44 @@ TEST_F(ForecastInTmux, TextSummaryWhenTheDefaultsAskForIt) {
     EXPECT_EQ(lines[static_cast<std::size_t>(line.row - 1)], line.text) << "row " << line.row;
   }
   EXPECT_EQ(lines[24], "                        Any key to continue ...");
+}
+
+// A printer that never answers: a FIFO nobody reads and a print command that
+// never ends. P on the table gives the printer message once the timeout has
+// passed, and the screen goes on as after any printer failure.
+TEST_F(ForecastInTmux, APrinterThatNeverAnswersIsNotReady) {
+  const fs::path fifo = dir_ / "stuck.prn";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& sink : {fifo.string(), std::string("|exec sleep 1000")}) {
+    TmuxSession session("QUIVORA_PRINTER_TIMEOUT=0.2 " + Command() + " '--printer=" + sink + "'");
+    MakeForecastFor(session, "g4abc");
+    session.SendKeys({"p"});
+    EXPECT_TRUE(session.WaitForText("The printer is not ready.")) << sink << "\n" << session.Capture();
+    session.SendKeys({"Enter"});
+    EXPECT_TRUE(session.WaitForText("Make Forecast...")) << sink << "\n" << session.Capture();
+  }
+}
+
+// SIGTERM while the program waits for a print command (a timeout far away)
+// ends it at once: the command is ended and the terminal is the shell's again.
+TEST_F(ForecastInTmux, SigtermEndsAWaitForThePrinter) {
+  const fs::path pids = dir_ / "printer.pids";
+  const std::string sink = "|echo $PPID $$ > " + pids.string() + "; exec sleep 1000";
+  TmuxSession session("echo BEFORE; QUIVORA_PRINTER_TIMEOUT=3600 " + Command() + " '--printer=" + sink +
+                      "'; echo AFTER $?");
+  MakeForecastFor(session, "g4abc");
+  session.SendKeys({"p"});
+  int program = 0;
+  int command = 0;
+  ASSERT_TRUE(TmuxSession::Eventually([&] {
+    std::ifstream in(pids);
+    return static_cast<bool>(in >> program >> command);
+  })) << session.Capture();
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  ASSERT_TRUE(session.WaitForText("AFTER 143")) << session.Capture();
+  EXPECT_EQ(session.Query("#{alternate_on}"), "0");
+  EXPECT_EQ(session.Lines().front(), "BEFORE");
+  EXPECT_TRUE(TmuxSession::Eventually([&] { return kill(command, 0) != 0 && errno == ESRCH; }));
 }
 
 }  // namespace

@@ -134,6 +134,8 @@ void TerminalBackend::Write(std::string_view bytes) {
   while (done < bytes.size()) {
     const ssize_t n = write(impl_->options.outFd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
+      // A terminal that takes nothing must not hold up the end of the program.
+      if (errno == EINTR && TerminationPending()) return;
       if (errno == EINTR) continue;
       if (errno == EAGAIN) {
         pollfd pfd{impl_->options.outFd, POLLOUT, 0};

@@ -14,7 +14,9 @@ namespace {
 // Every signal whose default action ends the program is caught, so that none
 // leaves the terminal in raw mode on the alternate screen: those a user or the
 // system sends to stop the program end it calmly at the next poll; the others
-// restore the terminal at once and take their default action.
+// restore the terminal at once and take their default action. The stopping
+// ones do not restart an interrupted call: a call blocked on a printer or a
+// stalled terminal returns, so the program can see the flag and end.
 constexpr std::array<int, 11> kTerminateSignals = {SIGTERM, SIGHUP,   SIGQUIT, SIGINT,
                                                    SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM,
                                                    SIGPROF, SIGXCPU,  SIGXFSZ};
@@ -114,7 +116,7 @@ bool InstallTerminalSignals(int inFd, int outFd, const termios& saved, int wakeF
   state.terminate = 0;
   state.resized = 0;
   state.continued = 0;
-  for (int sig : kTerminateSignals) Install(sig, OnTerminate, SA_RESTART);
+  for (int sig : kTerminateSignals) Install(sig, OnTerminate, 0);
   for (int sig : kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
   Install(SIGWINCH, OnResize, SA_RESTART);
   Install(SIGCONT, OnContinue, SA_RESTART);
@@ -141,6 +143,8 @@ void RemoveTerminalSignals() {
 }
 
 int TerminatingSignal() { return state.terminatingSignal; }
+
+bool TerminationPending() { return state.terminate != 0; }
 
 bool TakeSignalFlag(SignalFlag flag) {
   volatile std::sig_atomic_t* slot = flag == SignalFlag::Terminate ? &state.terminate

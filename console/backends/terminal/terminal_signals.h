@@ -29,6 +29,9 @@ void RemoveTerminalSignals();
 // Reads and clears a flag.
 bool TakeSignalFlag(SignalFlag flag);
 
+// True while a termination signal waits to be taken (the flag stays set).
+bool TerminationPending();
+
 // The signal that last asked the program to stop (0 when none did).
 int TerminatingSignal();
 
