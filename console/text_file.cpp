@@ -116,9 +116,20 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   return bytes;
 }
 
+bool IsReadOnlyFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if ((info.st_mode & 0222) == 0) return true;
+  return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+std::string ReadOnlyError(const std::string& name) { return name + " is read-only."; }
+
 std::string DeleteFileCaseless(const std::string& dir, const std::string& name) {
+  const std::string path = ResolveCaseless(dir, name);
+  if (IsReadOnlyFile(path)) return ReadOnlyError(name) + " It is not deleted.";
   std::error_code ec;
-  fs::remove(ResolveCaseless(dir, name), ec);
+  fs::remove(path, ec);
   if (!ec) return "";
   return "Cannot delete " + name + ": " + ec.message() + ".";
 }
@@ -138,6 +149,7 @@ std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
   struct stat old {};
   const bool hadOld = ::stat(target.c_str(), &old) == 0;
   if (hadOld && !S_ISREG(old.st_mode)) return "Cannot write " + path + ": not a regular file";
+  if (hadOld && IsReadOnlyFile(target)) return ReadOnlyError(path);
 
   // The temporary name starts with a dot and ends in ".tmp", so no listing of
   // the program's files picks it up.

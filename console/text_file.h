@@ -20,9 +20,19 @@ std::string ResolveCaseless(const std::string& dir, const std::string& name);
 // Whole file, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
+// True when path is an existing file its owner protected from writing: the
+// user may not write it, or no one may (mode 0444, which the superuser would
+// otherwise replace too). Replacing through a rename needs only the folder, so
+// every writer asks this first.
+bool IsReadOnlyFile(const std::string& path);
+
+// The refusal for a read-only file, naming it as given.
+std::string ReadOnlyError(const std::string& name);
+
 // Writes bytes to path through a temporary file in the same folder (keeping the
 // old file's permissions), flushed to disk and renamed over the old one. Returns
-// an error message naming the file, empty on success; on failure the old file stays.
+// an error message naming the file, empty on success; on failure the old file
+// stays. A read-only file is not replaced (ReadOnlyError).
 std::string WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 // Names in dir matching a DOS wildcard (* and ?), without regard to case, in
@@ -31,6 +41,7 @@ std::vector<std::string> ListMatching(const std::string& dir, std::string_view p
 
 // Deletes name in dir (matched without regard to case). Returns an error
 // message naming the file, empty on success or when the file is already gone.
+// A read-only file is not deleted.
 std::string DeleteFileCaseless(const std::string& dir, const std::string& name);
 
 // A name built from data (a prefix such as 3D2/R) made safe for the file

@@ -139,10 +139,8 @@ void SaveLastForecast(RunState& state) {
   }
   const std::string& format = state.settings.forecastFormat;
   const std::string name = ForecastFileName(forecast, format);
-  MessageBox box;
-  con.Locate(kMessageRow, 1);
-  box.Show(con, "Forecast saved in file: " + name, 40, state.displayConfig);
-  con.Pause(2);
+  // The file is written before the message announces it, so a run ended
+  // during the pause cannot lose a save the screen already reported.
   const std::string bytes =
       FormatForecastFile(forecast, ForecastFileKindFor(format), MonitorFlagsOf(state.settings));
   // A file of that name in another letter case is the same file to the operator.
@@ -155,7 +153,11 @@ void SaveLastForecast(RunState& state) {
     Notice(state, error + " The forecast is not saved.", kErrorWidth);
     return;
   }
-  con.Pause(1);
+  MessageBox box;
+  con.Locate(kMessageRow, 1);
+  box.Show(con, "Forecast saved in file: " + name, 40, state.displayConfig);
+  // The two seconds of the message and the one after the write, in one.
+  con.Pause(3);
 }
 
 void RetrieveForecast(RunState& state) {

@@ -46,7 +46,10 @@ void ShowMessage(RunState& state, const std::string& text) {
 // old TARGETS.DAT as it was; the operator is told and can try F2 again.
 void Save(RunState& state, const std::string& path, const DatabaseText& text) {
   const std::string error = WriteFileAtomic(path, JoinDatabase(text));
-  if (!error.empty()) ShowMessage(state, error + ". TARGETS.DAT was not changed.");
+  if (!error.empty()) {
+    const bool sentenceEnded = error.back() == '.';
+    ShowMessage(state, error + (sentenceEnded ? " " : ". ") + "TARGETS.DAT was not changed.");
+  }
   DrawLegend(state.console);
 }
 

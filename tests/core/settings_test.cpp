@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "shell/settings.h"
 
 #include <filesystem>
@@ -173,6 +175,10 @@ TEST(Settings, AFailedSaveKeepsTheOldFile) {
 
   WriteBytes(dir.file("not-a-folder"), "");
   EXPECT_NE(SaveSettings(changed, dir.file("not-a-folder")), "");
+
+  ASSERT_EQ(chmod(dir.file("DEFAULTS.DAT").c_str(), 0444), 0);
+  EXPECT_EQ(SaveSettings(changed, dir.path()), dir.file("DEFAULTS.DAT") + " is read-only.");
+  EXPECT_EQ(ReadBytes(dir.file("DEFAULTS.DAT")), Fixture());
 }
 
 }  // namespace

@@ -124,6 +124,26 @@ TEST(WriteFileAtomic, FailuresNameTheFileAndKeepTheOldOne) {
   EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{"FOLDER.DAT", "KEEP.DAT", "plain"}));
 }
 
+// A file its owner made read-only is neither replaced nor deleted, though
+// the folder would allow both; a writable one beside it still is.
+TEST(WriteFileAtomic, ReadOnlyFilesAreRefused) {
+  ScratchDir dir;
+  const std::string path = dir.file("TARGETS.DAT");
+  WriteBytes(path, "kept");
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_TRUE(IsReadOnlyFile(path));
+  EXPECT_EQ(WriteFileAtomic(path, "new"), path + " is read-only.");
+  EXPECT_EQ(DeleteFileCaseless(dir.path(), "targets.dat"), "targets.dat is read-only. It is not deleted.");
+  EXPECT_EQ(ReadBytes(path), "kept");
+  EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{"TARGETS.DAT"});
+
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  EXPECT_FALSE(IsReadOnlyFile(path));
+  EXPECT_FALSE(IsReadOnlyFile(dir.file("MISSING.DAT")));
+  EXPECT_EQ(WriteFileAtomic(path, "new"), "");
+  EXPECT_EQ(ReadBytes(path), "new");
+}
+
 TEST(ListMatching, DosWildcardsWithoutRegardToCase) {
   ScratchDir dir;
   for (const char* name : {"AB__0628.FCG", "ab1c0701.fcg", "W1AW0101.FCT", "README", ".hidden.FCG"}) {

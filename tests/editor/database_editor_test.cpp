@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -327,6 +329,17 @@ TEST_F(DatabaseEditorTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(Cut(6, 2, 79), ("X" + FixtureLines()[0]).substr(0, 78));
   EXPECT_EQ(Cut(10, 2, 79), FixtureLines()[4].substr(0, 78));
   EXPECT_EQ(ReadBytes(Targets()), FixtureBytes());
+}
+
+// A read-only TARGETS.DAT is not replaced on F2: the box says why, and the
+// edit goes on with the changed text.
+TEST_F(DatabaseEditorTest, ReadOnlyFileIsNotReplaced) {
+  ASSERT_EQ(chmod(Targets().c_str(), 0444), 0);
+  EXPECT_FALSE(Run("\"X\" F2"));
+  EXPECT_EQ(BoxText().rfind(Targets() + " is read-only. TARGETS.DAT was not changed.", 0), 0u) << BoxText();
+  EXPECT_EQ(ReadBytes(Targets()), FixtureBytes());
+  EXPECT_FALSE(Run("\"X\" F2 Enter"));
+  EXPECT_EQ(Cut(6, 2, 79), ("X" + FixtureLines()[0]).substr(0, 78));
 }
 
 // No TARGETS.DAT to read: a message box and no editor; the table stays.

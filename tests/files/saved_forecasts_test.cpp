@@ -1,5 +1,7 @@
 // Save Last Forecast, Retrieve Forecast and Delete Forecast through the
 // headless console, on a working folder of their own.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 
@@ -66,7 +68,7 @@ TEST_F(SavedForecastsTest, SaveWithoutAForecastSaysSoAndWritesNothing) {
   EXPECT_TRUE(Folder().empty());
 }
 
-TEST_F(SavedForecastsTest, SaveShowsTheNameThenWritesTheFileByteForByte) {
+TEST_F(SavedForecastsTest, SaveWritesTheFileByteForByteThenShowsTheName) {
   Start("");
   state().forecast = Loaded(kTableFile);
   state().settings.monitorEga25 = kFalse;
@@ -79,7 +81,7 @@ TEST_F(SavedForecastsTest, SaveShowsTheNameThenWritesTheFileByteForByte) {
   };
   EXPECT_TRUE(Run(SaveLastForecast));
   ASSERT_TRUE(existedWhenShown.has_value());
-  EXPECT_FALSE(*existedWhenShown);  // the message comes before the file
+  EXPECT_TRUE(*existedWhenShown);  // the file is there before the message announces it
   EXPECT_EQ(ReadFile(kTableFile), FixtureBytes(kTableFile));
   EXPECT_EQ(Folder(), std::vector<std::string>{kTableFile});
   // The box stays for the menu to take away.
@@ -107,6 +109,29 @@ TEST_F(SavedForecastsTest, AFailedWriteIsShownAndTheRecordStays) {
       << screen;
   EXPECT_NE(screen.find("The forecast is not saved."), std::string::npos) << screen;
   EXPECT_EQ(state().forecast.targetLabel, Loaded(kTableFile).targetLabel);
+}
+
+// A read-only file of the name is neither replaced nor deleted; the box says so.
+TEST_F(SavedForecastsTest, ReadOnlyFilesAreNotReplacedOrDeleted) {
+  Start("Wait 5000 Enter");
+  WriteFile(kTableFile, "old content\r\n");
+  ASSERT_EQ(chmod(Path(kTableFile).c_str(), 0444), 0);
+  state().forecast = Loaded(kTableFile);
+  state().settings.monitorEga25 = kFalse;
+  state().settings.monitorEga43 = kTrue;
+  EXPECT_TRUE(Run(SaveLastForecast));
+  EXPECT_NE(Joined(Rows(9, 16)).find("R1FJ0718.FCT is read-only. The forecast is not"), std::string::npos)
+      << Joined(Rows(9, 16));
+  EXPECT_FALSE(PresentedAnywhere("Forecast saved in file:"));
+  EXPECT_EQ(ReadFile(kTableFile), "old content\r\n");
+
+  Start("Enter");
+  WriteFile(kTableFile, "old content\r\n");
+  ASSERT_EQ(chmod(Path(kTableFile).c_str(), 0444), 0);
+  EXPECT_FALSE(Run(DeleteForecast));  // waiting under the message
+  EXPECT_NE(Joined(Rows(9, 13)).find("R1FJ0718.FCT is read-only. It is not deleted."), std::string::npos)
+      << Joined(Rows(9, 13));
+  EXPECT_TRUE(Exists(kTableFile));
 }
 
 // ---- Retrieve and Delete: the list ---------------------------------------------

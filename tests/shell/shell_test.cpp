@@ -155,5 +155,24 @@ TEST(SaveDefaultsCommandTest, AFailedWriteIsShownAndTheSettingsStay) {
   EXPECT_EQ(state.settings.callSign, "W1AW   ");
 }
 
+// A read-only DEFAULTS.DAT stays as it is; the box says why and the changed
+// settings stay in use.
+TEST(SaveDefaultsCommandTest, AReadOnlyFileIsNotReplaced) {
+  test::ScratchFolder folder("quivora-shell");
+  ASSERT_TRUE(folder.CopyShipped({"DEFAULTS.DAT"}));
+  const fs::path file = folder.path() / "DEFAULTS.DAT";
+  const std::string before = ReadAll(file);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  HeadlessSession session;
+  RunState state(session.console);
+  state.workDir = folder.path().string();
+  state.settings.callSign = "N0NE   ";
+  EXPECT_THROW(SaveDefaultsCommand(state), RunEnded);
+  const std::string screen = ScreenText(session.console);
+  EXPECT_NE(screen.find("read-only. The settings stay in memory."), std::string::npos) << screen;
+  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_EQ(state.settings.callSign, "N0NE   ");
+}
+
 }  // namespace
 }  // namespace quivora
