@@ -48,9 +48,10 @@ int main() {
     console.Flush();
     while (true) {
       const std::string key = console.InKey();
-      int x = 0, y = 0, buttons = 0;
-      console.MouseStatus(x, y, buttons);
-      if (console.MousePressCount(0) > 0) {
+      // The position where the button went down: a press and release that
+      // arrive together are still a click there.
+      int x = 0, y = 0;
+      if (console.MousePressCount(0, x, y) > 0) {
         console.WriteAt(15, 3, "CLICK " + std::to_string(x) + "," + std::to_string(y) + "      ", 0x1F);
       }
       if (key.empty()) continue;
