@@ -4,52 +4,49 @@
 #include <cmath>
 
 #include "app/output_format.h"
-#include "console/number_format.h"
+#include "console/backends/headless/headless_backend.h"
+#include "console/screen_dump.h"
 #include "engine/geometry.h"
-#include "engine/text_lines.h"
+#include "engine/table_format.h"
+#include "engine/text_format.h"
 #include "forecast/graph_png.h"
 #include "forecast/graph_screen.h"
 
 namespace quivora {
 namespace {
 
-constexpr int kScreenRows = 25;
-constexpr int kScreenCols = 80;
 constexpr int kLastTableRow = 23;  // row 25 is the "Any key" prompt, not part of the result
+// Room below the text screen's 25 rows: where long lines would have scrolled
+// the screen, the text simply goes on, so nothing is lost.
+constexpr ScreenMode kTextOutputMode = ScreenMode::Text80x43;
 
-// The header both forecast screens share; the text screen puts its title
-// elsewhere and the date one row higher.
-void PutHeader(ScreenGrid& grid, const Forecast& f, bool textScreen) {
-  int dateRow = textScreen ? 4 : 5;
-  if (textScreen) {
-    grid.Put(1, 22, "Quivora III Text Propagation Forecast");
+// Rows 1..lastRow of the console, trailing blanks trimmed, each ended by '\n';
+// lastRow 0: up to the last row that holds anything.
+std::string RowsText(const Console& con, int lastRow) {
+  std::vector<std::string> rows = ScreenLines(con, 1, 1, con.Rows(), con.Cols());
+  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+  if (lastRow == 0) {
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
   } else {
-    grid.Put(1, 24, "Quivora III Propagation Forecast");
+    rows.resize(static_cast<std::size_t>(lastRow));
   }
-  grid.Put(3, 1, "TO:");
-  grid.Put(dateRow, 53, "DATE:");
-  grid.Put(4, 67, "A-INDEX:");
-  grid.Put(5, 1, "BEARING:     degrees");
-  grid.Put(6, 14, "degrees");
-  grid.Put(5, 27, "DISTANCE:        miles");
-  grid.Put(6, 44, "miles");
-  grid.Put(5, 67, "FLUX:");
-  grid.Put(7, 1, "GENERAL IONOSPHERIC CONDITIONS:");
-  if (!textScreen) {
-    grid.Put(9, 2, f.zoneLabel);
-    grid.Put(10, 1, "TIME    HPF    MUF    FOT    LUF         TIME    HPF    MUF    FOT    LUF ");
-  }
-  PathResult longPath = LongPath(PathResult{f.distance, f.bearing});
-  grid.Put(3, 5, f.targetLabel);
-  grid.Put(5, 10, FormatUsing("###", {f.bearing}));
-  grid.Put(6, 10, FormatUsing("###", {longPath.bearing}));
-  grid.Put(5, 37, FormatUsing("##,###", {f.distance}));
-  grid.Put(6, 37, FormatUsing("##,###", {longPath.distance}));
-  grid.Put(dateRow, 59, f.date);
-  grid.Put(5, 73, FormatUsing("###", {f.flux}));
-  grid.Put(4, 76, FormatUsing("##", {f.aIndex}));
-  grid.Put(7, 33, ConditionsText(f.flux, f.aIndex));
+  std::string out;
+  for (const std::string& row : rows) out += row + "\n";
+  return out;
 }
+
+// The steps of a run as the command line lists them.
+class RowsView : public ForecastRunView {
+ public:
+  RowsView(std::vector<ForecastRow>& rows, float utcOffset) : rows_(rows), utcOffset_(utcOffset) {}
+  void Stepped(const Forecast&, float t, int slot) override {
+    rows_.push_back({t, UtHour(t, utcOffset_), slot});
+  }
+
+ private:
+  std::vector<ForecastRow>& rows_;
+  float utcOffset_;
+};
 
 FormatResult Written(std::string out) {
   FormatResult result;
@@ -118,23 +115,8 @@ ForecastReport ComputeForecast(const ForecastInputs& inputs, const TargetEntry& 
   report.step = step;
   if (step) report.inputs.timeIncrement = *step;
   ClearForecastValues(report.forecast);
-  StartForecast(report.forecast, report.inputs, target, step.has_value());
-  const ForecastPlan plan = PlanForecast(report.inputs, target);
-  if (step) {
-    // The steps are multiples of a quarter hour, exact in single precision.
-    for (int i = 0; static_cast<float>(i) * *step <= 24.0f; ++i) {
-      float t = static_cast<float>(i) * *step;
-      int slot = SlotOf(t, true);
-      ForecastStep(report.forecast, plan, t, slot);
-      report.rows.push_back({t, UtHour(t, report.inputs.utcOffset), slot});
-    }
-  } else {
-    for (int hour = 0; hour <= 24; ++hour) {
-      float t = static_cast<float>(hour);
-      ForecastStep(report.forecast, plan, t, hour);
-      report.rows.push_back({t, UtHour(t, report.inputs.utcOffset), hour});
-    }
-  }
+  RowsView view(report.rows, report.inputs.utcOffset);
+  RunForecastDay(report.forecast, report.inputs, target, step.has_value(), view);
   return report;
 }
 
@@ -153,31 +135,20 @@ bool AllFinite(const ForecastReport& report) {
 }
 
 std::string ForecastTableText(const Forecast& forecast) {
-  ScreenGrid grid(kScreenRows, kScreenCols);
-  PutHeader(grid, forecast, false);
-  static constexpr std::string_view kRowPicture = "####    ##.#   ##.#   ##.#   ##.#";
-  for (int t = 0; t <= 24; ++t) {
-    auto s = static_cast<std::size_t>(t);
-    std::string row = FormatUsing(kRowPicture, {static_cast<float>(t * 100), forecast.hpf[s],
-                                                forecast.muf[s], forecast.fot[s], forecast.luf[s]});
-    if (t <= 12) grid.Put(t + 11, 1, row);
-    if (t == 12) grid.Put(11, 42, row);
-    if (t >= 13) grid.Put(t - 1, 42, row);
-  }
-  return grid.Lines(kLastTableRow);
+  HeadlessBackend backend;
+  Console con(backend);
+  DrawTableHeader(con, forecast, forecast.zoneLabel);
+  for (int hour = 0; hour <= 24; ++hour) DrawTableRow(con, forecast, hour);
+  return RowsText(con, kLastTableRow);
 }
 
 std::string ForecastTextText(const Forecast& forecast) {
-  // Room below the screen's 25 rows: where long lines would have scrolled the
-  // screen, the text simply goes on, so nothing is lost.
-  ScreenGrid grid(kScreenRows * 2, kScreenCols);
-  PutHeader(grid, forecast, true);
-  for (const TextBand& band : kTextBands) grid.Put(band.labelRow, 1, band.label);
-  // A line longer than the screen is wide goes on in the next row, as printing did.
-  for (const TextLine& line : TextForecastLines(forecast, forecast.zoneLabel)) {
-    grid.PutWrapped(line.row, 1, line.text);
-  }
-  return grid.Lines();
+  HeadlessBackend backend;
+  Console con(backend);
+  con.SetMode(kTextOutputMode);
+  DrawTextHeader(con, forecast);
+  DrawTextSummary(con, forecast, forecast.zoneLabel);
+  return RowsText(con, 0);
 }
 
 std::string ForecastCsv(const ForecastReport& report) {

@@ -1,6 +1,6 @@
-// The forecast of the command line: computed with the same StartForecast and
-// ForecastStep as the screens, and written as the table screen, the text
-// screen, CSV or JSON.
+// The forecast of the command line: computed by the same run as the screens,
+// and written as the table screen or the text screen (drawn by the screens'
+// own code on a console of its own), CSV, JSON or the graph as a PNG.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,5 @@
 #include "app/output_format.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -32,45 +31,6 @@ std::string JsonString(std::string_view cp437) {
     }
   }
   out += '"';
-  return out;
-}
-
-ScreenGrid::ScreenGrid(int rows, int cols)
-    : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(cols), ' ')) {}
-
-void ScreenGrid::Put(int row, int col, std::string_view text) {
-  if (row < 1 || row > rows_ || col < 1) return;
-  std::string& line = cells_[static_cast<std::size_t>(row - 1)];
-  for (std::size_t i = 0; i < text.size() && col - 1 + static_cast<int>(i) < cols_; ++i) {
-    line[static_cast<std::size_t>(col - 1) + i] = text[i];
-  }
-}
-
-void ScreenGrid::PutWrapped(int row, int col, std::string_view text) {
-  while (!text.empty() && row <= rows_) {
-    std::size_t room = col <= cols_ ? static_cast<std::size_t>(cols_ - col + 1) : 0;
-    Put(row, col, text.substr(0, room));
-    text.remove_prefix(std::min(room, text.size()));
-    ++row;
-    col = 1;
-  }
-}
-
-std::string ScreenGrid::Lines(int lastRow) const {
-  if (lastRow == 0) {
-    for (int r = rows_; r >= 1 && lastRow == 0; --r) {
-      if (cells_[static_cast<std::size_t>(r - 1)].find_first_not_of(' ') != std::string::npos) {
-        lastRow = r;
-      }
-    }
-  }
-  std::string out;
-  for (int r = 1; r <= lastRow && r <= rows_; ++r) {
-    std::string line = cells_[static_cast<std::size_t>(r - 1)];
-    line.erase(line.find_last_not_of(' ') + 1);
-    out += Cp437ToUtf8(line);
-    out += '\n';
-  }
   return out;
 }
 

@@ -5,6 +5,13 @@
 
 namespace quivora {
 
+namespace {
+
+constexpr float kDayHours = 24.0f;
+constexpr float kFinestGraphStep = 0.25f;
+
+}  // namespace
+
 void ClearForecastValues(Forecast& forecast) {
   forecast.hpf.fill(0.0f);
   forecast.muf.fill(0.0f);
@@ -51,6 +58,35 @@ void ForecastStep(Forecast& forecast, const ForecastPlan& plan, float t, int slo
 void ForecastStep(Forecast& forecast, const ForecastInputs& in, const TargetEntry& target,
                   float t, int slot) {
   ForecastStep(forecast, PlanForecast(in, target), t, slot);
+}
+
+float GraphTimeStep(float timeIncrement) {
+  return timeIncrement >= kFinestGraphStep ? timeIncrement : kFinestGraphStep;
+}
+
+DayEnd RunForecastDay(Forecast& forecast, const ForecastInputs& in, const TargetEntry& target,
+                      bool graphLayout, ForecastRunView& view) {
+  StartForecast(forecast, in, target, graphLayout);
+  view.Begin(forecast, target);
+  const ForecastPlan plan = PlanForecast(in, target);
+  // The graph's time accumulates step by step, as the day loop always added it.
+  const float step = graphLayout ? GraphTimeStep(in.timeIncrement) : 1.0f;
+  for (float t = 0.0f; t <= kDayHours; t += step) {
+    if (view.BreakOff()) return DayEnd::BrokenOff;
+    const int slot = SlotOf(t, graphLayout);
+    ForecastStep(forecast, plan, t, slot);
+    view.Stepped(forecast, t, slot);
+  }
+  return DayEnd::Complete;
+}
+
+void RunForecast(Forecast& forecast, const ForecastInputs& in, const ForecastTargets& targets,
+                 bool graphLayout, ForecastRunView& view) {
+  for (int i = 1; i <= targets.count && i <= kMaxForecastTargets; ++i) {
+    const TargetEntry& target = targets.entries[static_cast<std::size_t>(i)];
+    const DayEnd end = RunForecastDay(forecast, in, target, graphLayout, view);
+    if (!view.End(forecast, end)) return;
+  }
 }
 
 }  // namespace quivora

@@ -6,9 +6,6 @@
 
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
-#include "engine/table_format.h"
-#include "engine/text_format.h"
-#include "forecast/graph_screen.h"
 #include "world/target_selection.h"
 
 namespace quivora {
@@ -76,31 +73,7 @@ void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
   con.RestoreRect(saved);
 }
 
-void ShowForecast(RunState& state, const ForecastTargets& targets) {
-  const std::string& format = state.settings.forecastFormat;
-  if (format == "TEXT") {
-    TextForecast(state, targets);
-  } else if (format == "TABLE") {
-    TableForecast(state, targets);
-  } else if (format == "GRAPH" && state.settings.graphicsOff == 0) {
-    ShowGraphForecast(state, targets);
-  }
-}
-
 }  // namespace
-
-ForecastInputs ForecastInputsFor(const RunState& state) {
-  ForecastInputs in;
-  in.homeLatitude = state.homeLatitude;
-  in.homeLongitude = state.homeLongitude;
-  in.utcOffset = state.settings.utcOffset;
-  in.timeZoneName = state.settings.timeZoneName;
-  in.date = state.workingDate.substr(0, 5);
-  in.flux = state.forecastFlux;
-  in.aIndex = state.forecastAIndex;
-  in.timeIncrement = state.settings.timeIncrement;
-  return in;
-}
 
 std::vector<std::string> MakeForecastItems(const RunState& state) {
   return {
@@ -141,7 +114,7 @@ std::optional<float> AcceptForecastAIndex(std::string_view typed, float currentA
   return ReadNumber(typed);
 }
 
-void MakeForecast(RunState& state) {
+void MakeForecast(RunState& state, ForecastScreen show) {
   Console& con = state.console;
   const SavedRect screen = con.SaveScreen();
   ForecastTargets targets;
@@ -189,7 +162,7 @@ void MakeForecast(RunState& state) {
   if (targets.count == 0) return;
 
   ClearForecastValues(state.forecast);
-  ShowForecast(state, targets);
+  show(state, targets);
   // The saved screen is a text screen: put it back in the text mode it came from.
   if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);
   con.RestoreRect(screen);

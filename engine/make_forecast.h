@@ -1,6 +1,5 @@
 // Propagation > Make Forecast: the dialog that picks the target and may
-// change the forecast date, flux and A-index, then the forecast in the
-// format of Settings.forecastFormat.
+// change the forecast date, flux and A-index, then the forecast.
 #pragma once
 
 #include <optional>
@@ -8,16 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/forecast_run.h"
 #include "shell/run_state.h"
 
 namespace quivora {
 
-void MakeForecast(RunState& state);
-
-// The inputs of a forecast run from the run state; the forecast date is the
-// first five characters of the working date.
-ForecastInputs ForecastInputsFor(const RunState& state);
+// The forecast screen of the chosen targets (the menu passes the one of
+// Settings.forecastFormat); the dialog's screen comes back after it.
+using ForecastScreen = void (*)(RunState& state, const ForecastTargets& targets);
+void MakeForecast(RunState& state, ForecastScreen show);
 
 // The dialog's menu items, index 0 empty, labels from the current values.
 std::vector<std::string> MakeForecastItems(const RunState& state);

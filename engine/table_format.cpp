@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "console/toolkit/toolkit.h"
+#include "console/toolkit/printer_prompts.h"
+#include "engine/forecast_run.h"
 #include "engine/geometry.h"
-#include "engine/make_forecast.h"
 
 namespace quivora {
 
@@ -37,15 +37,6 @@ void PrintRowAt(Console& con, const Forecast& forecast, int hour, int row, int c
 }
 
 }  // namespace
-
-void ReportPrinterNotReady(RunState& state) {
-  Console& con = state.console;
-  MessageBox box;
-  con.Locate(11, 1);
-  box.Show(con, "The printer is not ready.", 30, state.displayConfig);
-  con.WaitKeyOrClick();
-  box.Show(con, "", 30, state.displayConfig);
-}
 
 void DrawTableHeader(Console& con, const Forecast& forecast, std::string_view zoneName,
                      TableColours colours) {
@@ -85,41 +76,44 @@ void DrawTableRow(Console& con, const Forecast& forecast, int hour, TableColours
   if (hour > kMiddayHour) PrintRowAt(con, forecast, hour, hour - 1, kRightHalfCol, value);
 }
 
-void ContinueOrPrint(RunState& state) {
-  Console& con = state.console;
-  Put(con, 25, 25, TableColours{}.label, "Any key to continue ...");
-  for (;;) {
-    const std::string key = con.InKey();
-    if (key.empty()) continue;
-    if (key == "P" || key == "p") {
-      const bool sent = con.PrintTextScreen();
-      const bool finished = con.printer().Finish();
-      if (!sent || !finished) ReportPrinterNotReady(state);
-    }
-    return;
-  }
-}
+namespace {
 
-void TableForecast(RunState& state, const ForecastTargets& targets) {
-  Console& con = state.console;
-  const ForecastInputs inputs = ForecastInputsFor(state);
-  for (int i = 1; i <= targets.count && i <= kMaxForecastTargets; ++i) {
-    const TargetEntry& target = targets.entries[static_cast<std::size_t>(i)];
-    StartForecast(state.forecast, inputs, target, false);
+// Each hour's row appears as it is computed; Esc or the right button stops
+// the day, and the prompt follows either way.
+class TableView : public ForecastRunView {
+ public:
+  explicit TableView(RunState& state) : state_(state) {}
+
+  void Begin(const Forecast& forecast, const TargetEntry&) override {
+    Console& con = state_.console;
     if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);
     con.Color(15, 0);
     con.Cls();
-    DrawTableHeader(con, state.forecast, state.settings.timeZoneName);
+    DrawTableHeader(con, forecast, state_.settings.timeZoneName);
     con.MousePressCount(kRightButton);  // presses made before the run do not stop it
-    const ForecastPlan plan = PlanForecast(inputs, target);
-    for (int t = 0; t <= kLastHour; ++t) {
-      if (con.InKey() == "\x1b") break;  // any other key is swallowed
-      if (con.MousePressCount(kRightButton) > 0) break;
-      ForecastStep(state.forecast, plan, static_cast<float>(t), t);
-      DrawTableRow(con, state.forecast, t);
-    }
-    ContinueOrPrint(state);
   }
+  bool BreakOff() override {
+    Console& con = state_.console;
+    if (con.InKey() == "\x1b") return true;  // any other key is swallowed
+    return con.MousePressCount(kRightButton) > 0;
+  }
+  void Stepped(const Forecast& forecast, float, int slot) override {
+    DrawTableRow(state_.console, forecast, slot);
+  }
+  bool End(const Forecast&, DayEnd) override {
+    ContinueOrPrint(state_.console, state_.displayConfig);
+    return true;
+  }
+
+ private:
+  RunState& state_;
+};
+
+}  // namespace
+
+void TableForecast(RunState& state, const ForecastTargets& targets) {
+  TableView view(state);
+  RunForecast(state.forecast, ForecastInputsFor(state), targets, false, view);
 }
 
 }  // namespace quivora

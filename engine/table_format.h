@@ -28,12 +28,4 @@ void DrawTableHeader(Console& con, const Forecast& forecast, std::string_view zo
 // (rows 11 to 23), 12 again and 13 to 24 on the right (rows 11 to 23).
 void DrawTableRow(Console& con, const Forecast& forecast, int hour, TableColours colours = {});
 
-// The old program gave no sign of a printer that was not ready; a message
-// box on the text screen says so, removed by the next key or click.
-void ReportPrinterNotReady(RunState& state);
-
-// "Any key to continue ..." at row 25, then the wait for a key; "P" or "p"
-// first prints the text screen on the printer.
-void ContinueOrPrint(RunState& state);
-
 }  // namespace quivora

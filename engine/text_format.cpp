@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "console/toolkit/printer_prompts.h"
+#include "engine/forecast_run.h"
 #include "engine/geometry.h"
-#include "engine/make_forecast.h"
-#include "engine/table_format.h"
 #include "engine/text_lines.h"
 
 namespace quivora {
@@ -13,7 +13,6 @@ namespace {
 
 constexpr int kLabelColour = 15;
 constexpr int kValueColour = 14;
-constexpr int kLastHour = 24;
 
 void Put(Console& con, int row, int col, int colour, std::string_view text) {
   con.Locate(row, col);
@@ -71,23 +70,35 @@ void DrawTextSummary(Console& con, const Forecast& forecast, std::string_view zo
   PrintBandLines(con, TextForecastLines(forecast, zoneName));
 }
 
-void TextForecast(RunState& state, const ForecastTargets& targets) {
-  Console& con = state.console;
-  const ForecastInputs inputs = ForecastInputsFor(state);
-  for (int i = 1; i <= targets.count && i <= kMaxForecastTargets; ++i) {
-    const TargetEntry& target = targets.entries[static_cast<std::size_t>(i)];
-    StartForecast(state.forecast, inputs, target, false);
+namespace {
+
+// The header first; the summaries need the whole day, so they follow it.
+class TextView : public ForecastRunView {
+ public:
+  explicit TextView(RunState& state) : state_(state) {}
+
+  void Begin(const Forecast& forecast, const TargetEntry&) override {
+    Console& con = state_.console;
     if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);
     con.Color(15, 0);
     con.Cls();
-    DrawTextHeader(con, state.forecast);
-    const ForecastPlan plan = PlanForecast(inputs, target);
-    for (int t = 0; t <= kLastHour; ++t) {
-      ForecastStep(state.forecast, plan, static_cast<float>(t), t);
-    }
-    DrawTextSummary(con, state.forecast, state.settings.timeZoneName);
-    ContinueOrPrint(state);
+    DrawTextHeader(con, forecast);
   }
+  bool End(const Forecast& forecast, DayEnd) override {
+    DrawTextSummary(state_.console, forecast, state_.settings.timeZoneName);
+    ContinueOrPrint(state_.console, state_.displayConfig);
+    return true;
+  }
+
+ private:
+  RunState& state_;
+};
+
+}  // namespace
+
+void TextForecast(RunState& state, const ForecastTargets& targets) {
+  TextView view(state);
+  RunForecast(state.forecast, ForecastInputsFor(state), targets, false, view);
 }
 
 }  // namespace quivora

@@ -6,10 +6,9 @@
 
 #include "console/number_format.h"
 #include "console/printer.h"
+#include "console/toolkit/printer_prompts.h"
 #include "engine/forecast_run.h"
 #include "engine/geometry.h"
-#include "engine/make_forecast.h"
-#include "engine/table_format.h"
 #include "forecast/graph_print.h"
 
 namespace quivora {
@@ -18,7 +17,6 @@ namespace {
 
 constexpr int kRightButton = 1;
 constexpr float kDayHours = 24.0f;
-constexpr float kFinestStep = 0.25f;
 constexpr std::uint8_t kFormFeed = 0x0C;
 constexpr int kCoordinateLimit = 32767;
 
@@ -145,33 +143,54 @@ bool PrintAndEndPage(Console& con) {
   return ok && finished;
 }
 
-enum class DayEnd { Complete, BrokenOff };
+// Each target: header and axes, then the graph grows a step at a time; Esc
+// or the right button breaks the whole run off. A finished graph waits for a
+// key, and "P" prints it.
+class GraphView : public ForecastRunView {
+ public:
+  GraphView(RunState& state, GraphMonitor monitor, float step)
+      : state_(state), monitor_(monitor), step_(step) {}
 
-// One target: header, axes, then the day loop computing and drawing a step
-// at a time, polling the keyboard and the right button once per step.
-DayEnd GraphOneTarget(RunState& state, const ForecastInputs& inputs, const TargetEntry& target,
-                      GraphMonitor monitor) {
-  Console& con = state.console;
-  StartForecast(state.forecast, inputs, target, true);
-  GraphLayout layout = MadeGraphLayout(monitor, state.graphColours, state.settings.timeZoneName,
-                                       state.settings.utcOffset, target.utcOffset);
-  layout.bandFrequencies = state.bandFrequencies;
-  con.SetMode(GraphScreenMode(monitor));
-  DrawGraphHeader(con, state.forecast, layout);
-  DrawGraphAxes(con, layout);
-  con.MousePressCount(kRightButton);  // presses made before the run do not stop it
-
-  const ForecastPlan plan = PlanForecast(inputs, target);
-  const float step = inputs.timeIncrement;
-  for (float t = 0.0f; t <= kDayHours; t += step) {
-    state.forecast.timeIncrement = step;
-    if (con.InKey() == "\x1b") return DayEnd::BrokenOff;  // any other key is lost
-    if (con.MousePressCount(kRightButton) > 0) return DayEnd::BrokenOff;
-    ForecastStep(state.forecast, plan, t, SlotOf(t, true));
-    DrawGraphStep(con, state.forecast, layout, t, step);
+  void Begin(const Forecast& forecast, const TargetEntry& target) override {
+    // The reduced colours stay for the rest of the run, as on the 4-colour adapter.
+    if (monitor_ == GraphMonitor::CgaLoRes) ReduceGraphColours(state_.graphColours);
+    layout_ = MadeGraphLayout(monitor_, state_.graphColours, state_.settings.timeZoneName,
+                              state_.settings.utcOffset, target.utcOffset);
+    layout_.bandFrequencies = state_.bandFrequencies;
+    Console& con = state_.console;
+    con.SetMode(GraphScreenMode(monitor_));
+    DrawGraphHeader(con, forecast, layout_);
+    DrawGraphAxes(con, layout_);
+    con.MousePressCount(kRightButton);  // presses made before the run do not stop it
   }
-  return DayEnd::Complete;
-}
+  bool BreakOff() override {
+    Console& con = state_.console;
+    if (con.InKey() == "\x1b") return true;  // any other key is lost
+    return con.MousePressCount(kRightButton) > 0;
+  }
+  void Stepped(const Forecast& forecast, float t, int) override {
+    DrawGraphStep(state_.console, forecast, layout_, t, step_);
+  }
+  bool End(const Forecast&, DayEnd end) override {
+    Console& con = state_.console;
+    if (end == DayEnd::BrokenOff) {
+      con.SetMode(ScreenMode::Text80x25);  // at once: no wait, no printing
+      return false;
+    }
+    std::string key;
+    while (key.empty()) key = con.InKey();  // mouse buttons are not looked at here
+    const bool printFailed = (key == "P" || key == "p") && !PrintAndEndPage(con);
+    con.SetMode(ScreenMode::Text80x25);
+    if (printFailed) ReportPrinterNotReady(con, state_.displayConfig);
+    return true;
+  }
+
+ private:
+  RunState& state_;
+  GraphMonitor monitor_;
+  float step_;
+  GraphLayout layout_;
+};
 
 }  // namespace
 
@@ -198,10 +217,6 @@ void ReduceGraphColours(GraphColours& colours) {
                  &colours.fot, &colours.hpf}) {
     *c %= 8;
   }
-}
-
-float GraphTimeStep(float timeIncrement) {
-  return timeIncrement >= kFinestStep ? timeIncrement : kFinestStep;
 }
 
 GraphLayout MadeGraphLayout(GraphMonitor monitor, const GraphColours& colours,
@@ -362,25 +377,10 @@ void DrawGraph(Console& con, const Forecast& forecast, const GraphLayout& layout
 }
 
 void ShowGraphForecast(RunState& state, const ForecastTargets& targets) {
-  Console& con = state.console;
-  const GraphMonitor monitor = GraphMonitorOf(state.settings);
   ForecastInputs inputs = ForecastInputsFor(state);
   inputs.timeIncrement = GraphTimeStep(state.settings.timeIncrement);
-  for (int i = 1; i <= targets.count && i <= kMaxForecastTargets; ++i) {
-    // The reduced colours stay for the rest of the run, as on the old 4-colour adapter.
-    if (monitor == GraphMonitor::CgaLoRes) ReduceGraphColours(state.graphColours);
-    const TargetEntry& target = targets.entries[static_cast<std::size_t>(i)];
-    if (GraphOneTarget(state, inputs, target, monitor) == DayEnd::BrokenOff) {
-      con.SetMode(ScreenMode::Text80x25);  // at once: no wait, no printing
-      return;
-    }
-
-    std::string key;
-    while (key.empty()) key = con.InKey();  // mouse buttons are not looked at here
-    const bool printFailed = (key == "P" || key == "p") && !PrintAndEndPage(con);
-    con.SetMode(ScreenMode::Text80x25);
-    if (printFailed) ReportPrinterNotReady(state);
-  }
+  GraphView view(state, GraphMonitorOf(state.settings), inputs.timeIncrement);
+  RunForecast(state.forecast, inputs, targets, true, view);
 }
 
 }  // namespace quivora

@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "engine/forecast.h"
+#include "engine/forecast_run.h"
 #include "shell/run_state.h"
 
 namespace quivora {
@@ -35,11 +36,6 @@ inline constexpr std::array<float, 11> kGraphBandFrequencies = {
 
 // Every colour number replaced by itself modulo 8 (the 4-colour mode).
 void ReduceGraphColours(GraphColours& colours);
-
-// The time step of the day loop. Steps finer than a quarter hour (and zero,
-// negative or unreadable steps, which would never end the loop) are taken as
-// a quarter hour, the finest grid the forecast slots hold.
-float GraphTimeStep(float timeIncrement);
 
 struct GraphLayout {
   GraphMonitor monitor = GraphMonitor::Ega25;

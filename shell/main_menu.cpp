@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/make_forecast.h"
+#include "forecast/forecast_formats.h"
 #include "forecast/saved_forecasts.h"
 #include "reference/reference_viewers.h"
 #include "shell/settings_commands.h"
@@ -38,7 +38,7 @@ constexpr int kExitMenu = 4;
 // The operations behind the menu items; a separator has no entry and does
 // nothing when chosen. Wrapped operations get the screen under them back.
 constexpr MenuCommand kCommands[] = {
-    {0, 1, false, &MakeForecast},
+    {0, 1, false, &MakeForecastInFormat},
     {0, 2, true, &RetrieveForecast},
     {0, 3, true, &SaveLastForecast},
     {0, 4, true, &DeleteForecast},

@@ -9,4 +9,17 @@ void SeedWorkingValues(RunState& state) {
   state.forecastAIndex = state.settings.aIndex;
 }
 
+ForecastInputs ForecastInputsFor(const RunState& state) {
+  ForecastInputs in;
+  in.homeLatitude = state.homeLatitude;
+  in.homeLongitude = state.homeLongitude;
+  in.utcOffset = state.settings.utcOffset;
+  in.timeZoneName = state.settings.timeZoneName;
+  in.date = state.workingDate.substr(0, 5);
+  in.flux = state.forecastFlux;
+  in.aIndex = state.forecastAIndex;
+  in.timeIncrement = state.settings.timeIncrement;
+  return in;
+}
+
 }  // namespace quivora

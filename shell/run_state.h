@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/display_config.h"
 #include "engine/forecast.h"
+#include "engine/forecast_run.h"
 #include "shell/settings.h"
 #include "world/projection.h"
 #include "world/targets.h"
@@ -52,5 +53,9 @@ struct RunState {
 
 // Copies the settings' values into the working values (after loading).
 void SeedWorkingValues(RunState& state);
+
+// The inputs of a forecast run from the run state; the forecast date is the
+// first five characters of the working date.
+ForecastInputs ForecastInputsFor(const RunState& state);
 
 }  // namespace quivora

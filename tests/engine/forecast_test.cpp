@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/forecast.h"
 #include "engine/forecast_run.h"
 
@@ -134,6 +137,106 @@ TEST_F(ForecastRun, GraphWithTwoHourStepFillsEveryEighthSlot) {
   ForecastStep(forecast, in, target, 30, 120);  // a slot beyond the arrays is ignored
   EXPECT_EQ(forecast.hpf, before.hpf);
   EXPECT_EQ(forecast.luf, before.luf);
+}
+
+// What a run showed: the steps' times and slots, where each day began and
+// ended, and the HPF of each step as it stood when the step was shown.
+class RecordingView : public ForecastRunView {
+ public:
+  void Begin(const Forecast& f, const TargetEntry& t) override {
+    events.push_back("begin " + t.label + " " + f.targetLabel);
+  }
+  bool BreakOff() override { return ++polls == breakAtPoll; }
+  void Stepped(const Forecast& f, float t, int slot) override {
+    times.push_back(t);
+    slots.push_back(slot);
+    hpf.push_back(f.hpf[static_cast<std::size_t>(slot)]);
+  }
+  bool End(const Forecast&, DayEnd end) override {
+    events.push_back(end == DayEnd::Complete ? "complete" : "broken off");
+    return end == DayEnd::Complete;
+  }
+  int polls = 0;
+  int breakAtPoll = 0;  // 0: never
+  std::vector<std::string> events;
+  std::vector<float> times;
+  std::vector<int> slots;
+  std::vector<float> hpf;
+};
+
+TEST_F(ForecastRun, RunStepsThroughTheLayoutsDay) {
+  struct Case {
+    bool graph;
+    float increment;
+    std::size_t steps;
+    float lastTime;
+    int lastSlot;
+  };
+  const Case cases[] = {
+      {false, 2.0f, 25, 24.0f, 24},   // hourly, whatever the increment
+      {true, 0.25f, 97, 24.0f, 96},
+      {true, 3.0f, 9, 24.0f, 96},
+      {true, 0.0f, 97, 24.0f, 96},    // a step that would never end the day: a quarter hour
+      {true, -1.0f, 97, 24.0f, 96},
+      {true, 5.0f, 5, 20.0f, 80},     // the day ends before 24
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "graph " << c.graph << " increment " << c.increment);
+    in.timeIncrement = c.increment;
+    RecordingView view;
+    Forecast f;
+    EXPECT_EQ(RunForecastDay(f, in, target, c.graph, view), DayEnd::Complete);
+    ASSERT_EQ(view.times.size(), c.steps);
+    EXPECT_EQ(view.times.back(), c.lastTime);
+    EXPECT_EQ(view.slots.back(), c.lastSlot);
+    EXPECT_EQ(view.polls, static_cast<int>(c.steps));
+    EXPECT_EQ(view.events, std::vector<std::string>{"begin " + target.label + " " + target.label});
+    for (std::size_t i = 0; i < c.steps; ++i) {
+      EXPECT_EQ(view.slots[i], SlotOf(view.times[i], c.graph));
+      EXPECT_GT(view.hpf[i], 0.0f) << "step " << i << " shown before it was computed";
+    }
+  }
+}
+
+// The graph's time adds up step by step: an increment that is not exact in
+// binary lands where the repeated sums do, not on multiples of it.
+TEST_F(ForecastRun, GraphTimeAccumulates) {
+  in.timeIncrement = 3.29f;
+  RecordingView view;
+  Forecast f;
+  RunForecastDay(f, in, target, true, view);
+  float t = 0.0f;
+  for (float shown : view.times) {
+    EXPECT_EQ(shown, t);
+    t += 3.29f;
+  }
+  EXPECT_EQ(view.times.size(), 8u);
+}
+
+TEST_F(ForecastRun, BreakingOffEndsTheDayAndTheViewEndsTheRun) {
+  ForecastTargets targets;
+  TargetEntry second = target;
+  second.label = "DL    - Germany";
+  targets.entries[1] = target;
+  targets.entries[2] = second;
+  targets.count = 2;
+
+  RecordingView complete;
+  Forecast f;
+  RunForecast(f, in, targets, false, complete);
+  EXPECT_EQ(complete.events, (std::vector<std::string>{"begin " + target.label + " " + target.label, "complete",
+                                                        "begin " + second.label + " " + second.label, "complete"}));
+  EXPECT_EQ(complete.times.size(), 50u);
+
+  // Broken off before the fourth step of the first target: three steps, and no second target.
+  RecordingView broken;
+  broken.breakAtPoll = 4;
+  Forecast g;
+  ClearForecastValues(g);
+  RunForecast(g, in, targets, false, broken);
+  EXPECT_EQ(broken.events, (std::vector<std::string>{"begin " + target.label + " " + target.label, "broken off"}));
+  EXPECT_EQ(broken.times.size(), 3u);
+  EXPECT_EQ(g.hpf[3], 0.0f);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "console/screen_dump.h"
 #include "engine/make_forecast.h"
+#include "forecast/forecast_formats.h"
 #include "tests/screens/screens_support.h"
 
 namespace quivora::screens_test {
@@ -68,7 +69,7 @@ class MakeForecastTest : public ScreenTest {
 
 TEST_F(MakeForecastTest, ValueDialogsRefuseSilentlyAndTheLabelsFollow) {
   Start("Down Down Down Enter \"13-01\" Enter");
-  EXPECT_FALSE(Run(MakeForecast));  // ends in the field shown again
+  EXPECT_FALSE(Run(MakeForecastInFormat));  // ends in the field shown again
   EXPECT_EQ(Cut(10, 29, 52), "╔══════════════════════╗");
   EXPECT_EQ(Cut(11, 29, 52), "║ Please enter the     ║");
   EXPECT_EQ(Cut(12, 29, 52), "║ forecast date:       ║");
@@ -79,7 +80,7 @@ TEST_F(MakeForecastTest, ValueDialogsRefuseSilentlyAndTheLabelsFollow) {
   Start("Down Down Down Enter \"13-01\" Enter \"3/5\" Enter "
         "Down Enter \"64\" Enter \"210\" Enter "
         "Down Enter \"7.5\" Enter \"100\" Enter");
-  EXPECT_FALSE(Run(MakeForecast));  // ends in the menu
+  EXPECT_FALSE(Run(MakeForecastInFormat));  // ends in the menu
   EXPECT_EQ(state().workingDate, "03-05");
   EXPECT_EQ(state().forecastFlux, 210.0f);
   EXPECT_EQ(state().forecastAIndex, 100.0f);
@@ -95,7 +96,7 @@ TEST_F(MakeForecastTest, EscapeLeavesForecastAndScreenUntouched) {
   state().forecast.targetLabel = "earlier";
   state().forecast.hpf[3] = 1.5f;
   const std::string before = ScreenText(con());
-  EXPECT_TRUE(Run(MakeForecast));
+  EXPECT_TRUE(Run(MakeForecastInFormat));
   EXPECT_EQ(ScreenText(con()), before);
   EXPECT_EQ(state().forecast.targetLabel, "earlier");
   EXPECT_EQ(state().forecast.hpf[3], 1.5f);
@@ -104,13 +105,13 @@ TEST_F(MakeForecastTest, EscapeLeavesForecastAndScreenUntouched) {
 
 TEST_F(MakeForecastTest, PrefixPickRunsTheTableAndRestoresTheScreen) {
   Start("Enter \"g\" Enter Wait 5000");
-  EXPECT_FALSE(Run(MakeForecast));  // ends at the table's closing prompt
+  EXPECT_FALSE(Run(MakeForecastInFormat));  // ends at the table's closing prompt
   EXPECT_EQ(Row(3), "TO: G      - England");
   EXPECT_EQ(Row(25), "                        Any key to continue ...");
 
   Start("Enter \"g\" Enter Wait 5000 q");
   const std::string before = ScreenText(con());
-  EXPECT_TRUE(Run(MakeForecast));
+  EXPECT_TRUE(Run(MakeForecastInFormat));
   EXPECT_EQ(ScreenText(con()), before);
   const Forecast& f = state().forecast;
   EXPECT_EQ(f.targetLabel, state().targetTable.entries[2].label);
@@ -121,7 +122,7 @@ TEST_F(MakeForecastTest, PrefixPickRunsTheTableAndRestoresTheScreen) {
 
 TEST_F(MakeForecastTest, ListPickRunsTheTable) {
   Start("Down Enter Down Enter Wait 5000");
-  EXPECT_FALSE(Run(MakeForecast));
+  EXPECT_FALSE(Run(MakeForecastInFormat));
   EXPECT_EQ(Row(3), "TO: G      - England");
 }
 
@@ -139,7 +140,7 @@ TEST_F(MakeForecastTest, FormatChoosesTheDisplay) {
     state().forecast.hpf[3] = 1.5f;
     state().forecast.luf[60] = 2.5f;
     const std::string before = ScreenText(con());
-    EXPECT_TRUE(Run(MakeForecast)) << c.format;
+    EXPECT_TRUE(Run(MakeForecastInFormat)) << c.format;
     EXPECT_EQ(ScreenText(con()), before) << c.format;
     EXPECT_EQ(state().forecast.targetLabel, "earlier") << c.format;
     EXPECT_EQ(state().forecast.hpf[3], 0.0f) << c.format;
@@ -148,13 +149,13 @@ TEST_F(MakeForecastTest, FormatChoosesTheDisplay) {
 
   Start("Enter \"g\" Enter Wait 5000");
   state().settings.forecastFormat = "TEXT";
-  EXPECT_FALSE(Run(MakeForecast));
+  EXPECT_FALSE(Run(MakeForecastInFormat));
   EXPECT_EQ(Row(1), "                     Quivora III Text Propagation Forecast");
 
   // The graph fills the quarter-hour slots of its own time step.
   Start("Enter \"g\" Enter Wait 5000");
   state().settings.forecastFormat = "GRAPH";
-  EXPECT_FALSE(Run(MakeForecast));
+  EXPECT_FALSE(Run(MakeForecastInFormat));
   EXPECT_NE(con().Mode(), ScreenMode::Text80x25);
   EXPECT_GT(state().forecast.hpf[96], 0.0f);
   EXPECT_EQ(state().forecast.hpf[2], 0.0f);

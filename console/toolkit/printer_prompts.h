@@ -1,0 +1,18 @@
+// The two prompts every forecast screen ends with: the wait that may print
+// the screen, and the message when the printer did not take it.
+#pragma once
+
+#include "console/console.h"
+#include "console/display_config.h"
+
+namespace quivora {
+
+// "Any key to continue ..." at row 25, then the wait for a key; "P" or "p"
+// first prints the text screen on the printer.
+void ContinueOrPrint(Console& con, const DisplayConfig& cfg);
+
+// The DOS version gave no sign of a printer that was not ready; a message box
+// on the text screen says so, removed by the next key or click.
+void ReportPrinterNotReady(Console& con, const DisplayConfig& cfg);
+
+}  // namespace quivora
