@@ -271,4 +271,14 @@ int RoundEven(double value) {
   return static_cast<int>(rounded);
 }
 
+std::string OutsideRangeText(int line, std::string_view what, ValueRange range) {
+  const auto text = [](float value) {
+    std::string shown = NumberText(value);
+    if (!shown.empty() && shown.front() == ' ') shown.erase(0, 1);
+    return shown;
+  };
+  return "line " + std::to_string(line) + ", " + std::string(what) + ", is outside " + text(range.low) + " to " +
+         text(range.high) + ".";
+}
+
 }  // namespace quivora

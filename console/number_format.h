@@ -62,4 +62,17 @@ std::string NumberRow(std::span<const float> values);
 // Round to nearest, ties to even, as the PC's conversions to integer did.
 int RoundEven(double value);
 
+// The values a number field of a data file may hold: what the dialog that
+// sets it accepts (or, for values no dialog sets, what the screens that show
+// them can show). Anything else, infinities and NaN included, marks the file
+// as damaged rather than garbling a screen.
+struct ValueRange {
+  float low = 0.0f;
+  float high = 0.0f;
+  bool Holds(float value) const { return value >= low && value <= high; }
+};
+
+// "line 3, the latitude, is outside -99.9 to 999.9."
+std::string OutsideRangeText(int line, std::string_view what, ValueRange range);
+
 }  // namespace quivora

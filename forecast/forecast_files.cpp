@@ -79,6 +79,18 @@ std::optional<std::vector<float>> NumbersOf(std::string_view line, std::size_t c
 
 std::int16_t FlagOf(float value) { return value != 0.0f ? static_cast<std::int16_t>(kTrue) : static_cast<std::int16_t>(kFalse); }
 
+// What each number of a forecast file may hold: the time increments of the
+// settings, frequencies and a path as the screens can show them, flux and
+// A-index as Make Forecast takes them (five digits), the target's hour offset
+// as written (0 to 23), flags in 16 bits.
+constexpr ValueRange kIncrementRange{0.0f, 4.0f};
+constexpr ValueRange kFrequencyRange{-999.9f, 999.9f};
+constexpr ValueRange kFlagRange{-32768.0f, 32767.0f};
+constexpr ValueRange kBearingRange{-360.0f, 360.0f};
+constexpr ValueRange kDistanceRange{0.0f, 99999.0f};
+constexpr ValueRange kSolarRange{0.0f, 99999.0f};
+constexpr ValueRange kHourOffsetRange{0.0f, 23.0f};
+
 // Reads the lines in order, keeping the first error.
 class LineReader {
  public:
@@ -93,17 +105,23 @@ class LineReader {
     return lines_[static_cast<std::size_t>(at_ - 1)];
   }
 
-  std::vector<float> Numbers(std::size_t count, std::string_view what) {
+  std::vector<float> Numbers(std::size_t count, std::string_view what, ValueRange range) {
     if (!Next()) return std::vector<float>(count, 0.0f);
     std::optional<std::vector<float>> values = NumbersOf(lines_[static_cast<std::size_t>(at_ - 1)], count);
     if (!values) {
       Fail("line " + std::to_string(at_) + " should hold " + std::string(what) + ".");
       return std::vector<float>(count, 0.0f);
     }
+    for (const float value : *values) {
+      if (!range.Holds(value)) {
+        Fail(OutsideRangeText(at_, what, range));
+        return std::vector<float>(count, 0.0f);
+      }
+    }
     return *values;
   }
 
-  float Number(std::string_view what) { return Numbers(1, what)[0]; }
+  float Number(std::string_view what, ValueRange range) { return Numbers(1, what, range)[0]; }
 
   void Fail(const std::string& what) { error_ = fileName_ + ": " + what; }
 
@@ -211,22 +229,22 @@ ForecastFileResult ParseForecastFile(std::string_view bytes, std::string_view fi
   file.targetLabel = in.Text();
   // An empty label would read as "no forecast"; no save ever writes one.
   if (!in.Failed() && file.targetLabel.empty()) in.Fail("line 1 should hold the target's label.");
-  file.timeIncrement = in.Number("the time increment");
+  file.timeIncrement = in.Number("the time increment", kIncrementRange);
   const int rows = ForecastFileRows(kind);
   for (int k = 0; k < rows && !in.Failed(); ++k) {
-    const std::vector<float> v = in.Numbers(4, "the four frequencies of a time step");
+    const std::vector<float> v = in.Numbers(4, "the four frequencies of a time step", kFrequencyRange);
     file.rows.push_back({v[0], v[1], v[2], v[3]});
   }
   in.Text();  // the empty line: read and ignored
-  const std::vector<float> flags = in.Numbers(5, "the five monitor flags");
+  const std::vector<float> flags = in.Numbers(5, "the five monitor flags", kFlagRange);
   file.flags = MonitorFlags{FlagOf(flags[0]), FlagOf(flags[1]), FlagOf(flags[2]), FlagOf(flags[3]),
                             FlagOf(flags[4])};
-  file.bearing = in.Number("the bearing");
-  file.distance = in.Number("the distance");
+  file.bearing = in.Number("the bearing", kBearingRange);
+  file.distance = in.Number("the distance", kDistanceRange);
   file.date = in.Text();
-  file.flux = in.Number("the flux");
-  file.aIndex = in.Number("the A-index");
-  file.targetHourOffset = in.Number("the target hour offset");
+  file.flux = in.Number("the flux", kSolarRange);
+  file.aIndex = in.Number("the A-index", kSolarRange);
+  file.targetHourOffset = in.Number("the target hour offset", kHourOffsetRange);
   file.zoneLabel = in.Text();
   if (in.Failed()) return ForecastFileResult{std::nullopt, in.Error()};
   return ForecastFileResult{std::move(file), ""};

@@ -1,5 +1,6 @@
 #include "shell/settings.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -13,15 +14,39 @@ namespace {
 constexpr const char* kSettingsFile = "DEFAULTS.DAT";
 
 // Integer fields and flags: the line's value rounded to nearest, halves to
-// even, held within the field's 16 bits.
-std::int16_t ReadInteger(std::string_view line) {
-  const int value = RoundEven(ReadNumber(line));
-  if (value > INT16_MAX) return INT16_MAX;
-  if (value < INT16_MIN) return INT16_MIN;
-  return static_cast<std::int16_t>(value);
-}
+// even (the line's range keeps it within the field's 16 bits).
+std::int16_t ReadInteger(std::string_view line) { return static_cast<std::int16_t>(RoundEven(ReadNumber(line))); }
 
 std::string IntegerText(std::int16_t value) { return NumberText(static_cast<float>(value)); }
+
+// The numeric lines and the values each may hold: the dialogs' own limits
+// (the Latitude field's "###.#", the five digits typed for flux and A-index,
+// the three-character UTC offset), from 0 (a line without a number) to the
+// largest entry for a setting chosen from a list, and 16 bits for the
+// integers no dialog sets.
+struct NumericLine {
+  int line;
+  const char* what;
+  ValueRange range;
+  bool integer = false;  // taken rounded, so a flag of -1.4 is still a flag
+};
+constexpr float kInt16Low = -32768.0f;
+constexpr float kInt16High = 32767.0f;
+constexpr NumericLine kNumericLines[] = {
+    {3, "the latitude", {-99.9f, 999.9f}},
+    {5, "the longitude", {-999.9f, 9999.9f}},
+    {7, "the UTC offset", {-99.0f, 99.0f}},
+    {9, "the grayline width", {0.0f, 60.0f}, true},
+    {10, "the time increment", {0.0f, 4.0f}},
+    {11, "the A-index", {0.0f, 99999.0f}},
+    {12, "the licence class", {kInt16Low, kInt16High}, true},
+    {13, "the solar flux", {0.0f, 99999.0f}},
+    {14, "a monitor flag", {kInt16Low, kInt16High}, true},
+    {15, "a monitor flag", {kInt16Low, kInt16High}, true},
+    {16, "a monitor flag", {kInt16Low, kInt16High}, true},
+    {17, "a monitor flag", {kInt16Low, kInt16High}, true},
+    {18, "the graphics flag", {kInt16Low, kInt16High}, true},
+};
 
 }  // namespace
 
@@ -32,6 +57,14 @@ SettingsResult ParseSettings(std::string_view bytes, std::string_view fileName) 
     result.error = std::string(fileName) + " has " + std::to_string(lines.size()) + " lines; " +
                    std::to_string(kSettingsLines) + " are needed";
     return result;
+  }
+  for (const NumericLine& numeric : kNumericLines) {
+    const float value = ReadNumber(lines[static_cast<std::size_t>(numeric.line - 1)]);
+    const float taken = numeric.integer ? std::nearbyint(value) : value;
+    if (!numeric.range.Holds(taken)) {
+      result.error = std::string(fileName) + ": " + OutsideRangeText(numeric.line, numeric.what, numeric.range);
+      return result;
+    }
   }
   Settings s;
   s.callSign = lines[0];

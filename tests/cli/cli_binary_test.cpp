@@ -171,6 +171,26 @@ TEST_F(CliBinary, RunTimeFailuresExitOneAndNameTheCause) {
   EXPECT_EQ(allGiven.status, 0) << allGiven.err;
 }
 
+// The interactive program's rule: a DEFAULTS.DAT value outside its range
+// is refused with the file and line, whichever subcommand reads it.
+TEST_F(CliBinary, AnOutOfRangeDefaultIsRefusedNamingTheLine) {
+  TempDir folder;
+  std::string defaults = ReadWhole(Work() / "DEFAULTS.DAT");
+  std::size_t at = 0;
+  for (int line = 1; line < 13; ++line) at = defaults.find("\r\n", at) + 2;
+  defaults.replace(at, defaults.find("\r\n", at) - at, " 1E+39");
+  WriteWhole(folder.path() / "DEFAULTS.DAT", defaults);
+  fs::copy_file(Work() / "TARGETS.DAT", folder.path() / "TARGETS.DAT");
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"forecast", "--to", "W6"},
+                                                std::vector<std::string>{"path", "--to", "W6"}}) {
+    RunResult r = RunQuivora(args, folder.path());
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.out, "") << args[0];
+    EXPECT_NE(r.err.find("DEFAULTS.DAT: line 13, the solar flux, is outside 0 to 99999."), std::string::npos)
+        << r.err;
+  }
+}
+
 TEST_F(CliBinary, PathShortAndLong) {
   RunResult text = Run({"path", "--home", "42,85", "--to", "52,0"});
   ASSERT_EQ(text.status, 0) << text.err;

@@ -119,14 +119,54 @@ TEST(Settings, IntegerFieldsRoundToEvenAndGarbageReadsZero) {
     std::int16_t value;
   };
   const Case cases[] = {{"2.5", 2}, {"3.5", 4}, {"-0.5", 0}, {"-1.5", -2}, {"abc", 0},
-                        {"", 0},    {"1E9", 32767}, {"-1E9", -32768}, {" 45 minutes", 45}};
+                        {"", 0},    {"60.4", 60}, {" 45 minutes", 45}};
   for (const Case& c : cases) {
     std::string bytes;
-    for (int line = 1; line <= kSettingsLines; ++line) bytes += (line == 9 ? std::string(c.line) : "0") + "\r\n";
+    for (int line = 1; line <= kSettingsLines; ++line) bytes += (line == 12 ? std::string(c.line) : "0") + "\r\n";
     const SettingsResult result = ParseSettings(bytes);
-    ASSERT_TRUE(result.settings);
-    EXPECT_EQ(result.settings->graylineWidth, c.value) << c.line;
+    ASSERT_TRUE(result.settings) << result.error;
+    EXPECT_EQ(result.settings->licenceClass, c.value) << c.line;
     EXPECT_EQ(result.settings->timeIncrement, 0.0f);
+  }
+}
+
+// A number no dialog could have stored, or no screen could show, makes the
+// file damaged: the error names the file, the line and what it may hold.
+TEST(Settings, NumbersOutsideTheirRangeAreErrorsNamingFileAndLine) {
+  struct Case {
+    int line;
+    const char* text;
+    const char* error;  // empty: accepted
+  };
+  const Case cases[] = {
+      {3, "1e999", "line 3, the latitude, is outside -99.9 to 999.9."},
+      {3, "999.9", ""},
+      {3, "-100", "line 3, the latitude, is outside -99.9 to 999.9."},
+      {5, "-1000", "line 5, the longitude, is outside -999.9 to 9999.9."},
+      {5, "9999.9", ""},
+      {7, "100", "line 7, the UTC offset, is outside -99 to 99."},
+      {7, "-12", ""},
+      {9, "61", "line 9, the grayline width, is outside 0 to 60."},
+      {10, "8", "line 10, the time increment, is outside 0 to 4."},
+      {10, "-.25", "line 10, the time increment, is outside 0 to 4."},
+      {11, "1E9", "line 11, the A-index, is outside 0 to 99999."},
+      {12, "1E9", "line 12, the licence class, is outside -32768 to 32767."},
+      {13, "3.402823E+38", "line 13, the solar flux, is outside 0 to 99999."},
+      {13, "99999", ""},
+      {14, "-1E9", "line 14, a monitor flag, is outside -32768 to 32767."},
+      {18, "-1.4", ""},
+      {18, "40000", "line 18, the graphics flag, is outside -32768 to 32767."},
+  };
+  for (const Case& c : cases) {
+    std::string bytes;
+    for (int line = 1; line <= kSettingsLines; ++line) bytes += (line == c.line ? std::string(c.text) : "0") + "\r\n";
+    const SettingsResult result = ParseSettings(bytes, "/work/DEFAULTS.DAT");
+    if (*c.error == '\0') {
+      EXPECT_TRUE(result.settings) << c.line << " " << c.text << ": " << result.error;
+    } else {
+      EXPECT_FALSE(result.settings) << c.line << " " << c.text;
+      EXPECT_EQ(result.error, std::string("/work/DEFAULTS.DAT: ") + c.error);
+    }
   }
 }
 

@@ -231,15 +231,41 @@ TEST(ParseForecastFile, DamagedFilesGiveAnErrorNamingFileAndLine) {
   }
 }
 
-TEST(ParseForecastFile, HugeNumbersReadAsTheLargestSingle) {
-  std::vector<std::string> lines = SplitLines(Fixture("R1FJ0718.FCT"));
-  lines[2] = " 1E+99 -1E+99 0 0";
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  const ForecastFileResult read = ParseForecastFile(bytes, "R1FJ0718.FCT");
-  ASSERT_TRUE(read.file) << read.error;
-  EXPECT_EQ(read.file->rows[0][0], std::numeric_limits<float>::max());
-  EXPECT_EQ(read.file->rows[0][1], -std::numeric_limits<float>::max());
+// A value that cannot be shown (a frequency of 1E+99, a flux beyond what Make
+// Forecast takes, an hour offset past 23) makes the file damaged, named by
+// its line; values at the edges still read.
+TEST(ParseForecastFile, NumbersOutsideTheirRangeAreErrorsNamingTheLine) {
+  const std::vector<std::string> fixture = SplitLines(Fixture("R1FJ0718.FCT"));
+  struct Case {
+    std::size_t index;  // 0-based line
+    const char* text;
+    const char* error;  // empty: read
+  };
+  const Case cases[] = {
+      {1, " 5 ", "line 2, the time increment, is outside 0 to 4."},
+      {2, " 1E+99 -1E+99 0 0", "line 3, the four frequencies of a time step, is outside -999.9 to 999.9."},
+      {2, " 999.9 -999.9 0 0", ""},
+      {28, "-1 0 0 0 1E+09", "line 29, the five monitor flags, is outside -32768 to 32767."},
+      {29, " 400 ", "line 30, the bearing, is outside -360 to 360."},
+      {30, "-1 ", "line 31, the distance, is outside 0 to 99999."},
+      {32, " 3.402823E+38 ", "line 33, the flux, is outside 0 to 99999."},
+      {33, "-5 ", "line 34, the A-index, is outside 0 to 99999."},
+      {34, " 24 ", "line 35, the target hour offset, is outside 0 to 23."},
+      {34, " 23 ", ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = fixture;
+    lines.at(c.index) = c.text;
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    const ForecastFileResult read = ParseForecastFile(bytes, "R1FJ0718.FCT");
+    if (*c.error == '\0') {
+      EXPECT_TRUE(read.file) << c.text << ": " << read.error;
+    } else {
+      EXPECT_FALSE(read.file) << c.text;
+      EXPECT_EQ(read.error, std::string("R1FJ0718.FCT: ") + c.error);
+    }
+  }
 }
 
 TEST(ApplyForecastValues, TableFileLeavesTheLaterSlotsAndTheHeader) {

@@ -125,6 +125,18 @@ TEST_F(ShellTest, MissingStartUpFilesStopWithAMessageNamingTheFile) {
   }
 }
 
+// A DEFAULTS.DAT with a number that cannot be shown stops the start-up as a
+// damaged one does, naming the file and the line.
+TEST_F(ShellTest, AnOutOfRangeSettingStopsTheStartUp) {
+  std::string defaults = ReadAll(dir_ / "DEFAULTS.DAT");
+  const std::size_t third = defaults.find("\r\n", defaults.find("\r\n") + 2) + 2;
+  defaults.replace(third, defaults.find("\r\n", third) - third, "1e999");
+  { std::ofstream(dir_ / "DEFAULTS.DAT", std::ios::binary | std::ios::trunc) << defaults; }
+  EXPECT_EQ(Run(""), 1);
+  EXPECT_NE(error_.find("DEFAULTS.DAT: line 3, the latitude, is outside -99.9 to 999.9."), std::string::npos)
+      << error_;
+}
+
 TEST_F(ShellTest, AnUnreadableTargetLineIsReportedAndSkipped) {
   std::string targets = ReadAll(dir_ / "TARGETS.DAT");
   targets = "AAA             Nowhere" + std::string("\r\n") + targets;
