@@ -10,6 +10,7 @@
 //               a set bit is colour 1
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,6 +23,10 @@ inline constexpr int kCgaPictureHeight = 200;
 
 // Pixels (640 x 200 colour indices 0/1, row-major) of a picture file, or
 // nothing when the header is wrong or the file too short to hold every row.
+// The largest picture file there can be: the header and the most its 16-bit
+// length can declare, with an end-of-file mark.
+inline constexpr std::size_t kMaxPictureFileBytes = 7 + 0xFFFF + 1;
+
 std::optional<std::vector<std::uint8_t>> DecodeCgaPicture(std::span<const std::uint8_t> file);
 
 // The picture file of 640 x 200 pixels (any non-zero pixel is lit).

@@ -105,16 +105,39 @@ std::string ResolveCaseless(const std::string& dir, const std::string& name) {
   return exact;
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-  // Only plain files: a pipe would block for ever and a device never ends.
+FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes) {
+  FileBytes result;
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
+  const fs::file_status status = fs::status(path, ec);
+  if (!fs::exists(status)) {
+    result.error = "Cannot find " + path;
+    return result;
+  }
+  // Only plain files: a pipe would block for ever and a device never ends.
+  if (!fs::is_regular_file(status)) {
+    result.error = "Cannot read " + path;
+    return result;
+  }
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > maxBytes) {
+    result.tooLarge = true;
+    result.error = path + " is too large (" + std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) +
+                   " are read)";
+    return result;
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+  if (in) {
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.bad()) {
+      result.bytes = std::move(bytes);
+      return result;
+    }
+  }
+  result.error = "Cannot read " + path;
+  return result;
 }
+
+std::optional<std::string> ReadFileBytes(const std::string& path) { return ReadDataFile(path).bytes; }
 
 bool IsReadOnlyFile(const std::string& path) {
   struct stat info {};

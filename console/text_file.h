@@ -2,6 +2,7 @@
 // expect them, safely on today's systems.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,7 +18,22 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 // of exactly that name exists. Returns dir/name when nothing matches.
 std::string ResolveCaseless(const std::string& dir, const std::string& name);
 
-// Whole file, or nothing when it cannot be opened or read.
+// The largest text data file read: far beyond any of the program's formats
+// (600 targets are under 50 KB), and small enough to refuse a wrong file at once.
+inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
+
+struct FileBytes {
+  std::optional<std::string> bytes;
+  std::string error;  // when bytes is empty: "Cannot find PATH", "Cannot read PATH" or "PATH is too large ..."
+  bool tooLarge = false;
+};
+
+// Whole plain file of at most maxBytes. A larger one is refused from its
+// size, before anything is read.
+FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes = kMaxTextFileBytes);
+
+// Whole file, or nothing when it cannot be opened or read or is larger than
+// kMaxTextFileBytes.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
 // True when path is an existing file its owner protected from writing: the

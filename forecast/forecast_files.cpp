@@ -251,9 +251,14 @@ ForecastFileResult ParseForecastFile(std::string_view bytes, std::string_view fi
 }
 
 ForecastFileResult LoadForecastFile(const std::string& dir, const std::string& fileName) {
-  const std::optional<std::string> bytes = ReadFileBytes(ResolveCaseless(dir, fileName));
-  if (!bytes) return ForecastFileResult{std::nullopt, fileName + ": the file cannot be read."};
-  return ParseForecastFile(*bytes, fileName);
+  // Even the 108 lines of a graph file are a few kilobytes.
+  constexpr std::uintmax_t kMaxForecastFileBytes = 1u << 20;
+  const FileBytes read = ReadDataFile(ResolveCaseless(dir, fileName), kMaxForecastFileBytes);
+  if (!read.bytes) {
+    return ForecastFileResult{std::nullopt, fileName + (read.tooLarge ? ": the file is too large to be a forecast."
+                                                                 : ": the file cannot be read.")};
+  }
+  return ParseForecastFile(*read.bytes, fileName);
 }
 
 void ApplyForecastValues(const ForecastFile& file, Forecast& forecast) {

@@ -120,15 +120,9 @@ std::string FormatSettings(const Settings& s) {
 
 SettingsResult LoadSettings(const std::string& dir) {
   const std::string path = ResolveCaseless(dir, kSettingsFile);
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) {
-    std::error_code ec;
-    SettingsResult result;
-    result.error = std::filesystem::exists(path, ec) ? "Cannot read " + path
-                                                      : "Cannot find " + path;
-    return result;
-  }
-  return ParseSettings(*bytes, path);
+  FileBytes read = ReadDataFile(path);
+  if (!read.bytes) return SettingsResult{std::nullopt, read.error};
+  return ParseSettings(*read.bytes, path);
 }
 
 std::string SaveSettings(const Settings& settings, const std::string& dir) {

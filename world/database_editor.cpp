@@ -107,12 +107,12 @@ void ReportSkippedTargets(Console& con, const TargetsResult& targets) {
 void EditDatabase(RunState& state) {
   Console& con = state.console;
   const std::string path = ResolveCaseless(state.workDir, kTargetsFile);
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) {
-    ShowMessage(state, "Cannot open " + path + " for reading.");
+  const FileBytes read = ReadDataFile(path);
+  if (!read.bytes) {
+    ShowMessage(state, read.tooLarge ? read.error + "." : "Cannot open " + path + " for reading.");
     return;
   }
-  DatabaseText text = SplitDatabase(*bytes);
+  DatabaseText text = SplitDatabase(*read.bytes);
   if (!text.overflow.empty()) {
     ShowMessage(state, "TARGETS.DAT has more than 600 lines. Only the first 600 can be edited; "
                        "saving keeps the others after them.");

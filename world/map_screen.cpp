@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/number_format.h"
+#include "console/picture.h"
 #include "console/text_file.h"
 #include "world/projection.h"
 #include "world/sun.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kMapPicture = "worldmap.pic";
 constexpr std::string_view kNoMapNote = "No map: worldmap.pic is missing or unreadable";
+constexpr std::string_view kMapTooLargeNote = "No map: worldmap.pic is too large to be a map picture";
 
 // Text on the map is drawn in the foreground colour over background cells,
 // so it reads the same over land, sea and rings.
@@ -164,12 +166,12 @@ bool OpenMapScreen(RunState& state) {
   Console& con = state.console;
   con.SetMode(ScreenMode::Graphics2);
   con.Color(kMapTextColour, kMapBackColour);
-  const std::optional<std::string> bytes = ReadFileBytes(ResolveCaseless(state.workDir, kMapPicture));
-  if (bytes) {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-    if (con.LoadPicture(std::span<const std::uint8_t>(data, bytes->size()))) return true;
+  const FileBytes read = ReadDataFile(ResolveCaseless(state.workDir, kMapPicture), kMaxPictureFileBytes);
+  if (read.bytes) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(read.bytes->data());
+    if (con.LoadPicture(std::span<const std::uint8_t>(data, read.bytes->size()))) return true;
   }
-  con.WriteAt(1, 3, kNoMapNote, con.CurrentAttr());
+  con.WriteAt(1, 3, read.tooLarge ? kMapTooLargeNote : kNoMapNote, con.CurrentAttr());
   return false;
 }
 

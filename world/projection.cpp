@@ -66,13 +66,13 @@ PixelsResult ParsePixels(std::string_view bytes) {
 
 PixelsResult LoadPixels(const std::string& dir) {
   const std::string path = ResolveCaseless(dir, "PIXELS.DAT");
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) {
+  FileBytes read = ReadDataFile(path);
+  if (!read.bytes) {
     PixelsResult result;
-    result.error = "Cannot read PIXELS.DAT (" + path + ")";
+    result.error = read.error;
     return result;
   }
-  return ParsePixels(*bytes);
+  return ParsePixels(*read.bytes);
 }
 
 std::int16_t RowToLat(const PixelLatitudes& table, int y) {

@@ -110,14 +110,13 @@ TargetsResult ParseTargets(std::string_view bytes) {
 
 TargetsResult LoadTargets(const std::string& dir) {
   const std::string path = ResolveCaseless(dir, kTargetsFile);
-  const std::optional<std::string> bytes = ReadFileBytes(path);
-  if (!bytes) {
-    std::error_code ec;
+  FileBytes read = ReadDataFile(path);
+  if (!read.bytes) {
     TargetsResult result;
-    result.error = std::filesystem::exists(path, ec) ? "Cannot read " + path : "Cannot find " + path;
+    result.error = read.error;
     return result;
   }
-  return ParseTargets(*bytes);
+  return ParseTargets(*read.bytes);
 }
 
 std::string TargetKey(const TargetTable& table, int index) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 
 #include "console/backends/terminal/frame_cells.h"
 #include "console/backends/terminal/screen_painter.h"
+#include "console/picture.h"
 #include "console/screen_dump.h"
+#include "console/text_file.h"
 #include "data/shipped_data.h"
 #include "shell/startup.h"
 
@@ -136,5 +139,20 @@ BENCHMARK_CAPTURE(BM_PaintMainMenuMove, ExitToDefaults, "Alt+E", "Alt+D");
 
 }  // namespace
 }  // namespace quivora
+
+// The refusal of a data file far larger than its format (a 1.6 GB picture,
+// sparse here): from its size alone, without reading it.
+void BM_RefuseOversizedMapPicture(benchmark::State& state) {
+  const fs::path path = Folder().path() / "oversized.pic";
+  { std::ofstream(path, std::ios::binary).put('\xFD'); }
+  fs::resize_file(path, std::uintmax_t{1600} << 20);
+  for (auto _ : state) {
+    const FileBytes read = ReadDataFile(path.string(), kMaxPictureFileBytes);
+    if (!read.tooLarge) state.SkipWithError("the picture was not refused");
+    benchmark::DoNotOptimize(read);
+  }
+  fs::remove(path);
+}
+BENCHMARK(BM_RefuseOversizedMapPicture)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

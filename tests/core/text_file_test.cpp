@@ -67,6 +67,27 @@ TEST(ReadFileBytes, WholeFileOrNothing) {
   EXPECT_EQ(ReadFileBytes(dir.file("link")), bytes);
 }
 
+// A file larger than the limit is refused from its size, naming the file,
+// however large it is; one at the limit is read whole.
+TEST(ReadDataFile, RefusesAFileLargerThanTheLimit) {
+  ScratchDir dir;
+  const std::string path = dir.file("TARGETS.DAT");
+  WriteBytes(path, "0123456789");
+  const FileBytes whole = ReadDataFile(path, 10);
+  EXPECT_EQ(whole.bytes, "0123456789");
+  EXPECT_FALSE(whole.tooLarge);
+  const FileBytes over = ReadDataFile(path, 9);
+  EXPECT_FALSE(over.bytes);
+  EXPECT_TRUE(over.tooLarge);
+  EXPECT_EQ(over.error, path + " is too large (10 bytes; at most 9 are read)");
+
+  fs::resize_file(path, std::uintmax_t{1} << 40);  // a hole: no disk used
+  EXPECT_TRUE(ReadDataFile(path).tooLarge);
+  EXPECT_FALSE(ReadFileBytes(path));
+  EXPECT_EQ(ReadDataFile(dir.file("MISSING.DAT")).error, "Cannot find " + dir.file("MISSING.DAT"));
+  EXPECT_EQ(ReadDataFile(dir.path()).error, "Cannot read " + dir.path());
+}
+
 TEST(DeleteFileCaseless, DeletesWhateverTheCaseAndToleratesAGoneFile) {
   ScratchDir dir;
   WriteBytes(dir.file("ab__0628.fcg"), "x");

@@ -46,6 +46,25 @@ Forecast Loaded(const std::string& name) {
   return f;
 }
 
+class SavedForecastsTest : public FilesTest {
+ protected:
+  // The text of the message box at rows 9 to 13 as one line: frame and
+  // wrapping taken out.
+  std::string BoxText() const {
+    std::string text;
+    for (const std::string& row : Rows(10, 12)) {
+      const std::size_t left = row.find("║");
+      const std::size_t right = row.rfind("║");
+      if (left == std::string::npos || right == left) continue;
+      std::string inner = row.substr(left + 3, right - left - 3);
+      while (!inner.empty() && inner.front() == ' ') inner.erase(0, 1);
+      while (!inner.empty() && inner.back() == ' ') inner.pop_back();
+      if (!inner.empty()) text += (text.empty() ? "" : " ") + inner;
+    }
+    return text;
+  }
+};
+
 // A record that differs from both fixtures in every header field.
 Forecast Previous() {
   Forecast f;
@@ -57,7 +76,6 @@ Forecast Previous() {
   return f;
 }
 
-class SavedForecastsTest : public FilesTest {};
 
 // ---- Save Last Forecast ---------------------------------------------------------
 
@@ -388,6 +406,33 @@ TEST_F(SavedForecastsTest, ADamagedFileIsReportedAndChangesNothing) {
   EXPECT_EQ(state().forecast.targetLabel, Previous().targetLabel);
   EXPECT_EQ(state().forecast.hpf[0], 9.0f);
   EXPECT_EQ(con().Mode(), ScreenMode::Text80x25);
+}
+
+// A value out of its range, and a file far larger than any forecast: the
+// message names the file (and the line), the record stays.
+TEST_F(SavedForecastsTest, OutOfRangeAndOversizedFilesAreNotRetrieved) {
+  std::vector<std::string> lines = SplitLines(FixtureBytes(kTableFile));
+  lines.at(32) = " 3.402823E+38 ";
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  struct Case {
+    std::uintmax_t size;  // the file made this large (a hole), when not 0
+    const char* message;
+  };
+  const Case cases[] = {
+      {0, "R1FJ0718.FCT: line 33, the flux, is outside 0 to 99999."},
+      {std::uintmax_t{1600} << 20, "R1FJ0718.FCT: the file is too large to be a forecast."},
+  };
+  for (const Case& c : cases) {
+    Start("Enter");
+    WriteFile(kTableFile, bytes);
+    if (c.size != 0) std::filesystem::resize_file(Path(kTableFile), c.size);
+    state().forecast = Previous();
+    EXPECT_FALSE(Run(RetrieveForecast));  // waiting under the message
+    EXPECT_NE(BoxText().find(c.message), std::string::npos) << Joined(Rows(9, 13));
+    EXPECT_EQ(state().forecast.targetLabel, Previous().targetLabel);
+    EXPECT_EQ(state().forecast.flux, Previous().flux);
+  }
 }
 
 TEST_F(SavedForecastsTest, TheMenuPutsTheScreenBackAfterEachCommand) {

@@ -128,11 +128,16 @@ TEST_F(MapTest, PictureLoadsWhateverTheNameCaseAndAMissingOrBadOneLeavesANote) {
     const char* fileName;  // nothing written when empty
     std::size_t length;    // bytes of the shipped picture written
     bool loads;
+    std::uintmax_t sizeAfter = 0;  // the file made this large (a hole), when not 0
+    const char* note = "  No map: worldmap.pic is missing or unreadable   ";
   };
   const Case cases[] = {
       {"WORLDMAP.PIC", shipped->size(), true},
       {"", 0, false},
       {"worldmap.pic", shipped->size() / 2, false},
+      // A picture whose length field could declare it, with an end mark, still loads.
+      {"worldmap.pic", shipped->size(), true, kMaxPictureFileBytes},
+      {"worldmap.pic", shipped->size(), false, 1600u << 20, "  No map: worldmap.pic is too large to be a map pi"},
   };
   const fs::path base = fs::temp_directory_path() / ("quivora-map-" + std::to_string(::getpid()));
   int n = 0;
@@ -143,6 +148,7 @@ TEST_F(MapTest, PictureLoadsWhateverTheNameCaseAndAMissingOrBadOneLeavesANote) {
     if (*c.fileName != '\0') {
       std::ofstream(dir / c.fileName, std::ios::binary)
           .write(shipped->data(), static_cast<std::streamsize>(c.length));
+      if (c.sizeAfter != 0) fs::resize_file(dir / c.fileName, c.sizeAfter);
     }
     Start("");
     state_->workDir = dir.string();
@@ -151,7 +157,7 @@ TEST_F(MapTest, PictureLoadsWhateverTheNameCaseAndAMissingOrBadOneLeavesANote) {
     if (c.loads) {
       EXPECT_EQ(console_->Pixels(), *decoded);
     } else {
-      EXPECT_EQ(Cut(1, 1, 50), "  No map: worldmap.pic is missing or unreadable   ");
+      EXPECT_EQ(Cut(1, 1, 50), c.note);
       EXPECT_EQ(console_->Point(316, 120), 0);
     }
   }

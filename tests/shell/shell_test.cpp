@@ -137,6 +137,17 @@ TEST_F(ShellTest, AnOutOfRangeSettingStopsTheStartUp) {
       << error_;
 }
 
+// Start-up files far larger than any of their kind are refused by their
+// size, naming the file.
+TEST_F(ShellTest, OversizedStartUpFilesStopWithAMessageNamingTheFile) {
+  for (const char* name : {"DEFAULTS.DAT", "PIXELS.DAT", "TARGETS.DAT"}) {
+    SetUp();
+    fs::resize_file(dir_ / name, std::uintmax_t{1600} << 20);
+    EXPECT_EQ(Run(""), 1) << name;
+    EXPECT_NE(error_.find((dir_ / name).string() + " is too large"), std::string::npos) << error_;
+  }
+}
+
 TEST_F(ShellTest, AnUnreadableTargetLineIsReportedAndSkipped) {
   std::string targets = ReadAll(dir_ / "TARGETS.DAT");
   targets = "AAA             Nowhere" + std::string("\r\n") + targets;
