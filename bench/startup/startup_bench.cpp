@@ -137,9 +137,6 @@ BENCHMARK_CAPTURE(BM_PaintMainMenuMove, NextMenu, "", "Right");
 // The long Defaults drop-down opened from the short Exit one.
 BENCHMARK_CAPTURE(BM_PaintMainMenuMove, ExitToDefaults, "Alt+E", "Alt+D");
 
-}  // namespace
-}  // namespace quivora
-
 // The refusal of a data file far larger than its format (a 1.6 GB picture,
 // sparse here): from its size alone, without reading it.
 void BM_RefuseOversizedMapPicture(benchmark::State& state) {
@@ -154,5 +151,8 @@ void BM_RefuseOversizedMapPicture(benchmark::State& state) {
   fs::remove(path);
 }
 BENCHMARK(BM_RefuseOversizedMapPicture)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace quivora
 
 BENCHMARK_MAIN();
