@@ -1,8 +1,9 @@
 # The two commands: `make run` and `make test`. Everything else is a helper.
 QUIVORA_DIR ?= $(HOME)/quivora
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-test deps deps-test bench fuzz clean
+.PHONY: run test build build-test deps deps-test bench fuzz clean install uninstall
 FUZZERS = fuzz_core_parsers fuzz_console_inputs fuzz_forecast_files
 FUZZ_SECONDS ?= 10
 
@@ -43,6 +44,16 @@ bench: deps-test
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUIVORA_TESTS=OFF >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The program, its data, man page and bash completion under PREFIX (DESTDIR is honoured).
+install: deps build
+	cmake --install build --prefix "$(PREFIX)"
+
+uninstall:
+	@test -f build/install_manifest.txt || { echo "build/install_manifest.txt is missing: nothing was installed from this build"; exit 1; }
+	@{ cat build/install_manifest.txt; echo; } | while read -r f; do \
+	  [ -z "$$f" ] || { rm -f "$(DESTDIR)$$f" && echo "removed $(DESTDIR)$$f"; }; done
+	@rmdir "$(DESTDIR)$(PREFIX)/share/quivora" "$(DESTDIR)$(PREFIX)/share/doc/quivora" 2>/dev/null || true
 
 clean:
 	rm -rf build

@@ -4,7 +4,7 @@
 set -e
 PACKAGES="build-essential cmake pkg-config libncurses-dev libsixel-dev libpng-dev console-setup-linux"
 if [ "${1:-run}" = "test" ]; then
-  PACKAGES="$PACKAGES libgtest-dev libgmock-dev googletest libbenchmark-dev tmux clang-14 libclang-rt-14-dev"
+  PACKAGES="$PACKAGES libgtest-dev libgmock-dev googletest libbenchmark-dev tmux man-db clang-14 libclang-rt-14-dev"
 fi
 missing=""
 for p in $PACKAGES; do

@@ -1,0 +1,50 @@
+# bash completion for quivora: subcommands, their options and option values.
+_quivora() {
+  local cur prev words cword
+  _init_completion 2>/dev/null || {
+    cur=${COMP_WORDS[COMP_CWORD]}
+    prev=${COMP_WORDS[COMP_CWORD-1]}
+    words=("${COMP_WORDS[@]}")
+    cword=$COMP_CWORD
+  }
+
+  local sub="" i
+  for ((i = 1; i < cword; i++)); do
+    case ${words[i]} in
+      forecast|path|sun|prefix) sub=${words[i]}; break ;;
+    esac
+  done
+
+  case $prev in
+    --dir|--init)
+      COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --keys|--dump|--dump-attrs|--out|--printer)
+      COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    --format)
+      case $sub in
+        forecast) COMPREPLY=($(compgen -W "table text csv json png" -- "$cur")) ;;
+        path|sun) COMPREPLY=($(compgen -W "text csv json" -- "$cur")) ;;
+        prefix) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
+      esac
+      return ;;
+    --monitor)
+      COMPREPLY=($(compgen -W "ega43 ega25 cgahi cgalo" -- "$cur")); return ;;
+    --step)
+      COMPREPLY=($(compgen -W "0.25 0.5 1 2 3 4" -- "$cur")); return ;;
+    --adapter)
+      COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9" -- "$cur")); return ;;
+    --to|--at|--home|--date|--flux|--aindex|--utc-offset|--target-utc-offset|--zone|--pick)
+      return ;;
+  esac
+
+  local opts
+  case $sub in
+    forecast) opts="--to --target-utc-offset --home --utc-offset --zone --date --flux --aindex --step --format --out --monitor --pick --dir --help" ;;
+    path) opts="--to --home --format --pick --dir --help" ;;
+    sun) opts="--at --date --format --pick --dir --help" ;;
+    prefix) opts="--format --dir --help" ;;
+    *) opts="--init --dir --mono /B --adapter --date --printer --headless --keys --dump --dump-attrs --help --version forecast path sun prefix" ;;
+  esac
+  COMPREPLY=($(compgen -W "$opts" -- "$cur"))
+}
+complete -F _quivora quivora
