@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/forecast_output.h"
+#include "app/option_table.h"
 #include "app/output_format.h"
 #include "console/cp437.h"
 #include "console/number_format.h"
@@ -20,68 +21,6 @@
 
 namespace quivora {
 namespace {
-
-// ---- Arguments --------------------------------------------------------------
-
-struct OptionRule {
-  std::string_view name;
-  bool takesValue = true;
-};
-
-struct Arguments {
-  std::map<std::string, std::string, std::less<>> values;
-  std::vector<std::string> positional;
-  bool help = false;
-  std::string error;
-
-  bool Has(std::string_view name) const { return values.find(name) != values.end(); }
-  const std::string& Get(std::string_view name) const { return values.find(name)->second; }
-};
-
-// "--name value" or "--name=value"; a repeated option takes its last value.
-// The old monochrome switch "/B" is accepted anywhere and means nothing here.
-Arguments ParseArguments(std::span<const std::string> args, std::span<const OptionRule> rules) {
-  Arguments out;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      out.help = true;
-      continue;
-    }
-    if (IsMonoSwitch(arg) || arg == "--mono") continue;
-    if (!arg.starts_with("--")) {
-      out.positional.push_back(arg);
-      continue;
-    }
-    std::size_t eq = arg.find('=');
-    std::string name = arg.substr(0, eq);
-    const OptionRule* rule = nullptr;
-    for (const OptionRule& s : rules) {
-      if (s.name == name) rule = &s;
-    }
-    if (rule == nullptr) {
-      out.error = "unknown option " + name;
-      return out;
-    }
-    if (!rule->takesValue) {
-      if (eq != std::string::npos) {
-        out.error = "option " + name + " takes no value";
-        return out;
-      }
-      out.values[name] = "";
-      continue;
-    }
-    if (eq != std::string::npos) {
-      out.values[name] = arg.substr(eq + 1);
-    } else if (i + 1 < args.size()) {
-      out.values[name] = args[++i];
-    } else {
-      out.error = "option " + name + " needs a value";
-      return out;
-    }
-  }
-  return out;
-}
 
 // ---- Results ------------------------------------------------------------------
 
@@ -312,14 +251,16 @@ std::string FormatOption(const Arguments& args, std::string_view fallback) {
 
 constexpr std::array<OptionRule, 12> kForecastOptions = {{
     {"--to"}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
-    {"--flux"}, {"--aindex"}, {"--step"}, {"--format"}, {"--pick"}, {"--dir"},
+    {"--flux"}, {"--aindex"}, {"--step"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"},
 }};
 
 // The common options and those of every output format.
 std::vector<OptionRule> ForecastOptionRules() {
   std::vector<OptionRule> rules(kForecastOptions.begin(), kForecastOptions.end());
   for (const ForecastFormat& format : ForecastFormats()) {
-    for (std::string_view name : format.options) rules.push_back({name});
+    for (std::string_view name : format.options) {
+      rules.push_back({name, true, false, name == "--out" ? "-o" : ""});
+    }
   }
   return rules;
 }
@@ -343,8 +284,8 @@ constexpr std::string_view kForecastHelp =
     "  --aindex A               A-index, 100 for unknown (default: DEFAULTS.DAT)\n"
     "  --step H                 0.25, 0.5, 1, 2, 3 or 4: the graph's time steps\n"
     "                           (csv, json and png only); without it, local hours 0 to 24\n"
-    "  --format FORMAT          table (default), text, csv, json or png\n"
-    "  --out FILE               png: the picture file to write\n"
+    "  -f, --format FORMAT      table (default), text, csv, json or png\n"
+    "  -o, --out FILE           png: the picture file to write\n"
     "  --monitor TYPE           png: ega43, ega25 (default), cgahi or cgalo, the graph\n"
     "                           screen of that monitor type\n"
     "  --pick N                 the N-th target when a prefix names several\n"
@@ -371,7 +312,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     for (const OptionRule& rule : kForecastOptions) common = common || rule.name == name;
     for (std::string_view option : format->options) own = own || option == name;
     if (own) {
-      formatOptions[name] = value;
+      formatOptions[name] = value.back();
     } else if (!common) {
       return Usage(kCommand, name + " does not go with --format " + formatName);
     }
@@ -467,7 +408,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
 // ---- path ---------------------------------------------------------------------------
 
 constexpr std::array<OptionRule, 5> kPathOptions = {{
-    {"--to"}, {"--home"}, {"--format"}, {"--pick"}, {"--dir"},
+    {"--to"}, {"--home"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"},
 }};
 
 constexpr std::string_view kPathHelp =
@@ -478,7 +419,8 @@ constexpr std::string_view kPathHelp =
     "\n"
     "  --to TARGET      a call sign or prefix of TARGETS.DAT, or a position\n"
     "  --home LAT,LON   home position (default: DEFAULTS.DAT)\n"
-    "  --format FORMAT  text (default), csv or json\n"
+    "  -f, --format FORMAT\n"
+    "                   text (default), csv or json\n"
     "  --pick N         the N-th target when a prefix names several\n"
     "  --dir DIR        working folder with the data files (default: .)\n"
     "\n"
@@ -522,15 +464,16 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
           ShortestFloat(shortPath.bearing) + "," + ShortestFloat(longPath.distance) + "," +
           ShortestFloat(longPath.bearing) + "\n";
   } else {
-    out = "{\n  \"target\": {\"label\": " + JsonString(TrimmedLabel(target.entry->label)) +
-          ", \"latitude\": " + ShortestFloat(target.entry->latitude) +
-          ", \"longitude\": " + ShortestFloat(target.entry->longitude) + "},\n" +
-          "  \"home\": {\"latitude\": " + ShortestFloat(home->latitude) +
-          ", \"longitude\": " + ShortestFloat(home->longitude) + "},\n" +
-          "  \"distance\": " + ShortestFloat(shortPath.distance) + ",\n" +
-          "  \"bearing\": " + ShortestFloat(shortPath.bearing) + ",\n" +
-          "  \"longDistance\": " + ShortestFloat(longPath.distance) + ",\n" +
-          "  \"longBearing\": " + ShortestFloat(longPath.bearing) + "\n}\n";
+    Json doc;
+    doc["target"] = {{"label", JsonText(TrimmedLabel(target.entry->label))},
+                     {"latitude", target.entry->latitude},
+                     {"longitude", target.entry->longitude}};
+    doc["home"] = {{"latitude", home->latitude}, {"longitude", home->longitude}};
+    doc["distance"] = shortPath.distance;
+    doc["bearing"] = shortPath.bearing;
+    doc["longDistance"] = longPath.distance;
+    doc["longBearing"] = longPath.bearing;
+    out = JsonLayout(doc);
   }
   CliResult result = Output(out);
   result.err = warnings;
@@ -540,7 +483,7 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
 // ---- sun ------------------------------------------------------------------------------
 
 constexpr std::array<OptionRule, 5> kSunOptions = {{
-    {"--at"}, {"--date"}, {"--format"}, {"--pick"}, {"--dir"},
+    {"--at"}, {"--date"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"},
 }};
 
 constexpr std::string_view kSunHelp =
@@ -551,7 +494,8 @@ constexpr std::string_view kSunHelp =
     "\n"
     "  --at PLACE       a call sign or prefix of TARGETS.DAT, or a position\n"
     "  --date MM-DD     the date (default: today)\n"
-    "  --format FORMAT  text (default), csv or json\n"
+    "  -f, --format FORMAT\n"
+    "                   text (default), csv or json\n"
     "  --pick N         the N-th target when a prefix names several\n"
     "  --dir DIR        working folder with the data files (default: .)\n"
     "\n"
@@ -589,13 +533,16 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
     out = "sunrise,sunset,rise_hours,set_hours\n" + rise + "," + set + "," +
           (sun ? ShortestFloat(sun->rise) : "") + "," + (sun ? ShortestFloat(sun->set) : "") + "\n";
   } else {
-    out = "{\n  \"place\": {\"label\": " + JsonString(TrimmedLabel(place.entry->label)) +
-          ", \"latitude\": " + ShortestFloat(place.entry->latitude) +
-          ", \"longitude\": " + ShortestFloat(place.entry->longitude) + "},\n" +
-          "  \"date\": " + JsonString(*date) + ",\n" +
-          "  \"sunrise\": " + JsonString(rise) + ",\n" + "  \"sunset\": " + JsonString(set) + ",\n" +
-          "  \"riseHours\": " + (sun ? ShortestFloat(sun->rise) : "null") + ",\n" +
-          "  \"setHours\": " + (sun ? ShortestFloat(sun->set) : "null") + "\n}\n";
+    Json doc;
+    doc["place"] = {{"label", JsonText(TrimmedLabel(place.entry->label))},
+                    {"latitude", place.entry->latitude},
+                    {"longitude", place.entry->longitude}};
+    doc["date"] = JsonText(*date);
+    doc["sunrise"] = JsonText(rise);
+    doc["sunset"] = JsonText(set);
+    doc["riseHours"] = sun ? Json(sun->rise) : Json(nullptr);
+    doc["setHours"] = sun ? Json(sun->set) : Json(nullptr);
+    out = JsonLayout(doc);
   }
   CliResult result = Output(out);
   result.err = warnings;
@@ -605,7 +552,7 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
 // ---- prefix -----------------------------------------------------------------------------
 
 constexpr std::array<OptionRule, 2> kPrefixOptions = {{
-    {"--format"}, {"--dir"},
+    {"--format", true, false, "-f"}, {"--dir"},
 }};
 
 constexpr std::string_view kPrefixHelp =
@@ -615,7 +562,8 @@ constexpr std::string_view kPrefixHelp =
     "that begins it, as the \"Enter callsign/prefix\" dialogs search. Latitudes are\n"
     "north positive, longitudes WEST positive, UTC offsets with local = UTC + offset.\n"
     "\n"
-    "  --format FORMAT  text (default) or json\n"
+    "  -f, --format FORMAT\n"
+    "                   text (default) or json\n"
     "  --dir DIR        working folder with the data files (default: .)\n";
 
 CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context) {
@@ -660,17 +608,19 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
              pad(std::to_string(e.utcOffset), 6) + "\n";
     }
   } else {
-    out = "{\n  \"typed\": " + JsonString(typed) + ",\n  \"matched\": " + JsonString(prefix) +
-          ",\n  \"entries\": [";
+    Json entries = Json::array();
     for (int i = first; i <= last; ++i) {
       const TargetEntry& e = table->entries[static_cast<std::size_t>(i)];
-      out += (i == first ? "\n" : ",\n");
-      out += "    {\"label\": " + JsonString(TrimmedLabel(e.label)) +
-             ", \"latitude\": " + ShortestFloat(e.latitude) +
-             ", \"longitude\": " + ShortestFloat(e.longitude) +
-             ", \"utcOffset\": " + std::to_string(e.utcOffset) + "}";
+      entries.push_back({{"label", JsonText(TrimmedLabel(e.label))},
+                         {"latitude", e.latitude},
+                         {"longitude", e.longitude},
+                         {"utcOffset", e.utcOffset}});
     }
-    out += "\n  ]\n}\n";
+    Json doc;
+    doc["typed"] = JsonText(typed);
+    doc["matched"] = JsonText(prefix);
+    doc["entries"] = std::move(entries);
+    out = JsonLayout(doc);
   }
   CliResult result = Output(out);
   result.err = warnings;
@@ -703,7 +653,8 @@ std::string MainHelpText() {
          "                      is the script (\"-\" reads standard input), --dump FILE\n"
          "                      receives the final screen as text (default: standard\n"
          "                      output), --dump-attrs FILE its colours\n"
-         "  --help, --version   this text, the version\n"
+         "  -h, --help          this text\n"
+         "  -V, --version       the version\n"
          "\n"
          "Subcommands:\n"
          "  forecast   the day's forecast to a target (table, text, csv, json or png)\n"

@@ -103,8 +103,6 @@ constexpr std::array<ForecastFormat, 5> kFormats = {{
     {"png", false, kPngOptions, PngRender},
 }};
 
-std::string JsonNumber(float value) { return ShortestFloat(value); }
-
 }  // namespace
 
 ForecastReport ComputeForecast(const ForecastInputs& inputs, const TargetEntry& target,
@@ -169,38 +167,32 @@ std::string ForecastJson(const ForecastReport& report) {
   PathResult longPath = LongPath(PathResult{f.distance, f.bearing});
   std::string label = f.targetLabel;
   label.erase(label.find_last_not_of(' ') + 1);
-  std::string out = "{\n";
-  out += "  \"target\": {\"label\": " + JsonString(label) +
-         ", \"latitude\": " + JsonNumber(report.target.latitude) +
-         ", \"longitude\": " + JsonNumber(report.target.longitude) +
-         ", \"utcOffset\": " + std::to_string(report.target.utcOffset) + "},\n";
-  out += "  \"home\": {\"latitude\": " + JsonNumber(in.homeLatitude) +
-         ", \"longitude\": " + JsonNumber(in.homeLongitude) +
-         ", \"utcOffset\": " + JsonNumber(in.utcOffset) + "},\n";
-  out += "  \"distance\": " + JsonNumber(f.distance) + ",\n";
-  out += "  \"bearing\": " + JsonNumber(f.bearing) + ",\n";
-  out += "  \"longDistance\": " + JsonNumber(longPath.distance) + ",\n";
-  out += "  \"longBearing\": " + JsonNumber(longPath.bearing) + ",\n";
-  out += "  \"date\": " + JsonString(f.date) + ",\n";
-  out += "  \"flux\": " + JsonNumber(f.flux) + ",\n";
-  out += "  \"aIndex\": " + JsonNumber(f.aIndex) + ",\n";
-  out += "  \"conditions\": " + JsonString(ConditionsText(f.flux, f.aIndex)) + ",\n";
-  out += "  \"targetHourOffset\": " + JsonNumber(f.targetHourOffset) + ",\n";
-  out += "  \"zone\": " + JsonString(f.zoneLabel) + ",\n";
-  out += "  \"layout\": " + std::string(report.step ? "\"graph\"" : "\"table\"") + ",\n";
-  out += "  \"step\": " + JsonNumber(report.step.value_or(1.0f)) + ",\n";
-  out += "  \"rows\": [";
-  for (std::size_t i = 0; i < report.rows.size(); ++i) {
-    const ForecastRow& row = report.rows[i];
+  Json rows = Json::array();
+  for (const ForecastRow& row : report.rows) {
     auto s = static_cast<std::size_t>(row.slot);
-    out += i == 0 ? "\n" : ",\n";
-    out += "    {\"local\": " + JsonNumber(row.local) + ", \"ut\": " + JsonNumber(row.ut) +
-           ", \"slot\": " + std::to_string(row.slot) + ", \"hpf\": " + JsonNumber(f.hpf[s]) +
-           ", \"muf\": " + JsonNumber(f.muf[s]) + ", \"fot\": " + JsonNumber(f.fot[s]) +
-           ", \"luf\": " + JsonNumber(f.luf[s]) + "}";
+    rows.push_back({{"local", row.local}, {"ut", row.ut}, {"slot", row.slot}, {"hpf", f.hpf[s]},
+                    {"muf", f.muf[s]}, {"fot", f.fot[s]}, {"luf", f.luf[s]}});
   }
-  out += "\n  ]\n}\n";
-  return out;
+  Json doc;
+  doc["target"] = {{"label", JsonText(label)},
+                   {"latitude", report.target.latitude},
+                   {"longitude", report.target.longitude},
+                   {"utcOffset", report.target.utcOffset}};
+  doc["home"] = {{"latitude", in.homeLatitude}, {"longitude", in.homeLongitude}, {"utcOffset", in.utcOffset}};
+  doc["distance"] = f.distance;
+  doc["bearing"] = f.bearing;
+  doc["longDistance"] = longPath.distance;
+  doc["longBearing"] = longPath.bearing;
+  doc["date"] = JsonText(f.date);
+  doc["flux"] = f.flux;
+  doc["aIndex"] = f.aIndex;
+  doc["conditions"] = JsonText(ConditionsText(f.flux, f.aIndex));
+  doc["targetHourOffset"] = f.targetHourOffset;
+  doc["zone"] = JsonText(f.zoneLabel);
+  doc["layout"] = report.step ? "graph" : "table";
+  doc["step"] = report.step.value_or(1.0f);
+  doc["rows"] = std::move(rows);
+  return JsonLayout(doc);
 }
 
 std::span<const ForecastFormat> ForecastFormats() { return kFormats; }

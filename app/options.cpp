@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/option_table.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -74,15 +76,6 @@ int DaysInMonth(int month, std::optional<int> year) {
 std::string TwoDigits(int value) {
   std::string text = std::to_string(value);
   return value < 10 ? "0" + text : text;
-}
-
-// Splits "--name=value" into name and value.
-bool SplitInline(std::string_view arg, std::string& name, std::string& value) {
-  std::size_t eq = arg.find('=');
-  if (arg.substr(0, 2) != "--" || eq == std::string_view::npos) return false;
-  name = std::string(arg.substr(0, eq));
-  value = std::string(arg.substr(eq + 1));
-  return true;
 }
 
 std::optional<int> ParseAdapter(std::string_view text) {
@@ -208,7 +201,7 @@ bool IsMonoSwitch(std::string_view arg) {
   return arg.size() == 2 && arg[0] == '/' && Upper(arg[1]) == 'B';
 }
 
-MainParse ParseMainArgs(std::span<const std::string> args, const Environment& env) {
+MainParse ParseMainArgs(std::span<const std::string> words, const Environment& env) {
   MainParse out;
   MainOptions& o = out.options;
   o.monochrome = !env.noColor.empty();
@@ -223,84 +216,58 @@ MainParse ParseMainArgs(std::span<const std::string> args, const Environment& en
   }
   o.printer = env.printer;
 
-  bool init = false, help = false, version = false, headless = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string arg = args[i];
-    if (IsMonoSwitch(arg) || arg == "--mono") {
-      o.monochrome = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      help = true;
-      continue;
-    }
-    if (arg == "--version") {
-      version = true;
-      continue;
-    }
-    if (arg == "--headless") {
-      headless = true;
-      continue;
-    }
-    if (IsSubcommand(arg)) {
-      o.subcommandArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
-      break;
-    }
-    std::string name = arg, value;
-    bool inlineValue = SplitInline(arg, name, value);
-    static constexpr std::array<std::string_view, 8> kWithValue = {
-        "--init", "--adapter", "--dir", "--date", "--printer", "--keys", "--dump", "--dump-attrs"};
-    bool takesValue = false;
-    for (std::string_view known : kWithValue) takesValue = takesValue || name == known;
-    if (!takesValue) {
-      out.error = inlineValue ? "option " + name + " takes no value"
-                              : (arg.starts_with("-") ? "unknown option " + arg
-                                                      : "unexpected argument \"" + arg + "\"");
+  static constexpr std::array<OptionRule, 10> kMainOptions = {{
+      {"--init"}, {"--adapter"}, {"--dir"}, {"--date"}, {"--printer"}, {"--keys"}, {"--dump"},
+      {"--dump-attrs"}, {"--version", false, false, "-V"}, {"--headless", false},
+  }};
+  Arguments args = ParseArguments(words, kMainOptions, true);
+  if (!args.error.empty()) {
+    out.error = args.error;
+    return out;
+  }
+  o.monochrome = o.monochrome || args.mono;
+  const bool help = args.help, version = args.Has("--version"), headless = args.Has("--headless");
+  const bool init = args.Has("--init");
+  if (!args.positional.empty()) {
+    if (!IsSubcommand(args.positional[0])) {
+      out.error = "unexpected argument \"" + args.positional[0] + "\"";
       return out;
     }
-    if (!inlineValue) {
-      if (i + 1 >= args.size()) {
-        out.error = "option " + name + " needs a value";
-        return out;
-      }
-      value = args[++i];
-    }
-    if (name == "--init") {
-      if (value.empty()) {
-        out.error = "--init needs a folder name";
-        return out;
-      }
-      init = true;
-      o.initDir = value;
-    } else if (name == "--adapter") {
-      std::optional<int> code = ParseAdapter(value);
-      if (!code) {
-        out.error = "--adapter takes a display adapter code from 1 to 9, not \"" + value + "\"";
-        return out;
-      }
-      o.adapter = *code;
-    } else if (name == "--dir") {
-      if (value.empty()) {
-        out.error = "--dir needs a folder name";
-        return out;
-      }
-      o.workDir = value;
-    } else if (name == "--date") {
-      o.today = ParseIsoDate(value);
-      if (!o.today) {
-        out.error = "--date takes a date as YYYY-MM-DD, not \"" + value + "\"";
-        return out;
-      }
-    } else if (name == "--printer") {
-      o.printer = value;
-    } else if (name == "--keys") {
-      o.keysFile = value;
-    } else if (name == "--dump") {
-      o.dumpFile = value;
-    } else {
-      o.dumpAttrsFile = value;
+    o.subcommandArgs = args.positional;
+  }
+  if (init) {
+    o.initDir = args.Get("--init");
+    if (o.initDir.empty()) {
+      out.error = "--init needs a folder name";
+      return out;
     }
   }
+  if (args.Has("--adapter")) {
+    std::optional<int> code = ParseAdapter(args.Get("--adapter"));
+    if (!code) {
+      out.error = "--adapter takes a display adapter code from 1 to 9, not \"" + args.Get("--adapter") + "\"";
+      return out;
+    }
+    o.adapter = *code;
+  }
+  if (args.Has("--dir")) {
+    o.workDir = args.Get("--dir");
+    if (o.workDir.empty()) {
+      out.error = "--dir needs a folder name";
+      return out;
+    }
+  }
+  if (args.Has("--date")) {
+    o.today = ParseIsoDate(args.Get("--date"));
+    if (!o.today) {
+      out.error = "--date takes a date as YYYY-MM-DD, not \"" + args.Get("--date") + "\"";
+      return out;
+    }
+  }
+  if (args.Has("--printer")) o.printer = args.Get("--printer");
+  if (args.Has("--keys")) o.keysFile = args.Get("--keys");
+  if (args.Has("--dump")) o.dumpFile = args.Get("--dump");
+  if (args.Has("--dump-attrs")) o.dumpAttrsFile = args.Get("--dump-attrs");
 
   if (!o.subcommandArgs.empty()) {
     o.mode = RunMode::Subcommand;

@@ -14,24 +14,49 @@ std::string ShortestFloat(float value) {
   return std::string(buffer, end);
 }
 
-std::string JsonString(std::string_view cp437) {
-  // Code page 437 has no control characters to escape: codes 1..31 are symbols.
-  std::string utf8 = Cp437ToUtf8(cp437);
-  std::string out = "\"";
-  for (char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-      out += escape;
-    } else {
-      out += c;
+Json JsonText(std::string_view cp437) { return Json(Cp437ToUtf8(cp437)); }
+
+namespace {
+
+std::string InlineJson(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::number_float:
+      return ShortestFloat(value.get<float>());
+    case Json::value_t::object: {
+      std::string out = "{";
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it != value.begin()) out += ", ";
+        out += Json(it.key()).dump() + ": " + InlineJson(it.value());
+      }
+      return out + "}";
     }
+    case Json::value_t::array: {
+      std::string out = "[";
+      for (std::size_t i = 0; i < value.size(); ++i) out += (i > 0 ? ", " : "") + InlineJson(value[i]);
+      return out + "]";
+    }
+    default:
+      return value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
-  out += '"';
-  return out;
+}
+
+}  // namespace
+
+std::string JsonLayout(const Json& document) {
+  std::string out = "{\n";
+  for (auto it = document.begin(); it != document.end(); ++it) {
+    if (it != document.begin()) out += ",\n";
+    out += "  " + Json(it.key()).dump() + ": ";
+    const Json& value = it.value();
+    if (!value.is_array()) {
+      out += InlineJson(value);
+      continue;
+    }
+    out += "[";
+    for (std::size_t i = 0; i < value.size(); ++i) out += (i > 0 ? ",\n    " : "\n    ") + InlineJson(value[i]);
+    out += "\n  ]";
+  }
+  return out + "\n}\n";
 }
 
 }  // namespace quivora

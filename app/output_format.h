@@ -1,15 +1,29 @@
 // Small helpers the command-line output shares: number forms and JSON texts.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 namespace quivora {
 
 // The shortest decimal form that reads back as the same float.
 std::string ShortestFloat(float value);
 
-// A JSON string literal of code page 437 text (converted to UTF-8).
-std::string JsonString(std::string_view cp437);
+// A JSON document: members kept in the order they were added, numbers as the
+// engine's floats (written in their shortest form, integral ones without a
+// point).
+using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                  std::uint64_t, float>;
+
+// Code page 437 text as a JSON string value (converted to UTF-8).
+Json JsonText(std::string_view cp437);
+
+// The command line's JSON layout: the top-level object one member a line, an
+// array one element a line, everything inside those on one line, with ": "
+// and ", " between. Ends with a line end.
+std::string JsonLayout(const Json& document);
 
 }  // namespace quivora

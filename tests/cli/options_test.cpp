@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/option_table.h"
 #include "app/options.h"
 
 namespace quivora {
@@ -182,12 +183,51 @@ TEST(ParseMainArgs, UsageErrorsSayWhatIsWrong) {
       {{"--headless"}, {}, "--keys"},
       {{"--keys", "k.txt"}, {}, "--headless"},
       {{"--mono=yes"}, {}, "--mono"},
+      {{"--dir", "a", "--dir", "b"}, {}, "--dir is given more than once"},
+      {{"-x"}, {}, "unknown option -x"},
+      {{"--headless=1"}, {}, "--headless takes no value"},
   };
   for (const Case& c : cases) {
     MainParse parsed = ParseMainArgs(c.args, c.env);
     EXPECT_NE(parsed.error.find(c.mentions), std::string::npos)
         << "error: \"" << parsed.error << "\" should name " << c.mentions;
   }
+}
+
+TEST(ParseArguments, LongShortRepeatedAndUnknown) {
+  const OptionRule rules[] = {
+      {"--to", true, true}, {"--format", true, false, "-f"}, {"--home"}, {"--all", false},
+  };
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;  // "" when the arguments are good
+  };
+  const Case cases[] = {
+      {{"--to", "DL", "--to=G", "-f", "csv", "--home", "-33.5,-151", "--all"}, ""},
+      {{"-fjson", "W6", "/B", "--mono"}, ""},
+      {{"--home", "1,2", "--home", "3,4"}, "option --home is given more than once"},
+      {{"-f", "csv", "--format", "json"}, "option --format is given more than once"},
+      {{"--all", "--all"}, "option --all is given more than once"},
+      {{"--home"}, "option --home needs a value"},
+      {{"--all=yes"}, "option --all takes no value"},
+      {{"-q"}, "unknown option -q"},
+      {{"--quiet=1"}, "unknown option --quiet"},
+  };
+  for (const Case& c : cases) {
+    Arguments parsed = ParseArguments(c.args, rules);
+    EXPECT_EQ(parsed.error, c.error) << c.args[0];
+  }
+
+  Arguments good = ParseArguments(cases[0].args, rules);
+  EXPECT_EQ(good.GetAll("--to"), (std::vector<std::string>{"DL", "G"}));
+  EXPECT_EQ(good.Get("--format"), "csv");
+  EXPECT_EQ(good.Get("--home"), "-33.5,-151");
+  EXPECT_TRUE(good.Has("--all"));
+  Arguments other = ParseArguments(cases[1].args, rules);
+  EXPECT_EQ(other.Get("--format"), "json");
+  EXPECT_EQ(other.positional, std::vector<std::string>{"W6"});
+  EXPECT_TRUE(other.mono);
+  EXPECT_TRUE(ParseArguments(std::vector<std::string>{"-h"}, rules).help);
 }
 
 }  // namespace
