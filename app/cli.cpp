@@ -9,6 +9,7 @@
 
 #include "app/forecast_output.h"
 #include "app/option_table.h"
+#include "app/working_folder.h"
 #include "app/output_format.h"
 #include "console/cp437.h"
 #include "console/number_format.h"
@@ -52,16 +53,21 @@ std::string TrimmedLabel(std::string label) {
 
 // ---- Data files -----------------------------------------------------------------
 
-// The data files, read only when a value is needed from them.
+// The data files, read only when a value is needed from them: those of the
+// working folder, or the shipped ones when there is none.
 class DataFiles {
  public:
-  explicit DataFiles(std::string dir) : dir_(std::move(dir)) {}
+  DataFiles(std::string dir, const CliContext::BuiltInFiles& builtIn) : dir_(std::move(dir)), builtIn_(builtIn) {}
+
+  // The working folder as --verbose reports it.
+  std::string Source() const { return builtIn_ ? "the built-in data (no working folder found)" : dir_; }
 
   const Settings* GetSettings(std::string& error) {
     if (!settings_) {
-      SettingsResult loaded = LoadSettings(dir_);
+      SettingsResult loaded = builtIn_ ? ParseSettings(builtIn_("DEFAULTS.DAT").value_or(""))
+                                       : LoadSettings(dir_);
       if (!loaded.settings) {
-        error = loaded.error.empty() ? "cannot read DEFAULTS.DAT in " + dir_ : loaded.error;
+        error = loaded.error.empty() ? "cannot read DEFAULTS.DAT in " + dir_ : WithFolderHint(loaded.error);
         return nullptr;
       }
       settings_ = std::move(loaded.settings);
@@ -71,9 +77,9 @@ class DataFiles {
 
   const TargetTable* GetTargets(std::string& error, std::string& warnings) {
     if (!targets_) {
-      TargetsResult loaded = LoadTargets(dir_);
+      TargetsResult loaded = builtIn_ ? ParseTargets(builtIn_("TARGETS.DAT").value_or("")) : LoadTargets(dir_);
       if (!loaded.opened || loaded.table.count == 0) {
-        error = !loaded.error.empty() ? loaded.error : "TARGETS.DAT in " + dir_ + " holds no targets";
+        error = !loaded.error.empty() ? WithFolderHint(loaded.error) : "TARGETS.DAT in " + dir_ + " holds no targets";
         return nullptr;
       }
       for (const TargetLineError& skipped : loaded.skipped) {
@@ -87,9 +93,19 @@ class DataFiles {
 
  private:
   std::string dir_;
+  CliContext::BuiltInFiles builtIn_;
   std::optional<Settings> settings_;
   std::optional<TargetTable> targets_;
 };
+
+// The data files a subcommand reads: its own --dir, else the program's
+// working folder (or the built-in files). --verbose says which.
+DataFiles FilesFor(const Arguments& args, const CliContext& context, std::string& notes) {
+  DataFiles files = args.Has("--dir") ? DataFiles(args.Get("--dir"), {})
+                                      : DataFiles(context.workDir, context.builtInFile);
+  if (args.Has("--verbose")) notes += "quivora: data files from " + files.Source() + "\n";
+  return files;
+}
 
 // ---- Targets ----------------------------------------------------------------------
 
@@ -249,9 +265,9 @@ std::string FormatOption(const Arguments& args, std::string_view fallback) {
 
 // ---- forecast -----------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 12> kForecastOptions = {{
+constexpr std::array<OptionRule, 13> kForecastOptions = {{
     {"--to"}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
-    {"--flux"}, {"--aindex"}, {"--step"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"},
+    {"--flux"}, {"--aindex"}, {"--step"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
 }};
 
 // The common options and those of every output format.
@@ -289,7 +305,9 @@ constexpr std::string_view kForecastHelp =
     "  --monitor TYPE           png: ega43, ega25 (default), cgahi or cgalo, the graph\n"
     "                           screen of that monitor type\n"
     "  --pick N                 the N-th target when a prefix names several\n"
-    "  --dir DIR                working folder with the data files (default: .)\n"
+    "  --dir DIR                working folder with the data files (default: the\n"
+    "                           program's working folder, see quivora --help)\n"
+    "  --verbose                say on standard error which data files were used\n"
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E.\n";
@@ -358,8 +376,8 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   std::optional<std::string> date = DateOption(kCommand, args, context, failure);
   if (!date) return *failure;
 
-  DataFiles files(args.Has("--dir") ? args.Get("--dir") : context.workDir);
   std::string warnings;
+  DataFiles files = FilesFor(args, context, warnings);
   TargetChoice target = ChooseTarget(kCommand, "--to", args.Get("--to"), args, files, warnings);
   if (target.failure) {
     target.failure->err = warnings + target.failure->err;
@@ -407,8 +425,8 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
 
 // ---- path ---------------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 5> kPathOptions = {{
-    {"--to"}, {"--home"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"},
+constexpr std::array<OptionRule, 6> kPathOptions = {{
+    {"--to"}, {"--home"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
 }};
 
 constexpr std::string_view kPathHelp =
@@ -422,7 +440,9 @@ constexpr std::string_view kPathHelp =
     "  -f, --format FORMAT\n"
     "                   text (default), csv or json\n"
     "  --pick N         the N-th target when a prefix names several\n"
-    "  --dir DIR        working folder with the data files (default: .)\n"
+    "  --dir DIR        working folder with the data files (default: the program's\n"
+    "                   working folder, see quivora --help)\n"
+    "  --verbose        say on standard error which data files were used\n"
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E.\n";
@@ -437,8 +457,8 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
   std::optional<Position> home;
   if (args.Has("--home") && !(home = HomeOption(kCommand, args, failure))) return *failure;
 
-  DataFiles files(args.Has("--dir") ? args.Get("--dir") : context.workDir);
   std::string warnings;
+  DataFiles files = FilesFor(args, context, warnings);
   TargetChoice target = ChooseTarget(kCommand, "--to", args.Get("--to"), args, files, warnings);
   if (target.failure) {
     target.failure->err = warnings + target.failure->err;
@@ -482,8 +502,8 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
 
 // ---- sun ------------------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 5> kSunOptions = {{
-    {"--at"}, {"--date"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"},
+constexpr std::array<OptionRule, 6> kSunOptions = {{
+    {"--at"}, {"--date"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
 }};
 
 constexpr std::string_view kSunHelp =
@@ -497,7 +517,9 @@ constexpr std::string_view kSunHelp =
     "  -f, --format FORMAT\n"
     "                   text (default), csv or json\n"
     "  --pick N         the N-th target when a prefix names several\n"
-    "  --dir DIR        working folder with the data files (default: .)\n"
+    "  --dir DIR        working folder with the data files (default: the program's\n"
+    "                   working folder, see quivora --help)\n"
+    "  --verbose        say on standard error which data files were used\n"
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E.\n";
@@ -512,8 +534,8 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   std::optional<std::string> date = DateOption(kCommand, args, context, failure);
   if (!date) return *failure;
 
-  DataFiles files(args.Has("--dir") ? args.Get("--dir") : context.workDir);
   std::string warnings;
+  DataFiles files = FilesFor(args, context, warnings);
   TargetChoice place = ChooseTarget(kCommand, "--at", args.Get("--at"), args, files, warnings);
   if (place.failure) {
     place.failure->err = warnings + place.failure->err;
@@ -551,8 +573,8 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
 
 // ---- prefix -----------------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 2> kPrefixOptions = {{
-    {"--format", true, false, "-f"}, {"--dir"},
+constexpr std::array<OptionRule, 3> kPrefixOptions = {{
+    {"--format", true, false, "-f"}, {"--dir"}, {"--verbose", false},
 }};
 
 constexpr std::string_view kPrefixHelp =
@@ -564,7 +586,9 @@ constexpr std::string_view kPrefixHelp =
     "\n"
     "  -f, --format FORMAT\n"
     "                   text (default) or json\n"
-    "  --dir DIR        working folder with the data files (default: .)\n";
+    "  --dir DIR        working folder with the data files (default: the program's\n"
+    "                   working folder, see quivora --help)\n"
+    "  --verbose        say on standard error which data files were used\n";
 
 CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "prefix";
@@ -581,8 +605,8 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
   if (prefix.empty()) return Usage(kCommand, "give one call sign or prefix");
   std::string typed = prefix;
 
-  DataFiles files(args.Has("--dir") ? args.Get("--dir") : context.workDir);
   std::string error, warnings;
+  DataFiles files = FilesFor(args, context, warnings);
   const TargetTable* table = files.GetTargets(error, warnings);
   if (table == nullptr) return Failure(error);
   std::int16_t first = -1, last = -1;
@@ -640,7 +664,12 @@ std::string MainHelpText() {
          "\n"
          "  --init DIR          create DIR and copy the shipped data files into it\n"
          "                      (files that already exist are left alone)\n"
-         "  --dir DIR           working folder (default: the current folder)\n"
+         "  --dir DIR           working folder; without it, the first of: QUIVORA_DIR,\n"
+         "                      the current folder if it holds DEFAULTS.DAT, TARGETS.DAT\n"
+         "                      or PIXELS.DAT, $XDG_DATA_HOME/quivora (default\n"
+         "                      ~/.local/share/quivora), ~/quivora. With none, the\n"
+         "                      program sets up the first of those two, and the\n"
+         "                      subcommands read the built-in data\n"
          "  --mono, /B          monochrome menu colours (so does a non-empty NO_COLOR)\n"
          "  --adapter N         emulate display adapter N (1 mono, 2 Hercules, 3 CGA,\n"
          "                      4 EGA mono, 5 EGA colour, 6 VGA mono, 7 VGA colour,\n"

@@ -3,7 +3,10 @@
 // what is wrong, and give the process exit status.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <string>
 
 #include "app/options.h"
@@ -17,6 +20,10 @@ inline constexpr int kExitUsage = 2;    // the command line is wrong
 struct CliContext {
   std::string workDir = ".";  // where DEFAULTS.DAT and TARGETS.DAT are read
   IsoDate today;              // the date used when no --date is given
+  // When no working folder exists anywhere: the shipped files, read-only
+  // (their bytes by file name). Unset: the working folder is used.
+  using BuiltInFiles = std::function<std::optional<std::string>(std::string_view name)>;
+  BuiltInFiles builtInFile;
 };
 
 struct CliResult {

@@ -10,6 +10,7 @@
 
 #include "app/cli.h"
 #include "app/options.h"
+#include "app/working_folder.h"
 #include "console/backends/headless/key_script.h"
 #include "console/backends/terminal/terminal_backend.h"
 #include "console/backends/terminal/terminal_signals.h"
@@ -41,6 +42,28 @@ IsoDate SystemToday() {
   std::tm local{};
   localtime_r(&now, &local);
   return IsoDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+int Fail(const std::string& message) {
+  Write(stderr, "quivora: " + message + "\n");
+  return kExitFailure;
+}
+
+std::optional<std::string> ShippedFileText(std::string_view name) {
+  for (const ShippedFile& file : ShippedFiles()) {
+    if (file.name == name) return std::string(file.bytes.begin(), file.bytes.end());
+  }
+  return std::nullopt;
+}
+
+// The first run with no working folder anywhere sets one up where a Unix tool
+// keeps its data; what was done is said once the terminal is back.
+int CreateDataHome(const std::string& dir, std::string& report) {
+  std::vector<std::string> copied, skipped;
+  std::string error = InitWorkingFolder(dir, copied, skipped);
+  if (!error.empty()) return Fail(error + "; " + kFolderHint);
+  report = "quivora: set up the working folder " + dir + " with the shipped data files\n";
+  return kExitOk;
 }
 
 int UsageError(const std::string& message) {
@@ -117,7 +140,7 @@ int RunInTerminal(const MainOptions& o) {
     status = RunProgram(console, o, error);
   }
   start.backend->Restore();
-  if (!error.empty()) Write(stderr, "quivora: " + error + "\n");
+  if (!error.empty()) Write(stderr, "quivora: " + WithFolderHint(error) + "\n");
   return status;
 }
 
@@ -140,7 +163,7 @@ int WriteDump(const std::string& path, const std::string& text) {
     error = WriteFileAtomic(path, text);
   }
   if (!error.empty()) {
-    Write(stderr, "quivora: " + error + "\n");
+    Write(stderr, "quivora: " + WithFolderHint(error) + "\n");
     return kExitFailure;
   }
   return kExitOk;
@@ -185,7 +208,7 @@ int RunHeadless(const MainOptions& o) {
   std::string error;
   int status = RunProgram(session.console, o, error);
   if (!error.empty()) {
-    Write(stderr, "quivora: " + error + "\n");
+    Write(stderr, "quivora: " + WithFolderHint(error) + "\n");
     return status;
   }
   int dumpStatus = WriteDump(o.dumpFile, ScreenText(session.console));
@@ -197,10 +220,14 @@ int RunHeadless(const MainOptions& o) {
 
 int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  Environment env{EnvValue("NO_COLOR"), EnvValue("QUIVORA_ADAPTER"), EnvValue("QUIVORA_PRINTER")};
+  Environment env{EnvValue("NO_COLOR"),      EnvValue("QUIVORA_ADAPTER"), EnvValue("QUIVORA_PRINTER"),
+                  EnvValue("QUIVORA_DIR"),   EnvValue("XDG_DATA_HOME"),   EnvValue("HOME")};
   MainParse parsed = ParseMainArgs(args, env);
   if (!parsed.error.empty()) return UsageError(parsed.error);
-  const MainOptions& o = parsed.options;
+  MainOptions& o = parsed.options;
+  const WorkingFolder folder =
+      ChooseWorkingFolder(FolderInputs{o.workDir, env.dir, env.dataHome, env.home}, FileSystemProbe());
+  o.workDir = folder.path.empty() ? "." : folder.path;
   switch (o.mode) {
     case RunMode::Help:
       Write(stdout, MainHelpText());
@@ -211,18 +238,25 @@ int Main(int argc, char** argv) {
     case RunMode::Init:
       return InitFolder(o.initDir);
     case RunMode::Subcommand: {
-      CliContext context{o.workDir, o.today.value_or(SystemToday())};
+      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}};
+      if (folder.source == FolderSource::None) context.builtInFile = ShippedFileText;
       CliResult result = RunCli(o.subcommandArgs, context);
       Write(stdout, result.out);
       Write(stderr, result.err);
       return result.status;
     }
     case RunMode::Headless:
-      return RunHeadless(o);
     case RunMode::Interactive:
       break;
   }
-  return RunInTerminal(o);
+  std::string created;
+  if (folder.source == FolderSource::None) {
+    if (folder.path.empty()) return Fail(std::string("no working folder: HOME is not set; ") + kFolderHint);
+    if (int status = CreateDataHome(folder.path, created); status != kExitOk) return status;
+  }
+  const int status = o.mode == RunMode::Headless ? RunHeadless(o) : RunInTerminal(o);
+  Write(stderr, created);
+  return status;
 }
 
 }  // namespace

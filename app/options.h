@@ -57,6 +57,9 @@ struct Environment {
   std::string noColor;   // NO_COLOR
   std::string adapter;   // QUIVORA_ADAPTER
   std::string printer;   // QUIVORA_PRINTER
+  std::string dir;       // QUIVORA_DIR
+  std::string dataHome;  // XDG_DATA_HOME
+  std::string home;      // HOME
 };
 
 enum class RunMode { Interactive, Init, Help, Version, Headless, Subcommand };
@@ -65,7 +68,7 @@ struct MainOptions {
   RunMode mode = RunMode::Interactive;
   bool monochrome = false;       // "/B", --mono or NO_COLOR
   int adapter = 0;               // emulated display adapter 1..9; 0 detects
-  std::string workDir = ".";
+  std::string workDir;           // --dir; empty when not given
   std::optional<IsoDate> today;  // --date fixes today's date
   std::string printer;           // empty: LPT1.PRN in the working folder
   std::string initDir;

@@ -39,10 +39,10 @@ _quivora() {
 
   local opts
   case $sub in
-    forecast) opts="--to --target-utc-offset --home --utc-offset --zone --date --flux --aindex --step --format --out --monitor --pick --dir --help" ;;
-    path) opts="--to --home --format --pick --dir --help" ;;
-    sun) opts="--at --date --format --pick --dir --help" ;;
-    prefix) opts="--format --dir --help" ;;
+    forecast) opts="--to --target-utc-offset --home --utc-offset --zone --date --flux --aindex --step --format --out --monitor --pick --dir --verbose --help" ;;
+    path) opts="--to --home --format --pick --dir --verbose --help" ;;
+    sun) opts="--at --date --format --pick --dir --verbose --help" ;;
+    prefix) opts="--format --dir --verbose --help" ;;
     *) opts="--init --dir --mono /B --adapter --date --printer --headless --keys --dump --dump-attrs --help --version forecast path sun prefix" ;;
   esac
   COMPREPLY=($(compgen -W "$opts" -- "$cur"))

@@ -65,7 +65,7 @@ class TempDir {
 // unsetEnv are removed from it.
 inline RunResult RunQuivora(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                             const std::vector<std::string>& extraEnv = {},
-                            const std::vector<std::string>& unsetEnv = {"NO_COLOR", "QUIVORA_ADAPTER",
+                            const std::vector<std::string>& unsetEnv = {"NO_COLOR", "QUIVORA_ADAPTER", "QUIVORA_DIR", "XDG_DATA_HOME",
                                                                         "QUIVORA_PRINTER"}) {
   RunResult result;
   TempDir capture;

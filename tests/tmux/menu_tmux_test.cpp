@@ -282,14 +282,17 @@ TEST_F(MenuInTmux, MissingStartUpFileIsReportedOnTheShellScreen) {
     TmuxSession session(Command());
     ASSERT_TRUE(session.Started());
     ASSERT_TRUE(session.WaitForText("TTY-SAME")) << file << "\n" << session.Capture();
+    // The message (with the fix it names) wraps onto a second row.
     const std::vector<std::string> lines = session.Lines();
-    ASSERT_EQ(lines.size(), 5u) << file << "\n" << session.Capture();
+    ASSERT_EQ(lines.size(), 6u) << file << "\n" << session.Capture();
     EXPECT_EQ(lines[0], "BEFORE QUIVORA");
     EXPECT_EQ(lines[1], "RED LINE");
-    EXPECT_TRUE(lines[2].starts_with("quivora: ")) << lines[2];
-    EXPECT_NE(lines[2].find("Cannot "), std::string::npos) << lines[2];
-    EXPECT_NE(lines[2].find(file), std::string::npos) << lines[2];
-    EXPECT_EQ(lines[3], "AFTER 1");
+    const std::string message = lines[2] + lines[3];
+    EXPECT_TRUE(message.starts_with("quivora: ")) << message;
+    EXPECT_NE(message.find("Cannot "), std::string::npos) << message;
+    EXPECT_NE(message.find(file), std::string::npos) << message;
+    EXPECT_NE(message.find("--init"), std::string::npos) << message;
+    EXPECT_EQ(lines[4], "AFTER 1");
     EXPECT_EQ(session.Query("#{alternate_on}#{cursor_flag}#{mouse_any_flag}"), "010") << file;
   }
 }
