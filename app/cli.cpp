@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <iostream>
 #include <map>
+#include <sstream>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "app/output_format.h"
 #include "console/cp437.h"
 #include "console/number_format.h"
+#include "console/text_file.h"
 #include "engine/geometry.h"
 #include "shell/settings.h"
 #include "world/distance_bearing.h"
@@ -241,7 +244,9 @@ std::optional<CliResult> CheckCommandStart(std::string_view command, const Argum
   if (!args.positional.empty()) {
     return Usage(command, "unexpected argument \"" + args.positional[0] + "\"");
   }
-  if (!args.Has(std::string(required))) return Usage(command, std::string(required) + " is required");
+  if (!required.empty() && !args.Has(std::string(required))) {
+    return Usage(command, std::string(required) + " is required");
+  }
   return std::nullopt;
 }
 
@@ -263,10 +268,63 @@ std::string FormatOption(const Arguments& args, std::string_view fallback) {
   return args.Has("--format") ? args.Get("--format") : std::string(fallback);
 }
 
+// A target named on the command line or on a line of a targets file (where
+// says which line, for the messages; empty for --to).
+struct TargetText {
+  std::string where;
+  std::string text;
+};
+
+// One prefix, call or position a line; blank lines and lines starting with
+// "#" are left out. "-" is standard input.
+std::optional<std::vector<TargetText>> TargetsFile(const std::string& name) {
+  std::optional<std::string> bytes;
+  if (name == "-") {
+    std::ostringstream in;
+    in << std::cin.rdbuf();
+    bytes = in.str();
+  } else {
+    bytes = ReadFileBytes(name);
+  }
+  if (!bytes) return std::nullopt;
+  std::vector<TargetText> texts;
+  std::istringstream lines(*bytes);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line[start] == '#') continue;
+    texts.push_back({(name == "-" ? std::string("standard input") : name) + " line " + std::to_string(number),
+                     line.substr(start)});
+  }
+  return texts;
+}
+
+// The message of a failure without its "quivora: " and usage hint.
+std::string FailureMessage(const CliResult& failure) {
+  std::string message = failure.err;
+  if (message.starts_with("quivora: ")) message.erase(0, 9);
+  if (const std::size_t colon = message.find(": "); failure.status == kExitUsage && colon != std::string::npos) {
+    message.erase(0, colon + 2);
+  }
+  if (const std::size_t tryLine = message.find("\nTry "); tryLine != std::string::npos) message.erase(tryLine + 1);
+  return message;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// The year of the forecast: that of --date YYYY-MM-DD, else this year.
+int YearOfDate(const Arguments& args, const CliContext& context) {
+  if (args.Has("--date")) {
+    if (std::optional<IsoDate> iso = ParseIsoDate(args.Get("--date"))) return iso->year;
+  }
+  return context.today.year;
+}
+
 // ---- forecast -----------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 13> kForecastOptions = {{
-    {"--to"}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
+constexpr std::array<OptionRule, 15> kForecastOptions = {{
+    {"--to", true, true}, {"--targets"}, {"--all", false}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
     {"--flux"}, {"--aindex"}, {"--step"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
 }};
 
@@ -286,7 +344,11 @@ constexpr std::string_view kForecastHelp =
     "\n"
     "The day's propagation forecast from home to a target.\n"
     "\n"
-    "  --to TARGET              a call sign or prefix of TARGETS.DAT, or a position\n"
+    "  --to TARGET              a call sign or prefix of TARGETS.DAT, or a position;\n"
+    "                           give it again for more targets in one run\n"
+    "  --targets FILE           the targets, one a line (\"-\" reads standard input);\n"
+    "                           a bad line is reported and the rest forecast\n"
+    "  --all                    every target of TARGETS.DAT\n"
     "  --target-utc-offset H    the target's UTC offset in whole hours (local = UTC + H);\n"
     "                           for a position the default is round(-longitude/15) with\n"
     "                           west longitudes positive, so 75 W gives -5\n"
@@ -315,7 +377,10 @@ constexpr std::string_view kForecastHelp =
 CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "forecast";
   Arguments args = ParseArguments(rest, ForecastOptionRules());
-  if (auto stop = CheckCommandStart(kCommand, args, kForecastHelp, "--to")) return *stop;
+  if (auto stop = CheckCommandStart(kCommand, args, kForecastHelp, "")) return *stop;
+  if (!args.Has("--to") && !args.Has("--targets") && !args.Has("--all")) {
+    return Usage(kCommand, "--to is required (or --targets FILE, or --all)");
+  }
 
   std::string formatName = FormatOption(args, "table");
   const ForecastFormat* format = FindForecastFormat(formatName);
@@ -376,14 +441,61 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   std::optional<std::string> date = DateOption(kCommand, args, context, failure);
   if (!date) return *failure;
 
+  const int year = YearOfDate(args, context);
+  if (format->name == "csv" || format->name == "json") {
+    if (*date == "02-29" && !IsLeapYear(year)) {
+      return Usage(kCommand, "02-29 is not a day of " + std::to_string(year) + "; give --date YYYY-02-29");
+    }
+  }
+
   std::string warnings;
   DataFiles files = FilesFor(args, context, warnings);
-  TargetChoice target = ChooseTarget(kCommand, "--to", args.Get("--to"), args, files, warnings);
-  if (target.failure) {
-    target.failure->err = warnings + target.failure->err;
-    return *target.failure;
+  std::vector<TargetText> texts;
+  if (args.Has("--to")) {
+    for (const std::string& to : args.GetAll("--to")) texts.push_back({"", to});
   }
-  if (targetOffset) target.entry->utcOffset = *targetOffset;
+  if (args.Has("--targets")) {
+    std::optional<std::vector<TargetText>> listed = TargetsFile(args.Get("--targets"));
+    if (!listed) return Failure("cannot read the targets file " + args.Get("--targets"));
+    texts.insert(texts.end(), listed->begin(), listed->end());
+  }
+  std::vector<TargetChoice> targets;
+  std::string failures;
+  for (const TargetText& text : texts) {
+    TargetChoice target = ChooseTarget(kCommand, "--to", text.text, args, files, warnings);
+    if (target.failure && text.where.empty()) {
+      // A --to that is wrong is wrong for the whole run, as for one target.
+      target.failure->err = warnings + target.failure->err;
+      return *target.failure;
+    }
+    if (target.failure) {
+      failures += "quivora: " + text.where + ": " + FailureMessage(*target.failure);
+      continue;
+    }
+    targets.push_back(std::move(target));
+  }
+  if (args.Has("--all")) {
+    std::string error;
+    const TargetTable* table = files.GetTargets(error, warnings);
+    if (table == nullptr) return Failure(error);
+    for (int i = 0; i < table->count; ++i) {
+      TargetChoice target;
+      target.entry = table->entries[static_cast<std::size_t>(i)];
+      target.matched = TargetKey(*table, i);
+      targets.push_back(std::move(target));
+    }
+  }
+  if (targets.size() > 1 && format->name == "png") {
+    return Usage(kCommand, "--format png draws one target; give one --to");
+  }
+  if (targetOffset) {
+    for (TargetChoice& target : targets) target.entry->utcOffset = *targetOffset;
+  }
+  if (targets.empty()) {
+    CliResult r = Failure("no target to forecast");
+    r.err = warnings + failures + r.err;
+    return r;
+  }
 
   // A home given on the command line is not the home of DEFAULTS.DAT: its
   // clock follows its longitude unless --utc-offset says otherwise, and a
@@ -408,18 +520,48 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   in.flux = *flux;
   in.aIndex = *aIndex;
 
-  ForecastReport report = ComputeForecast(in, *target.entry, step);
-  if (!AllFinite(report)) {
-    return Failure("the forecast for this path gave a value that is not a number; nothing is printed");
+  std::vector<ForecastReport> reports;
+  for (const TargetChoice& target : targets) {
+    ForecastReport report = ComputeForecast(in, *target.entry, step);
+    report.targetKey = target.fromPosition ? target.entry->label : target.matched;
+    report.year = year;
+    if (!AllFinite(report)) {
+      failures += "quivora: " + report.targetKey +
+                  ": the forecast for this path gave a value that is not a number; nothing is printed\n";
+      continue;
+    }
+    reports.push_back(std::move(report));
   }
-  FormatResult rendered = format->render(report, formatOptions);
-  if (!rendered.error.empty()) {
-    CliResult r = rendered.usageError ? Usage(kCommand, rendered.error) : Failure(rendered.error);
-    r.err = warnings + r.err;
-    return r;
+  std::string out;
+  const bool batch = args.Has("--targets") || args.Has("--all") || texts.size() > 1;
+  if (format->name == "json" && batch) {
+    // Several targets: one document, a forecast a line.
+    Json doc;
+    doc["schema"] = 1;
+    doc["forecasts"] = Json::array();
+    for (const ForecastReport& report : reports) doc["forecasts"].push_back(ForecastJsonObject(report));
+    out = JsonLayout(doc);
+  } else {
+    for (const ForecastReport& report : reports) {
+      FormatResult rendered = format->render(report, formatOptions);
+      if (!rendered.error.empty()) {
+        CliResult r = rendered.usageError ? Usage(kCommand, rendered.error) : Failure(rendered.error);
+        r.err = warnings + failures + r.err;
+        return r;
+      }
+      if (out.empty()) {
+        out = std::move(rendered.out);
+      } else if (format->name == "csv") {
+        // One header for the whole run: each row carries its target.
+        out += rendered.out.substr(rendered.out.find('\n') + 1);
+      } else {
+        out += "\n" + rendered.out;
+      }
+    }
   }
-  CliResult result = Output(std::move(rendered.out));
-  result.err = warnings;
+  CliResult result = Output(std::move(out));
+  result.err = warnings + failures;
+  if (!failures.empty()) result.status = kExitFailure;
   return result;
 }
 

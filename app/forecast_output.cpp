@@ -1,10 +1,13 @@
 #include "app/forecast_output.h"
 
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "app/output_format.h"
 #include "console/backends/headless/headless_backend.h"
+#include "console/cp437.h"
 #include "console/screen_dump.h"
 #include "engine/geometry.h"
 #include "engine/table_format.h"
@@ -90,6 +93,13 @@ FormatResult PngRender(const ForecastReport& report, const FormatOptions& option
   if (*monitor == GraphMonitor::CgaLoRes) ReduceGraphColours(colours);
   const GraphLayout layout = MadeGraphLayout(*monitor, colours, graph.inputs.timeZoneName,
                                              graph.inputs.utcOffset, graph.target.utcOffset);
+  // "-" is standard output, as for any Unix filter.
+  if (out->second == "-") {
+    const std::vector<std::uint8_t> bytes = GraphPng(graph.forecast, layout);
+    if (bytes.empty()) result.error = "cannot encode the picture";
+    result.out.assign(bytes.begin(), bytes.end());
+    return result;
+  }
   result.error = WriteGraphPng(graph.forecast, layout, out->second);
   return result;
 }
@@ -149,19 +159,48 @@ std::string ForecastTextText(const Forecast& forecast) {
   return RowsText(con, 0);
 }
 
+std::string UtcTimeText(int year, std::string_view monthDay, float local, float utcOffset) {
+  using namespace std::chrono;
+  const int month = (monthDay[0] - '0') * 10 + (monthDay[1] - '0');
+  const int day = (monthDay[3] - '0') * 10 + (monthDay[4] - '0');
+  const long minutes = std::lround((static_cast<double>(local) - utcOffset) * 60.0);
+  const long dayShift = minutes >= 0 ? minutes / 1440 : -((1439 - minutes) / 1440);
+  const long inDay = minutes - dayShift * 1440;
+  const year_month_day when{sys_days{std::chrono::year{year} / month / day} + days{dayShift}};
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ldZ", static_cast<int>(when.year()),
+                static_cast<unsigned>(when.month()), static_cast<unsigned>(when.day()), inDay / 60, inDay % 60);
+  return text;
+}
+
+namespace {
+
+std::string IsoDateText(const ForecastReport& report) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%s", report.year, report.inputs.date.c_str());
+  return text;
+}
+
+}  // namespace
+
 std::string ForecastCsv(const ForecastReport& report) {
   const Forecast& f = report.forecast;
-  std::string out = "local,ut,hpf,muf,fot,luf\n";
+  const std::string key = Cp437ToUtf8(report.targetKey);
+  const std::string quotedKey = key.find_first_of(",\"") == std::string::npos ? key : "\"" + key + "\"";
+  const std::string tail = quotedKey + "," + IsoDateText(report) + "," + ShortestFloat(f.flux) + "," +
+                           ShortestFloat(f.aIndex) + "\n";
+  std::string out = "local,ut,hpf,muf,fot,luf,utc,target,date,flux,aindex\n";
   for (const ForecastRow& row : report.rows) {
     auto s = static_cast<std::size_t>(row.slot);
     out += ShortestFloat(row.local) + "," + ShortestFloat(row.ut) + "," + ShortestFloat(f.hpf[s]) +
            "," + ShortestFloat(f.muf[s]) + "," + ShortestFloat(f.fot[s]) + "," +
-           ShortestFloat(f.luf[s]) + "\n";
+           ShortestFloat(f.luf[s]) + "," +
+           UtcTimeText(report.year, report.inputs.date, row.local, report.inputs.utcOffset) + "," + tail;
   }
   return out;
 }
 
-std::string ForecastJson(const ForecastReport& report) {
+Json ForecastJsonObject(const ForecastReport& report) {
   const Forecast& f = report.forecast;
   const ForecastInputs& in = report.inputs;
   PathResult longPath = LongPath(PathResult{f.distance, f.bearing});
@@ -171,10 +210,13 @@ std::string ForecastJson(const ForecastReport& report) {
   for (const ForecastRow& row : report.rows) {
     auto s = static_cast<std::size_t>(row.slot);
     rows.push_back({{"local", row.local}, {"ut", row.ut}, {"slot", row.slot}, {"hpf", f.hpf[s]},
-                    {"muf", f.muf[s]}, {"fot", f.fot[s]}, {"luf", f.luf[s]}});
+                    {"muf", f.muf[s]}, {"fot", f.fot[s]}, {"luf", f.luf[s]},
+                    {"utc", UtcTimeText(report.year, in.date, row.local, in.utcOffset)}});
   }
   Json doc;
-  doc["target"] = {{"label", JsonText(label)},
+  doc["schema"] = 1;
+  doc["target"] = {{"key", JsonText(report.targetKey)},
+                   {"label", JsonText(label)},
                    {"latitude", report.target.latitude},
                    {"longitude", report.target.longitude},
                    {"utcOffset", report.target.utcOffset}};
@@ -184,6 +226,7 @@ std::string ForecastJson(const ForecastReport& report) {
   doc["longDistance"] = longPath.distance;
   doc["longBearing"] = longPath.bearing;
   doc["date"] = JsonText(f.date);
+  doc["isoDate"] = IsoDateText(report);
   doc["flux"] = f.flux;
   doc["aIndex"] = f.aIndex;
   doc["conditions"] = JsonText(ConditionsText(f.flux, f.aIndex));
@@ -192,8 +235,10 @@ std::string ForecastJson(const ForecastReport& report) {
   doc["layout"] = report.step ? "graph" : "table";
   doc["step"] = report.step.value_or(1.0f);
   doc["rows"] = std::move(rows);
-  return JsonLayout(doc);
+  return doc;
 }
+
+std::string ForecastJson(const ForecastReport& report) { return JsonLayout(ForecastJsonObject(report)); }
 
 std::span<const ForecastFormat> ForecastFormats() { return kFormats; }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/forecast.h"
+#include "app/output_format.h"
 #include "engine/forecast_run.h"
 
 namespace quivora {
@@ -25,6 +26,8 @@ struct ForecastRow {
 struct ForecastReport {
   ForecastInputs inputs;
   TargetEntry target;
+  std::string targetKey;  // the key the target was found by (the label for a position)
+  int year = 0;           // the year of inputs.date
   std::optional<float> step;  // set: the graph layout's steps; empty: hourly table layout
   Forecast forecast;
   std::vector<ForecastRow> rows;
@@ -42,8 +45,17 @@ bool AllFinite(const ForecastReport& report);
 std::string ForecastTableText(const Forecast& forecast);
 // The header, band labels and band-opening lines of the text screen.
 std::string ForecastTextText(const Forecast& forecast);
+// CSV: the six columns scripts read by position, then the row's UTC time,
+// the target's key, the date, flux and A-index, so that concatenated runs
+// keep their identity. The header line comes first.
 std::string ForecastCsv(const ForecastReport& report);
+// The forecast as a JSON object, and as the document of a one-target run.
+Json ForecastJsonObject(const ForecastReport& report);
 std::string ForecastJson(const ForecastReport& report);
+
+// The ISO-8601 UTC time ("2026-03-15T05:15Z") of local time `local` hours on
+// the day (year, "mm-dd"), with local = UTC + utcOffset.
+std::string UtcTimeText(int year, std::string_view monthDay, float local, float utcOffset);
 
 // The values of a format's own options (such as a file to write), by option name.
 using FormatOptions = std::map<std::string, std::string, std::less<>>;

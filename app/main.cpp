@@ -1,6 +1,8 @@
 // The program's entry point: reads the command line and runs the interactive
 // program in a terminal or on a key script, a subcommand, or --init.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -64,6 +66,15 @@ int CreateDataHome(const std::string& dir, std::string& report) {
   if (!error.empty()) return Fail(error + "; " + kFolderHint);
   report = "quivora: set up the working folder " + dir + " with the shipped data files\n";
   return kExitOk;
+}
+
+// Output that did not reach standard output (a full disk, a closed pipe) is a
+// failure, not a success.
+int FinishOutput(int status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  const int error = errno;
+  Write(stderr, std::string("quivora: cannot write to standard output: ") + std::strerror(error) + "\n");
+  return kExitFailure;
 }
 
 int UsageError(const std::string& message) {
@@ -231,10 +242,10 @@ int Main(int argc, char** argv) {
   switch (o.mode) {
     case RunMode::Help:
       Write(stdout, MainHelpText());
-      return kExitOk;
+      return FinishOutput(kExitOk);
     case RunMode::Version:
       Write(stdout, kVersionText);
-      return kExitOk;
+      return FinishOutput(kExitOk);
     case RunMode::Init:
       return InitFolder(o.initDir);
     case RunMode::Subcommand: {
@@ -243,7 +254,7 @@ int Main(int argc, char** argv) {
       CliResult result = RunCli(o.subcommandArgs, context);
       Write(stdout, result.out);
       Write(stderr, result.err);
-      return result.status;
+      return FinishOutput(result.status);
     }
     case RunMode::Headless:
     case RunMode::Interactive:

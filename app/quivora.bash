@@ -18,7 +18,7 @@ _quivora() {
   case $prev in
     --dir|--init)
       COMPREPLY=($(compgen -d -- "$cur")); return ;;
-    --keys|--dump|--dump-attrs|--out|--printer)
+    --keys|--dump|--dump-attrs|--out|--printer|--targets)
       COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --format)
       case $sub in
@@ -39,7 +39,7 @@ _quivora() {
 
   local opts
   case $sub in
-    forecast) opts="--to --target-utc-offset --home --utc-offset --zone --date --flux --aindex --step --format --out --monitor --pick --dir --verbose --help" ;;
+    forecast) opts="--to --targets --all --target-utc-offset --home --utc-offset --zone --date --flux --aindex --step --format --out --monitor --pick --dir --verbose --help" ;;
     path) opts="--to --home --format --pick --dir --verbose --help" ;;
     sun) opts="--at --date --format --pick --dir --verbose --help" ;;
     prefix) opts="--format --dir --verbose --help" ;;

@@ -53,12 +53,9 @@ std::vector<std::uint8_t> EncodeScreenPng(const Console& con) {
   image.colormap_entries = static_cast<png_uint_32>(palette.size());
   const std::vector<std::uint8_t>& pixels = con.Pixels();
 
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, colourMap.data())) {
-    png_image_free(&image);
-    return {};
-  }
-  std::vector<std::uint8_t> bytes(size);
+  // Compressed once, into room for the largest result the image can give.
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_PNG_SIZE_MAX(image));
+  png_alloc_size_t size = bytes.size();
   if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, colourMap.data())) {
     png_image_free(&image);
     return {};
@@ -67,11 +64,15 @@ std::vector<std::uint8_t> EncodeScreenPng(const Console& con) {
   return bytes;
 }
 
-std::string WriteGraphPng(const Forecast& forecast, const GraphLayout& layout, const std::string& path) {
+std::vector<std::uint8_t> GraphPng(const Forecast& forecast, const GraphLayout& layout) {
   HeadlessBackend backend;
   Console con(backend);
   DrawGraph(con, forecast, layout);
-  const std::vector<std::uint8_t> bytes = EncodeScreenPng(con);
+  return EncodeScreenPng(con);
+}
+
+std::string WriteGraphPng(const Forecast& forecast, const GraphLayout& layout, const std::string& path) {
+  const std::vector<std::uint8_t> bytes = GraphPng(forecast, layout);
   if (bytes.empty()) return "cannot encode the picture for " + path;
   return WriteFileAtomic(
       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

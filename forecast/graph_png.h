@@ -26,6 +26,10 @@ std::vector<std::uint32_t> ScreenPalette(ScreenMode mode);
 // in a text mode or the encoder failed.
 std::vector<std::uint8_t> EncodeScreenPng(const Console& con);
 
+// The forecast drawn with the layout (as DrawGraph does) as PNG bytes; empty
+// when the encoder failed.
+std::vector<std::uint8_t> GraphPng(const Forecast& forecast, const GraphLayout& layout);
+
 // Draws the forecast with the layout (as DrawGraph does) and writes the PNG
 // to path, replacing an older file only once the new one is complete.
 // Returns an error message naming the file, empty on success.

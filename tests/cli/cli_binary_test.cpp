@@ -256,23 +256,29 @@ TEST_F(CliBinary, ForecastTableIsTheTableScreen) {
 
 TEST_F(CliBinary, ForecastCsvHasTheEngineValues) {
   RunResult r = Run({"forecast", "--to", "2,94", "--target-utc-offset", "0", "--home", "7,-173.2",
-                     "--utc-offset", "10.5", "--date", "05-31", "--flux", "206.8", "--aindex", "100",
+                     "--utc-offset", "10.5", "--date", "2026-05-31", "--flux", "206.8", "--aindex", "100",
                      "--format", "csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = SplitLines(r.out);
   ASSERT_EQ(lines.size(), 26u);
-  EXPECT_EQ(lines[0], "local,ut,hpf,muf,fot,luf");
+  // The six columns scripts read by position stay first.
+  EXPECT_EQ(lines[0], "local,ut,hpf,muf,fot,luf,utc,target,date,flux,aindex");
   std::vector<std::vector<std::string>> ref = ReadFixture("forecast_T5.tsv");
   for (std::size_t i = 0; i < ref.size(); ++i) {
     const std::vector<std::string>& want = ref[i];
-    EXPECT_EQ(lines[i + 1], want[0] + "," + want[1] + "," + want[2] + "," + want[3] + "," + want[4] +
-                                "," + want[5]);
+    EXPECT_TRUE(lines[i + 1].starts_with(want[0] + "," + want[1] + "," + want[2] + "," + want[3] + "," +
+                                         want[4] + "," + want[5] + ","))
+        << lines[i + 1];
   }
+  // Then the row's UTC time (home 10.5 hours east: local midnight is 13:30 UT the day before),
+  // the target's key, the date, flux and A-index.
+  EXPECT_TRUE(lines[1].ends_with(",2026-05-30T13:30Z,\"2,94\",2026-05-31,206.8,100")) << lines[1];
+  EXPECT_TRUE(lines[25].ends_with(",2026-05-31T13:30Z,\"2,94\",2026-05-31,206.8,100")) << lines[25];
 }
 
 TEST_F(CliBinary, ForecastStepsFollowTheGraphLayout) {
   RunResult r = Run({"forecast", "--to", "73,14", "--target-utc-offset", "14", "--home", "23.9,-158.8",
-                     "--utc-offset", "-1", "--date", "08-17", "--flux", "172", "--aindex", "100",
+                     "--utc-offset", "-1", "--date", "2025-08-17", "--flux", "172", "--aindex", "100",
                      "--step", "0.5", "--format", "csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = SplitLines(r.out);
@@ -281,10 +287,14 @@ TEST_F(CliBinary, ForecastStepsFollowTheGraphLayout) {
   ASSERT_EQ(lines.size(), ref.size() + 1);
   for (std::size_t i = 0; i < ref.size(); ++i) {
     std::vector<std::string> got = Fields(lines[i + 1], ',');
-    ASSERT_EQ(got.size(), 6u);
+    ASSERT_GE(got.size(), 6u);
     EXPECT_EQ(std::stof(got[0]) * 4.0f, std::stof(ref[i][0])) << "local time of slot " << ref[i][0];
     for (std::size_t k = 1; k < 6; ++k) EXPECT_EQ(got[k], ref[i][k]) << lines[i + 1];
   }
+
+  // The utc column is the row's own time, not the model's whole UT hour.
+  EXPECT_TRUE(lines[2].starts_with("0.5,2,")) << lines[2];
+  EXPECT_NE(lines[2].find(",2025-08-17T01:30Z,"), std::string::npos) << lines[2];
 
   struct StepCase {
     const char* step;
@@ -560,6 +570,74 @@ TEST_F(CliBinary, HeadlessKeysFromAPipeOrStandardInput) {
   // A device that never ends is not a script.
   RunResult endless = RunQuivora({"--headless", "--keys", "/dev/zero"}, Work());
   EXPECT_EQ(endless.status, 1);
+}
+
+TEST_F(CliBinary, BatchRunsForecastEveryTargetInOneProcess) {
+  // Three targets: one header, each row keyed by its target.
+  RunResult three = Run({"forecast", "--to", "DL", "--to", "JA", "--to", "33S,151E", "-f", "csv",
+                         "--date", "2026-03-15"});
+  ASSERT_EQ(three.status, 0) << three.err;
+  std::vector<std::string> lines = SplitLines(three.out);
+  ASSERT_EQ(lines.size(), 1u + 3 * 25);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("local,"); }), 1)
+      << "the header once";
+  EXPECT_NE(lines[1].find(",DL,2026-03-15,"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[26].find(",JA,2026-03-15,"), std::string::npos) << lines[26];
+  EXPECT_NE(lines[51].find(",\"-33,-151\",2026-03-15,"), std::string::npos) << lines[51];
+
+  // A file with a bad line: reported by its line number, the rest forecast, exit 1.
+  WriteWhole(Work() / "calls.txt", "# today's skeds\nDL1ABC\n\nQQ9QQQ\n  VK2XY  \r\n");
+  RunResult file = Run({"forecast", "--targets", "calls.txt", "-f", "csv"});
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(SplitLines(file.out).size(), 1u + 2 * 25) << file.out;
+  EXPECT_NE(file.err.find("calls.txt line 4: can't find prefix \"QQ9QQQ\""), std::string::npos) << file.err;
+
+  // Several targets in JSON: one document with a forecast a line.
+  RunResult json = Run({"forecast", "--to", "DL", "--to", "G", "-f", "json"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  std::vector<std::string> jsonLines = SplitLines(json.out);
+  ASSERT_EQ(jsonLines.size(), 7u) << json.out;
+  EXPECT_EQ(jsonLines[1], "  \"schema\": 1,");
+  EXPECT_TRUE(jsonLines[3].starts_with("    {\"schema\": 1, \"target\": {\"key\": \"DL\"")) << jsonLines[3];
+
+  // The whole database in one run.
+  RunResult all = Run({"forecast", "--all", "-f", "csv"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_GT(SplitLines(all.out).size(), 500u * 25);
+
+  EXPECT_EQ(Run({"forecast", "--to", "DL", "--to", "G", "-f", "png", "-o", "x.png"}).status, 2);
+}
+
+TEST_F(CliBinary, OutputForScripts) {
+  // JSON carries a schema version, the date with its year and each row's UTC time.
+  RunResult json = Run({"--date", "2031-07-04", "forecast", "--to", "DL", "-f", "json", "--date", "12-31"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_NE(json.out.find("\"schema\": 1,"), std::string::npos);
+  EXPECT_NE(json.out.find("\"isoDate\": \"2031-12-31\""), std::string::npos) << "a date without a year is this year's";
+  EXPECT_NE(json.out.find("\"utc\": \"2032-01-01T05:00Z\"}"), std::string::npos) << json.out;
+  EXPECT_EQ(Run({"--date", "2031-07-04", "forecast", "--to", "DL", "-f", "csv", "--date", "02-29"}).status, 2);
+
+  // "--out -" is standard output.
+  RunResult png = Run({"forecast", "--to", "W6", "-f", "png", "-o", "-"});
+  ASSERT_EQ(png.status, 0) << png.err;
+  EXPECT_EQ(png.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  EXPECT_FALSE(fs::exists(Work() / "-"));
+
+  // A failed write is a failure.
+  struct stat full {};
+  if (stat("/dev/full", &full) == 0) {
+    RunResult r = RunQuivoraTo({"forecast", "--to", "DL", "-f", "csv"}, Work(), "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write to standard output"), std::string::npos) << r.err;
+  }
+
+  // Repeated single-valued options and unknown short options are usage errors that name them.
+  RunResult twice = Run({"forecast", "--to", "DL", "-f", "csv", "--format", "json"});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_NE(twice.err.find("--format is given more than once"), std::string::npos) << twice.err;
+  RunResult unknown = Run({"path", "--to", "DL", "-x"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("unknown option -x"), std::string::npos) << unknown.err;
 }
 
 }  // namespace

@@ -62,5 +62,26 @@ TEST(ForecastTextText, LongLinesWrapAndNothingIsLost) {
   EXPECT_GT(expected.back().row, 25);
 }
 
+TEST(UtcTimeText, LocalTimesAcrossMidnightAndTheYearEnd) {
+  struct Case {
+    int year;
+    const char* monthDay;
+    float local;
+    float utcOffset;
+    const char* utc;
+  };
+  const Case cases[] = {
+      {2026, "03-15", 0.0f, -5.0f, "2026-03-15T05:00Z"},
+      {2026, "03-15", 0.25f, -5.0f, "2026-03-15T05:15Z"},
+      {2026, "03-15", 20.0f, -5.0f, "2026-03-16T01:00Z"},
+      {2026, "12-31", 22.75f, -5.0f, "2027-01-01T03:45Z"},
+      {2027, "01-01", 2.0f, 10.5f, "2026-12-31T15:30Z"},
+      {2024, "02-28", 24.0f, 0.0f, "2024-02-29T00:00Z"},
+      {2025, "02-28", 24.0f, 0.0f, "2025-03-01T00:00Z"},
+      {2026, "06-21", 0.0f, 5.75f, "2026-06-20T18:15Z"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UtcTimeText(c.year, c.monthDay, c.local, c.utcOffset), c.utc) << c.utc;
+}
+
 }  // namespace
 }  // namespace quivora

@@ -63,13 +63,16 @@ class TempDir {
 // Runs the program in cwd with args. Standard input is /dev/null. extraEnv
 // entries ("NAME=value") are added to the test's environment; names listed in
 // unsetEnv are removed from it.
+// stdoutPath, when given, receives standard output instead (result.out stays empty).
 inline RunResult RunQuivora(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                             const std::vector<std::string>& extraEnv = {},
                             const std::vector<std::string>& unsetEnv = {"NO_COLOR", "QUIVORA_ADAPTER", "QUIVORA_DIR", "XDG_DATA_HOME",
-                                                                        "QUIVORA_PRINTER"}) {
+                                                                        "QUIVORA_PRINTER"},
+                            const std::filesystem::path& stdoutPath = {}) {
   RunResult result;
   TempDir capture;
-  std::filesystem::path outPath = capture.path() / "out", errPath = capture.path() / "err";
+  std::filesystem::path outPath = stdoutPath.empty() ? capture.path() / "out" : stdoutPath;
+  std::filesystem::path errPath = capture.path() / "err";
   std::string binary = BinaryPath();
 
   std::vector<std::string> argStore{binary};
@@ -106,9 +109,16 @@ inline RunResult RunQuivora(const std::vector<std::string>& args, const std::fil
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = ReadWhole(outPath);
+  if (stdoutPath.empty()) result.out = ReadWhole(outPath);
   result.err = ReadWhole(errPath);
   return result;
+}
+
+// The program with its standard output going to a file or device (such as /dev/full).
+inline RunResult RunQuivoraTo(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                              const std::filesystem::path& stdoutPath) {
+  return RunQuivora(args, cwd, {}, {"NO_COLOR", "QUIVORA_ADAPTER", "QUIVORA_DIR", "XDG_DATA_HOME", "QUIVORA_PRINTER"},
+                    stdoutPath);
 }
 
 inline std::vector<std::string> SplitLines(const std::string& text) {
