@@ -146,6 +146,18 @@ bool IsReadOnlyFile(const std::string& path) {
   return ::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
 }
 
+FileStamp StampOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  FileStamp stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<std::uintmax_t>(info.st_dev);
+  stamp.inode = static_cast<std::uintmax_t>(info.st_ino);
+  stamp.size = static_cast<std::uintmax_t>(info.st_size);
+  stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return stamp;
+}
+
 std::string ReadOnlyError(const std::string& name) { return name + " is read-only."; }
 
 std::string DeleteFileCaseless(const std::string& dir, const std::string& name) {

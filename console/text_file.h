@@ -45,6 +45,19 @@ bool IsReadOnlyFile(const std::string& path);
 // The refusal for a read-only file, naming it as given.
 std::string ReadOnlyError(const std::string& name);
 
+// What tells a file's contents apart cheaply: a replacement (another inode),
+// a write (size, modification time in nanoseconds), removal (exists).
+struct FileStamp {
+  bool exists = false;
+  std::uintmax_t device = 0;
+  std::uintmax_t inode = 0;
+  std::uintmax_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path);
+
 // Writes bytes to path through a temporary file in the same folder (keeping the
 // old file's permissions), flushed to disk and renamed over the old one. Returns
 // an error message naming the file, empty on success; on failure the old file

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/text_file.h"
 #include "console/display_config.h"
 #include "engine/forecast.h"
 #include "engine/forecast_run.h"
@@ -33,6 +34,7 @@ struct RunState {
 
   DisplayConfig displayConfig;
   Settings settings;
+  FileStamp settingsStamp;  // DEFAULTS.DAT as it was read or last saved
   float homeLatitude = 0.0f;
   float homeLongitude = 0.0f;
   float forecastFlux = 0.0f;

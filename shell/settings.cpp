@@ -118,15 +118,17 @@ std::string FormatSettings(const Settings& s) {
   return bytes;
 }
 
+std::string SettingsPath(const std::string& dir) { return ResolveCaseless(dir, kSettingsFile); }
+
 SettingsResult LoadSettings(const std::string& dir) {
-  const std::string path = ResolveCaseless(dir, kSettingsFile);
+  const std::string path = SettingsPath(dir);
   FileBytes read = ReadDataFile(path);
   if (!read.bytes) return SettingsResult{std::nullopt, read.error};
   return ParseSettings(*read.bytes, path);
 }
 
 std::string SaveSettings(const Settings& settings, const std::string& dir) {
-  return WriteFileAtomic(ResolveCaseless(dir, kSettingsFile), FormatSettings(settings));
+  return WriteFileAtomic(SettingsPath(dir), FormatSettings(settings));
 }
 
 }  // namespace quivora

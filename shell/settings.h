@@ -46,6 +46,9 @@ SettingsResult ParseSettings(std::string_view bytes, std::string_view fileName =
 // The file's bytes: 18 lines, CR LF, numbers in the free number form.
 std::string FormatSettings(const Settings& settings);
 
+// DEFAULTS.DAT in dir, the name matched without regard to letter case.
+std::string SettingsPath(const std::string& dir);
+
 // Reads DEFAULTS.DAT (the name is matched without regard to letter case) in dir.
 SettingsResult LoadSettings(const std::string& dir = ".");
 // Writes DEFAULTS.DAT safely (temporary file, then rename). Returns an error

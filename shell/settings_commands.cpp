@@ -4,10 +4,23 @@
 
 namespace quivora {
 
+// Another program's DEFAULTS.DAT (a second instance saved its defaults) is
+// replaced only when the operator says so.
 void SaveDefaultsCommand(RunState& state) {
-  const std::string error = SaveSettings(state.settings, state.workDir);
-  if (error.empty()) return;
   Console& con = state.console;
+  const std::string path = SettingsPath(state.workDir);
+  if (StampOf(path) != state.settingsStamp) {
+    con.Locate(9, 1);
+    if (!AskYesNo(con, "DEFAULTS.DAT was changed by another program since it was read: overwrite?", 50,
+                  state.displayConfig)) {
+      return;
+    }
+  }
+  const std::string error = SaveSettings(state.settings, state.workDir);
+  if (error.empty()) {
+    state.settingsStamp = StampOf(path);
+    return;
+  }
   MessageBox box;
   con.Locate(9, 1);
   const bool sentenceEnded = error.back() == '.';

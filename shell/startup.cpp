@@ -51,6 +51,8 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
 
   state.bandFrequencies = kGraphBandFrequencies;
 
+  // Taken before reading: a change made meanwhile is asked about at the save.
+  state.settingsStamp = StampOf(SettingsPath(state.workDir));
   SettingsResult loaded = LoadSettings(state.workDir);
   if (!loaded.settings) {
     error = loaded.error;

@@ -43,14 +43,28 @@ void ShowMessage(RunState& state, const std::string& text) {
 }
 
 // The file is replaced through a temporary copy, so a failed write leaves the
-// old TARGETS.DAT as it was; the operator is told and can try F2 again.
-void Save(RunState& state, const std::string& path, const DatabaseText& text) {
+// old TARGETS.DAT as it was; the operator is told and can try F2 again. A
+// file that changed on disk since it was read (or last saved) is another
+// program's save: it is replaced only when the operator says so. The stamp
+// follows the file each time it is written.
+void Save(RunState& state, const std::string& path, const DatabaseText& text, FileStamp& stamp) {
+  Console& con = state.console;
+  if (StampOf(path) != stamp) {
+    con.Locate(kMessageRow, 1);
+    if (!AskYesNo(con, "TARGETS.DAT was changed by another program since you opened it: overwrite?",
+                  kMessageWidth, state.displayConfig)) {
+      DrawLegend(con);
+      return;
+    }
+  }
   const std::string error = WriteFileAtomic(path, JoinDatabase(text));
-  if (!error.empty()) {
+  if (error.empty()) {
+    stamp = StampOf(path);
+  } else {
     const bool sentenceEnded = error.back() == '.';
     ShowMessage(state, error + (sentenceEnded ? " " : ". ") + "TARGETS.DAT was not changed.");
   }
-  DrawLegend(state.console);
+  DrawLegend(con);
 }
 
 // The table in use is replaced only by one that loaded: a TARGETS.DAT that
@@ -107,6 +121,7 @@ void ReportSkippedTargets(Console& con, const TargetsResult& targets) {
 void EditDatabase(RunState& state) {
   Console& con = state.console;
   const std::string path = ResolveCaseless(state.workDir, kTargetsFile);
+  FileStamp stamp = StampOf(path);  // before reading: a change meanwhile is seen at the save
   const FileBytes read = ReadDataFile(path);
   if (!read.bytes) {
     ShowMessage(state, read.tooLarge ? read.error + "." : "Cannot open " + path + " for reading.");
@@ -140,7 +155,7 @@ void EditDatabase(RunState& state) {
   while (true) {
     TextEditor(con, text.lines, key, action, window);
     if (key == kF2Key) {
-      Save(state, path, text);
+      Save(state, path, text, stamp);
     } else if (key == kEscKey) {
       break;
     }

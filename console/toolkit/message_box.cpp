@@ -82,4 +82,24 @@ void MessageBox::Show(Console& con, std::string_view text, int width, const Disp
   clip(bottom + 1, left + 2, bottom + 1, right);
 }
 
+bool AskYesNo(Console& con, std::string_view question, int width, const DisplayConfig& cfg) {
+  MessageBox box;
+  box.Show(con, question, width, cfg);
+  // Only what is typed after the question answers it.
+  con.KeyFlush();
+  con.MousePressCount(0);
+  con.MousePressCount(1);
+  bool yes = false;
+  for (;;) {
+    const std::string key = con.InKey();
+    if (!key.empty()) {
+      yes = key == "Y" || key == "y";
+      break;
+    }
+    if (con.MousePressCount(0) + con.MousePressCount(1) > 0) break;
+  }
+  box.Show(con, "", width, cfg);
+  return yes;
+}
+
 }  // namespace quivora

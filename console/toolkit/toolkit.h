@@ -83,6 +83,11 @@ class MessageBox {
   std::optional<SavedRect> under_;
 };
 
+// A question in a message box at the cursor row (as MessageBox::Show), then
+// the answer: Y is yes; any other key or a click is no, so the safe answer
+// is the easy one. The box is removed before returning.
+bool AskYesNo(Console& con, std::string_view question, int width, const DisplayConfig& cfg);
+
 // A vertical menu at the cursor in which Space toggles a mark (character 251)
 // and Enter toggles and ends, Esc ends; at most picks.size() - 1 marks (picks
 // is indexed from 1). Returns the count; picks[1..count] are the marked item

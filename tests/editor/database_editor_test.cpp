@@ -342,6 +342,38 @@ TEST_F(DatabaseEditorTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(Cut(6, 2, 79), ("X" + FixtureLines()[0]).substr(0, 78));
 }
 
+// Another program saved TARGETS.DAT while the editor was open: F2 asks
+// first. Any answer but Y keeps the other save; Y replaces it, and the next
+// F2 (the file now the editor's own) asks nothing.
+TEST_F(DatabaseEditorTest, AFileChangedOnDiskIsReplacedOnlyWhenTheOperatorSaysSo) {
+  const std::vector<std::string> lines = FixtureLines();
+  const std::string other = Join(std::vector<std::string>(lines.begin() + 1, lines.end()));
+  std::vector<std::string> withX = lines;
+  withX[0] = "X" + withX[0];
+  const std::string question = "TARGETS.DAT was changed by another program since you opened it: overwrite?";
+  struct Case {
+    const char* script;
+    std::string box;    // at the end of the script
+    std::string saved;  // the file afterwards
+  };
+  const Case cases[] = {
+      {"\"X\" F2", question, other},
+      {"\"X\" F2 n", "", other},
+      {"\"X\" F2 Esc", "", other},
+      {"\"X\" F2 y", "", Join(withX)},
+      {"\"X\" F2 Y Home \"Z\" F2", "", "Z" + Join(withX)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    WriteBytes(Targets(), FixtureBytes());
+    Start(c.script);
+    backend_->beforeFirstEvent = [&] { WriteBytes(Targets(), other); };
+    EXPECT_FALSE(RunFeature(EditDatabase));
+    EXPECT_EQ(BoxText(), c.box);
+    EXPECT_EQ(ReadBytes(Targets()), c.saved);
+  }
+}
+
 // No TARGETS.DAT to read: a message box and no editor; the table stays.
 TEST_F(DatabaseEditorTest, UnreadableFileShowsAMessageAndNoEditor) {
   fs::remove(Targets());

@@ -10,6 +10,7 @@
 #include "shell/main_menu.h"
 #include "shell/settings_commands.h"
 #include "shell/startup.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/scratch_folder.h"
 
 namespace quivora {
@@ -178,6 +179,40 @@ TEST(SaveDefaultsCommandTest, AFailedWriteIsShownAndTheSettingsStay) {
   EXPECT_EQ(state.settings.callSign, "W1AW   ");
 }
 
+// DEFAULTS.DAT changed on disk since start-up (another instance saved its
+// defaults): Save Defaults asks first, and only Y replaces it.
+TEST_F(ShellTest, SaveDefaultsAsksBeforeReplacingAFileChangedOnDisk) {
+  const std::string other = ReadAll(dir_ / "DEFAULTS.DAT") + "\r\n";
+  struct Case {
+    const char* answer;
+    bool replaced;
+  };
+  for (const Case& c : {Case{"n", false}, Case{"Esc", false}, Case{"y", true}}) {
+    SCOPED_TRACE(c.answer);
+    SetUp();
+    const std::string shipped = ReadAll(dir_ / "DEFAULTS.DAT");
+    const ParsedKeyScript parsed = ParseKeyScript(std::string("Alt+D End Enter ") + c.answer + " Alt+E Enter");
+    ASSERT_FALSE(parsed.error.has_value());
+    test::RecordingBackend backend(parsed.steps);
+    Console console(backend);
+    // The other program's save lands once the menu is up.
+    bool changed = false;
+    bool asked = false;
+    backend.onPresent = [&](const std::string& text) {
+      if (!changed && text.find("Propagation") != std::string::npos) {
+        std::ofstream(dir_ / "DEFAULTS.DAT", std::ios::binary | std::ios::trunc) << other;
+        changed = true;
+      }
+      asked = asked || text.find("overwrite?") != std::string::npos;
+    };
+    StartOptions options;
+    options.workDir = dir_.string();
+    EXPECT_EQ(RunInteractive(console, options, error_), 0);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ReadAll(dir_ / "DEFAULTS.DAT"), c.replaced ? shipped : other);
+  }
+}
+
 // A read-only DEFAULTS.DAT stays as it is; the box says why and the changed
 // settings stay in use.
 TEST(SaveDefaultsCommandTest, AReadOnlyFileIsNotReplaced) {
@@ -189,6 +224,7 @@ TEST(SaveDefaultsCommandTest, AReadOnlyFileIsNotReplaced) {
   HeadlessSession session;
   RunState state(session.console);
   state.workDir = folder.path().string();
+  state.settingsStamp = StampOf(file.string());
   state.settings.callSign = "N0NE   ";
   EXPECT_THROW(SaveDefaultsCommand(state), RunEnded);
   const std::string screen = ScreenText(session.console);
