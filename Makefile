@@ -15,7 +15,8 @@ test: deps-test build-test
 	@$(MAKE) --no-print-directory fuzz
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 
-# Each parser's fuzz target runs briefly (libFuzzer, clang).
+# Each parser's fuzz target runs briefly (libFuzzer, clang), from its seeds in
+# tests/fuzz/ and what earlier runs found (build/fuzz/*.corpus).
 fuzz: deps-test
 	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVORA_SANITIZE=ON -DQUIVORA_FUZZ=ON -DQUIVORA_BENCH=OFF >/dev/null
@@ -23,7 +24,9 @@ fuzz: deps-test
 	@for f in $(FUZZERS); do \
 	  exe=$$(find build/fuzz/tests -name $$f -type f | head -n 1); \
 	  echo "fuzzing $$f for $(FUZZ_SECONDS) s"; \
-	  "$$exe" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 2>build/fuzz/$$f.log || { tail -n 30 build/fuzz/$$f.log; exit 1; }; \
+	  mkdir -p build/fuzz/$$f.corpus; \
+	  "$$exe" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 build/fuzz/$$f.corpus tests/fuzz/$$f \
+	    2>build/fuzz/$$f.log || { tail -n 30 build/fuzz/$$f.log; exit 1; }; \
 	done
 
 deps:
