@@ -21,7 +21,9 @@ namespace {
 // Polls in a row that may find nothing before the console starts waiting:
 // enough for a step loop that redraws a percentage only every few steps.
 constexpr int kBusyPolls = 8;
-constexpr int kMaxIdleWaitMs = 250;
+// Then waits of 1, 2, 4 ... 128 ms, and after those a wait without a timeout:
+// nothing on an idle screen can change without an event, so it never wakes.
+constexpr int kBackoffSteps = 8;
 constexpr int kPauseSliceMs = 100;
 // How many polls may meet the end of input before the run ends even though
 // keys or presses are still unread (a loop that never reads them).
@@ -455,7 +457,8 @@ void Console::Poll() {
   if (serial_ == serialAtLastPoll_) {
     ++emptyPolls_;
     if (emptyPolls_ > kBusyPolls) {
-      timeoutMs = std::min(kMaxIdleWaitMs, 1 << std::min(emptyPolls_ - kBusyPolls - 1, 8));
+      const int step = emptyPolls_ - kBusyPolls - 1;
+      timeoutMs = step < kBackoffSteps ? 1 << step : -1;
     }
   } else {
     emptyPolls_ = 0;

@@ -106,8 +106,8 @@ class Console {
   // ---- Keyboard ---------------------------------------------------------------
   // Read one key without waiting: "" when none, one character for an ordinary
   // key, "\0" + scan code for an extended key. Also presents the frame when it
-  // changed. Repeated empty polls with nothing drawn in between wait briefly
-  // for input, so polling loops use no CPU while idle.
+  // changed. Repeated empty polls with nothing drawn in between wait for
+  // input, at last without a timeout, so polling loops use no CPU while idle.
   std::string InKey();
   // Shift state (KeyModifier bits) of the key InKey returned last.
   std::uint8_t LastKeyModifiers() const { return lastModifiers_; }

@@ -46,7 +46,8 @@ pid=$(cat "$work/pid")
 # Fields 14 and 15 of /proc/PID/stat (after the parenthesised name) are the
 # user and system time in clock ticks.
 cpu_ticks() { sed 's/^.*) //' "/proc/$pid/stat" | awk '{ print $12 + $13 }'; }
-switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$pid/status"; }
+# Voluntary switches are the program's own waits ending: each is a wake-up.
+switches() { awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status"; }
 
 # Let the start-up's own work settle (the menu polls fast right after a
 # change, then backs off), then measure.
@@ -61,6 +62,6 @@ hz=$(getconf CLK_TCK)
 ticks=$((ticks1 - ticks0))
 wakeups=$((switches1 - switches0))
 awk -v t="$ticks" -v hz="$hz" -v s="$seconds" -v w="$wakeups" 'BEGIN {
-  printf "idle at the main menu for %d s: CPU %d ticks (%.3f s, %.2f%% of one core), %d context switches (%.1f per second)\n",
+  printf "idle at the main menu for %d s: CPU %d ticks (%.3f s, %.2f%% of one core), %d wake-ups (voluntary context switches, %.1f per second)\n",
          s, t, t / hz, 100 * t / hz / s, w, w / s
 }'

@@ -86,19 +86,26 @@ TEST(Polling, IdlePollsWaitLongerAndLongerButDrawingPollsNeverWait) {
   }
   EXPECT_EQ(s->backend.NowMs(), 0) << "a drawing loop was slowed down";
 
-  // Drawing what is already there is no drawing: such a loop is idle.
-  std::int64_t last = 0;
-  std::int64_t longest = 0;
-  for (int i = 0; i < 40; ++i) {
+  // Drawing what is already there is no drawing: such a loop is idle. Its
+  // waits grow, and after a few it waits for the next event without a
+  // timeout: the key 100 s later comes in a handful of polls, no wake-ups
+  // in between.
+  std::int64_t last = s->backend.NowMs();
+  std::vector<std::int64_t> waits;
+  std::string key;
+  for (int i = 0; i < 1000 && key.empty(); ++i) {
     c.Locate(5, 1);
     c.Print("menu bar");
     c.WriteAt(1, 1, "a", 7);
-    EXPECT_EQ(c.InKey(), "");
-    longest = std::max(longest, s->backend.NowMs() - last);
+    key = c.InKey();
+    waits.push_back(s->backend.NowMs() - last);
     last = s->backend.NowMs();
   }
-  EXPECT_GT(last, 1000) << "idle polls do not wait";
-  EXPECT_LE(longest, 250);
+  EXPECT_EQ(key, "q");
+  EXPECT_LE(waits.size(), 20u);
+  ASSERT_GE(waits.size(), 3u);
+  EXPECT_LT(waits[waits.size() - 3], waits[waits.size() - 2]) << "idle polls do not wait longer";
+  EXPECT_EQ(s->backend.NowMs(), 100000);
 }
 
 TEST(Pause, EndsEarlyOnAKeyThatStaysQueued) {
