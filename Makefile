@@ -35,9 +35,15 @@ deps:
 deps-test:
 	@tools/install-deps.sh test
 
+# A quiet build: no progress lines and no directory messages; warnings and
+# errors are still shown in full. No tests and no benchmarks are built.
+QUIET_BUILD = -- --no-print-directory -s
+
 build:
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIVORA_TESTS=OFF >/dev/null
-	cmake --build build -j $(JOBS)
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIVORA_TESTS=OFF -DQUIVORA_BENCH=OFF \
+	  -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
+	@echo "building build/quivora"
+	@cmake --build build -j $(JOBS) $(QUIET_BUILD)
 
 build-test:
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVORA_SANITIZE=ON -DQUIVORA_BENCH=OFF >/dev/null

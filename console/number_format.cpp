@@ -1,4 +1,4 @@
-// Number formats of the old console. Rounding is done by std::to_chars on the
+// Number formats as the DOS version printed them. Rounding is done by std::to_chars on the
 // exact binary value of the single (widened to double, which is exact), so a
 // true tie goes to the even neighbour, as the PC's conversions did.
 #include "console/number_format.h"
@@ -156,8 +156,8 @@ std::string FormatUsing(std::string_view picture, std::span<const double> values
   std::string out;
   std::size_t next = 0;
   bool hasField = false;
-  // Values beyond the picture's fields start the picture again, as the old
-  // console did; a field without a value ends the output.
+  // Values beyond the picture's fields start the picture again, as the DOS
+  // version printed them; a field without a value ends the output.
   while (true) {
     std::size_t i = 0;
     while (i < picture.size()) {
@@ -211,8 +211,12 @@ std::string NumberText(float value) {
   if (exponent < 0 && -exponent - 1 + significant <= 7) {
     return sign + "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
   }
-  std::string text = sign + digits.substr(0, 1);
-  if (significant > 1) text += "." + digits.substr(1);
+  std::string text = sign;
+  text.push_back(digits.front());
+  if (significant > 1) {
+    text.push_back('.');
+    text.append(digits, 1);
+  }
   const int absExponent = exponent < 0 ? -exponent : exponent;
   text += exponent < 0 ? "E-" : "E+";
   if (absExponent < 10) text.push_back('0');
