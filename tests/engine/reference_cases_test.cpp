@@ -43,8 +43,8 @@ void ExpectValue(float actual, float expected, int fragile, const std::string& w
 }
 
 TEST(ReferenceCases, Conversions) {
-  const auto expected = ById(ReadTsv("part21_out.tsv"));
-  const auto cases = ReadTsv("part21_in.tsv");
+  const auto expected = ById(ReadTsv("conversions_out.tsv"));
+  const auto cases = ReadTsv("conversions_in.tsv");
   ASSERT_GT(cases.size(), 200u);
   for (const TsvRow& in : cases) {
     const std::string& id = in[0];

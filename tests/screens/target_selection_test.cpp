@@ -45,7 +45,7 @@ TEST_F(TargetSelectionTest, SeveralMatchesListThenResult) {
   EXPECT_FALSE(Run(DistanceAndBearing));  // ends waiting for a key after the result
   const TargetEntry& queensland = state().targetTable.entries[6];
   const PathResult path = ShortPath(42.0f, 85.0f, queensland.latitude, queensland.longitude);
-  // The two-item menu stays drawn under the prefix box, as on the old screens.
+  // The two-item menu stays drawn under the prefix box, as on the DOS version's screens.
   EXPECT_EQ(Row(13), "                   └───┌────────────────────────────────────────┐");
   EXPECT_EQ(Cut(14, 24, 65), "│ Target: VK - Australia, Queensland     │");
   EXPECT_EQ(Cut(15, 26, 63), ShortPathLine(path));

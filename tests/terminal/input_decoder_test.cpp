@@ -213,5 +213,27 @@ TEST(TerminalReplies, SixelOnlyWhenTheDeviceAttributesListFour) {
   EXPECT_EQ(keys[1].ch, 'b');
 }
 
+// An escape sequence that never ends (a garbled paste, line noise) arriving
+// in pieces faster than the Esc timeout is not kept growing without limit:
+// past any real sequence's length it is thrown away up to its final byte,
+// which makes no key; what follows is typed.
+TEST(InputDecoderLimits, AnEndlessSequenceIsDroppedUpToItsFinalByte) {
+  for (const std::string lead : {"\x1b[", "\x1bO"}) {
+    SCOPED_TRACE(lead == "\x1b[" ? "CSI" : "SS3");
+    InputDecoder decoder;
+    std::vector<InputEvent> events = decoder.Feed(lead, 1000);
+    for (int i = 0; i < 200; ++i) {
+      for (const InputEvent& ev : decoder.Feed("1234567890", 1000 + i)) events.push_back(ev);
+      ASSERT_TRUE(events.empty()) << "chunk " << i;
+    }
+    for (const InputEvent& ev : decoder.Feed("Ax\x1b[B", 1200)) events.push_back(ev);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, InputEvent::Kind::Key);
+    EXPECT_EQ(events[0].ch, 'x');
+    EXPECT_EQ(events[1].scan, 80);  // Down: decoding goes on as before
+    EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace quivora

@@ -75,6 +75,21 @@ TEST(SixelPlacement, CellsMapToTheModesMouseCoordinatesUnderTheImage) {
   EXPECT_EQ(y, 199);
 }
 
+// A cell size from a garbled or hostile "CSI 6 ; h ; w t" reply would
+// overflow the image size; it counts as unknown, as a missing reply does.
+TEST(SixelPlacement, AnImplausibleCellSizeCountsAsUnknown) {
+  const ModeInfo& mode = InfoOf(ScreenMode::Graphics9);
+  for (const auto& [w, h] : {std::pair{2000000000, 20}, std::pair{10, 2000000000}, std::pair{257, 257}}) {
+    const SixelPlacement placement = PlaceSixel(mode, 25, w, h);
+    EXPECT_EQ(placement.width, 640) << w << "x" << h;
+    EXPECT_EQ(placement.height, 350) << w << "x" << h;
+    EXPECT_EQ(placement.needRows, 25);
+    EXPECT_EQ(placement.needCols, 80);
+  }
+  const SixelPlacement largest = PlaceSixel(mode, 25, 256, 256);
+  EXPECT_EQ(largest.width, 80 * 256);
+}
+
 // The pointer masks of a 2 x 2 block at the top left: screen mask keeps all
 // but the top-left pixel, the pointer mask inverts the block.
 std::vector<std::uint16_t> BlockPointer() {

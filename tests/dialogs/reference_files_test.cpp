@@ -1,5 +1,4 @@
-// Faults found by using the Defaults dialogs and the reference screens as an
-// operator would, each kept as a regression case.
+// The reference screens given a data file name that is not a plain file.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -14,16 +13,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QaReference : public DialogTest {
+class ReferenceFiles : public DialogTest {
  protected:
-  test::ScratchFolder folder_{"quivora-qa"};
+  test::ScratchFolder folder_{"quivora-reference-files"};
   fs::path dir_ = folder_.path();
 };
 
 // A reference name that is not a plain file is shown as a missing one: a pipe
 // would block the program on opening it, and a device such as /dev/zero would
 // be read without end.
-TEST_F(QaReference, ANameThatIsNotAPlainFileShowsNothing) {
+TEST_F(ReferenceFiles, ANameThatIsNotAPlainFileShowsNothing) {
   const struct {
     const char* name;
     void (*make)(const fs::path&);

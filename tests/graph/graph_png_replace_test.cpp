@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 // Replacing a picture keeps what the operator set on the old one: a link
 // stays a link to the file it named, and the file keeps its permissions.
 TEST(GraphPngReplace, KeepsTheLinkAndTheModeOfTheOldFile) {
-  const fs::path dir = fs::temp_directory_path() / ("quivora-qa2-png-" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() / ("quivora-png-replace-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   const fs::path real = dir / "real.png";

@@ -49,7 +49,7 @@ MenuRun DriveMenu(std::string_view script) {
   return r;
 }
 
-TEST(QaClicks, PullDownMenuTakesAClickAfterAPauseWhereItWasPressed) {
+TEST(DelayedClicks, PullDownMenuTakesAClickAfterAPauseWhereItWasPressed) {
   // Reference drops down from column 16; its third item is on row 5.
   for (const char* script : {"Click 1,18 Click 5,20", "Click 1,18 Wait 100 Click 5,20",
                              "Wait 100 Click 1,18 Wait 250 Click 5,20 Wait 50"}) {
@@ -61,7 +61,7 @@ TEST(QaClicks, PullDownMenuTakesAClickAfterAPauseWhereItWasPressed) {
   }
 }
 
-TEST(QaClicks, VerticalMenuTakesAClickAfterAPauseWhereItWasPressed) {
+TEST(DelayedClicks, VerticalMenuTakesAClickAfterAPauseWhereItWasPressed) {
   // Frame corner at (10, 20): items on rows 11 to 13 from column 22. The
   // pointer starts in the middle of the screen, on row 13 inside the frame,
   // so a click taken at the old position chooses item 3.
@@ -88,7 +88,7 @@ TEST(QaClicks, VerticalMenuTakesAClickAfterAPauseWhereItWasPressed) {
   }
 }
 
-TEST(QaClicks, EditorDragAfterAPauseStartsWhereTheButtonWentDown) {
+TEST(DelayedClicks, EditorDragAfterAPauseStartsWhereTheButtonWentDown) {
   // Pressed on the first character of line 1, dragged to line 2, column 3:
   // a two-column block of two lines, pasted at the end of line 2.
   for (const char* script : {"Press 6,2 Move 7,4 Release 7,4 End Shift+Ins Esc",

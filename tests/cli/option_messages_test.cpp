@@ -11,7 +11,7 @@
 namespace quivora {
 namespace {
 
-TEST(QaCli, RangeMessagesGiveTheLimitsAsPlainNumbers) {
+TEST(OptionMessages, RangeMessagesGiveTheLimitsAsPlainNumbers) {
   struct Case {
     std::vector<std::string> args;
     std::string firstLine;
@@ -32,7 +32,7 @@ TEST(QaCli, RangeMessagesGiveTheLimitsAsPlainNumbers) {
   }
 }
 
-TEST(QaCli, BadPositionMessagesQuoteTheTypedText) {
+TEST(OptionMessages, BadPositionMessagesQuoteTheTypedText) {
   // A text ending in a hemisphere letter is still quoted whole.
   struct Case {
     const char* text;
