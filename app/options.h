@@ -86,7 +86,7 @@ struct MainParse {
 // The subcommands that run without the interactive program.
 bool IsSubcommand(std::string_view word);
 
-// True for the old program's monochrome switch, "/B" in any letter case.
+// True for the monochrome switch of the DOS version, "/B" in any letter case.
 bool IsMonoSwitch(std::string_view arg);
 
 // Parses the arguments after the program name. Everything from a subcommand

@@ -1,4 +1,4 @@
-// The number formats of the old console, in one place:
+// The number formats of the DOS version's screens and files, in one place:
 //  - pictures ("###", "##,###", "##.#", literal text between fields, "%" in
 //    front of a value too wide for its field),
 //  - the free number form of single-precision values (" 30", " .25", "-5",
@@ -20,8 +20,8 @@ namespace quivora {
 // "," before the point and an optional "." and more "#") is one numeric
 // field; other characters are copied. Values are used in order; when the
 // picture has more fields than values, formatting stops at the first field
-// without a value. The old console printed a leading zero for a value below 1
-// in a field with decimals (0.3 in "##.#" is " 0.3"). Ties round to the
+// without a value. A value below 1 in a field with decimals keeps its leading
+// zero, as the DOS version printed it (0.3 in "##.#" is " 0.3"). Ties round to the
 // even neighbour on the exact binary value of the single.
 std::string FormatUsing(std::string_view picture, std::span<const float> values);
 std::string FormatUsing(std::string_view picture, std::initializer_list<float> values);

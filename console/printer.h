@@ -1,4 +1,4 @@
-// Printer port 1. The old program wrote bytes to the parallel port and read
+// Printer port 1. The DOS version wrote bytes to the parallel port and read
 // its status after each one; here the port is a sink: a file, a command (such
 // as a raw print queue) or memory for tests.
 #pragma once

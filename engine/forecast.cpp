@@ -6,7 +6,7 @@ namespace quivora {
 
 namespace {
 
-// The numeric value of a short text the way the old console read it: leading
+// The numeric value of a short text as the DOS version read it: leading
 // blanks skipped, an optional sign, then digits; anything else ends it.
 int LeadingNumber(std::string_view text) {
   std::size_t i = 0;

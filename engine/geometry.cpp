@@ -1,5 +1,5 @@
-// Great-circle geometry in single precision, step by step as the old program
-// computed it, with guards where a denominator can become zero so that no NaN
+// Great-circle geometry in single precision, step by step in the order the
+// DOS version computed it (so distances and bearings match its printouts), with guards where a denominator can become zero so that no NaN
 // or infinity leaves the engine.
 #include "engine/geometry.h"
 

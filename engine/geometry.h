@@ -3,7 +3,7 @@
 
 namespace quivora {
 
-inline constexpr float Pi = 3.1415925f;  // bit pattern 40490FDA, as the old program had it
+inline constexpr float Pi = 3.1415925f;  // bit pattern 40490FDA, the DOS version's value
 inline constexpr float DegToRad = Pi / 180.0f;
 inline constexpr float RadToDeg = 180.0f / Pi;
 inline constexpr float HalfPi = Pi / 2.0f;

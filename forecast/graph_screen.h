@@ -58,7 +58,7 @@ GraphLayout StoredGraphLayout(GraphMonitor monitor, const GraphColours& colours,
 
 // Pixel position of local time t (hours) and of frequency f (MHz), rounded
 // to the nearest pixel with ties to even. Far off-screen values are held to
-// the 16-bit range the old graphics calls took.
+// the 16-bit range of the PC graphics coordinates.
 int GraphX(GraphMonitor monitor, float t);
 int GraphY(GraphMonitor monitor, float f);
 

@@ -147,8 +147,7 @@ void SaveLastForecast(RunState& state) {
   const std::string path = ResolveCaseless(state.workDir, name);
   std::string error = WriteFileAtomic(path, bytes);
   if (!error.empty()) {
-    // The old program gave no sign of a failed write; the box says so
-    // instead, naming the file as the operator knows it.
+    // The DOS version gave no sign of a failed write; the box says so, naming the file as the operator knows it.
     if (const std::size_t at = error.find(path); at != std::string::npos) error.replace(at, path.size(), name);
     Notice(state, error + " The forecast is not saved.", kErrorWidth);
     return;
@@ -177,7 +176,7 @@ void RetrieveForecast(RunState& state) {
   const int display = con.DetectDisplay();
   if (display < kCgaDisplay) {
     // No graphics and no colour table: nothing can be shown, and the header
-    // stays the previous one, as the old program left it.
+    // stays the previous one, as the DOS version left it.
     con.Beep();
     return;
   }
@@ -196,7 +195,7 @@ void DeleteForecast(RunState& state) {
   const std::optional<std::string> chosen =
       ChooseForecastFile(state, "No forecasts to delete from the current directory.");
   if (!chosen) return;
-  // The old program said nothing when a file could not be deleted; a file
+  // The DOS version said nothing when a file could not be deleted; a file
   // that stays after the operator deleted it deserves a word. One that is
   // already gone is what the operator asked for.
   const std::string error = DeleteFileCaseless(state.workDir, *chosen);

@@ -30,8 +30,8 @@ std::string JoinDatabase(const DatabaseText& text);
 
 void EditDatabase(RunState& state);
 
-// Each line of TARGETS.DAT that could not be loaded, reported where the old
-// program reported it (rows 1 and 2) until a key or click; then the screen
+// Each line of TARGETS.DAT that could not be loaded, reported where the DOS
+// version reported it (rows 1 and 2) until a key or click; then the screen
 // under the report comes back. Start-up and the editor's reload share it.
 void ReportSkippedTargets(Console& con, const TargetsResult& targets);
 

@@ -1,6 +1,6 @@
 // Sunrise and sunset in UTC. Single precision, except the expressions built
 // on the double constants 0.01745329, 23.5, 0.123 and 0.16666667, which the
-// old program evaluated in double before storing the named result as a single.
+// DOS version evaluated in double before storing the named result as a single.
 #include "world/sun.h"
 
 #include <array>
@@ -29,7 +29,7 @@ std::string SunTimeText(float t) {
   int v = static_cast<int>(h) * 100 + static_cast<int>(m);
   if (v < 0) {
     // A negative time is a clock time of the previous day. Counting in minutes
-    // gives it for every such time (the old rule turned -1.0 into "2260").
+    // gives it for every such time (the DOS version's rule turned -1.0 into "2260").
     const int minutes = static_cast<int>(h) * 60 + static_cast<int>(m);
     const int ofDay = ((minutes % 1440) + 1440) % 1440;
     v = ofDay / 60 * 100 + ofDay % 60;

@@ -31,7 +31,7 @@ void TextField(Console& con, std::string& text, int& length, int& exitCode, bool
                bool capitals, std::uint8_t colourAfter, std::uint8_t colourEditing, int row,
                int col) {
   const int width = static_cast<int>(text.size());
-  const std::string original = text;
+  const std::string unedited = text;
   std::string field = text;
   bool insert = false;
   int pos = exitCode == 0 ? 0 : std::min(ContentEnd(field), std::max(width - 1, 0));
@@ -99,7 +99,7 @@ void TextField(Console& con, std::string& text, int& length, int& exitCode, bool
         pos = 0;
         continue;
       case toolkit::kScanAltR:
-        field = original;
+        field = unedited;
         pos = 0;
         continue;
       default: exitCode = -k.scan; break;

@@ -67,7 +67,7 @@ class VerticalMenu {
 
 // Runs a vertical menu at the cursor with action 1, then 3 until it returns 4,
 // as the dialogs call it. The menu stays drawn (what follows opens over it, as
-// on the old screens); the caller's own screen restore takes it away. Returns
+// on the DOS version's screens); the caller's own screen restore takes it away. Returns
 // the key that ended it ("\r" or "\x1b").
 std::string RunVerticalMenu(Console& con, const std::vector<std::string>& items, int& choice,
                             int itemWidth, int bottomRow, const DisplayConfig& cfg);

@@ -23,7 +23,7 @@ bool InstallTerminalSignals(int inFd, int outFd, const termios& saved, int wakeF
 // The bytes that undo every mode now in force (written by the handlers).
 void SetTerminalResetBytes(std::string_view bytes);
 
-// Put the original handlers back.
+// Put back the handlers that were there before Install.
 void RemoveTerminalSignals();
 
 // Reads and clears a flag.
