@@ -14,7 +14,7 @@ using testing::Session;
 // Clicks on the viewer's scroll bar: the arrows scroll a line, the track a
 // window of six lines.
 TEST(ScrollBarClicks, FileViewerScrollsByLinesAndPages) {
-  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "qa2_viewer_bar";
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "viewer_scroll_bar";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::string bytes;
