@@ -54,6 +54,8 @@ struct InputEvent {
   int y = 0;
   int row = 0;
   int col = 0;
+
+  bool operator==(const InputEvent&) const = default;
 };
 
 // One text cell: a code page 437 character and its attribute byte.

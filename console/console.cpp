@@ -622,19 +622,21 @@ void Console::MouseStatus(int& x, int& y, int& buttons) {
   buttons = mouseButtons_;
 }
 
-int Console::MousePressCount(int button) {
+int Console::MousePressCount(MouseButton button) {
   Poll();
-  if (!mousePresent_ || button < 0 || button > 2) return 0;
-  const int count = pressCounts_[button];
-  pressCounts_[button] = 0;
+  const int index = ButtonIndex(button);
+  if (!mousePresent_ || index < 0) return 0;
+  const int count = pressCounts_[index];
+  pressCounts_[index] = 0;
   return count;
 }
 
-int Console::MousePressCount(int button, int& x, int& y) {
+int Console::MousePressCount(MouseButton button, int& x, int& y) {
   const int count = MousePressCount(button);
-  const bool known = mousePresent_ && button >= 0 && button <= 2;
-  x = known ? pressX_[button] : 0;
-  y = known ? pressY_[button] : 0;
+  const int index = ButtonIndex(button);
+  const bool known = mousePresent_ && index >= 0;
+  x = known ? pressX_[index] : 0;
+  y = known ? pressY_[index] : 0;
   return count;
 }
 
@@ -659,14 +661,14 @@ void Console::MouseGraphicsPointer(std::span<const std::uint8_t> shape64, int ho
 
 void Console::WaitKeyOrClick() {
   KeyFlush();
-  MousePressCount(0);
-  MousePressCount(1);
+  MousePressCount(kButtonLeft);
+  MousePressCount(kButtonRight);
   KeyFlush();
   MouseSpeed(5, 5);
   for (;;) {
     if (!InKey().empty()) return;
-    const int left = MousePressCount(0);
-    const int right = MousePressCount(1);
+    const int left = MousePressCount(kButtonLeft);
+    const int right = MousePressCount(kButtonRight);
     if (left + right > 0) return;
   }
 }

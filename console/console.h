@@ -122,11 +122,12 @@ class Console {
   void MouseMove(int x, int y);
   // Position and buttons (MouseButton bits) now held.
   void MouseStatus(int& x, int& y, int& buttons);
-  // Presses of one button (0 left, 1 right) since the last call; reading clears.
-  int MousePressCount(int button);
+  // Presses of one button (kButtonLeft, kButtonRight or kButtonMiddle) since
+  // the last call; reading clears.
+  int MousePressCount(MouseButton button);
   // The same, with the position of the last of those presses (where the
   // pointer was when the button went down, however it has moved since).
-  int MousePressCount(int button, int& x, int& y);
+  int MousePressCount(MouseButton button, int& x, int& y);
   void MouseSpeed(int ratioX, int ratioY);
   void MouseTextPointer();  // reverse-video cell keeping the character under it
   void MouseGraphicsPointer(std::span<const std::uint8_t> shape64, int hotX, int hotY);

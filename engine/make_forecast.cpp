@@ -6,6 +6,7 @@
 
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
+#include "console/trim.h"
 #include "world/target_selection.h"
 
 namespace quivora {
@@ -25,13 +26,6 @@ enum MakeForecastItem : int {
   kItemFlux = 5,
   kItemAIndex = 6,
 };
-
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
 
 // The number-to-text form without its sign position (150 -> "150"). A
 // negative value keeps its minus sign rather than silently losing it.
@@ -68,7 +62,7 @@ void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
     int exitCode = 0;  // the exit key is not examined: Esc ends the field like Enter
     TextField(con, field, length, exitCode, false, true, kBoxColour, kBoxColour, kValueFieldRow,
               fieldCol);
-    if (accept(Trim(field))) break;
+    if (accept(std::string(Trim(field)))) break;
   }
   con.RestoreRect(saved);
 }

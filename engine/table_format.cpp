@@ -13,7 +13,6 @@ namespace {
 constexpr int kLastHour = 24;
 constexpr int kMiddayHour = 12;
 constexpr int kRightHalfCol = 42;
-constexpr int kRightButton = 1;
 constexpr const char* kRowPicture = "####    ##.#   ##.#   ##.#   ##.#";
 
 void Put(Console& con, int row, int col, int colour, std::string_view text) {
@@ -90,12 +89,12 @@ class TableView : public ForecastRunView {
     con.Color(15, 0);
     con.Cls();
     DrawTableHeader(con, forecast, state_.settings.timeZoneName);
-    con.MousePressCount(kRightButton);  // presses made before the run do not stop it
+    con.MousePressCount(kButtonRight);  // presses made before the run do not stop it
   }
   bool BreakOff() override {
     Console& con = state_.console;
     if (con.InKey() == "\x1b") return true;  // any other key is swallowed
-    return con.MousePressCount(kRightButton) > 0;
+    return con.MousePressCount(kButtonRight) > 0;
   }
   void Stepped(const Forecast& forecast, float, int slot) override {
     DrawTableRow(state_.console, forecast, slot);

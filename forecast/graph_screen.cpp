@@ -15,7 +15,6 @@ namespace quivora {
 
 namespace {
 
-constexpr int kRightButton = 1;
 constexpr float kDayHours = 24.0f;
 constexpr std::uint8_t kFormFeed = 0x0C;
 constexpr int kCoordinateLimit = 32767;
@@ -161,12 +160,12 @@ class GraphView : public ForecastRunView {
     con.SetMode(GraphScreenMode(monitor_));
     DrawGraphHeader(con, forecast, layout_);
     DrawGraphAxes(con, layout_);
-    con.MousePressCount(kRightButton);  // presses made before the run do not stop it
+    con.MousePressCount(kButtonRight);  // presses made before the run do not stop it
   }
   bool BreakOff() override {
     Console& con = state_.console;
     if (con.InKey() == "\x1b") return true;  // any other key is lost
-    return con.MousePressCount(kRightButton) > 0;
+    return con.MousePressCount(kButtonRight) > 0;
   }
   void Stepped(const Forecast& forecast, float t, int) override {
     DrawGraphStep(state_.console, forecast, layout_, t, step_);

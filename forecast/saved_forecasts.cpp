@@ -11,7 +11,6 @@ namespace quivora {
 
 namespace {
 
-constexpr int kRightButton = 1;
 constexpr float kDayHours = 24.0f;
 constexpr int kLastHour = 24;
 constexpr int kCgaDisplay = 3;
@@ -78,11 +77,11 @@ void GraphFromFile(RunState& state, const MonitorFlags& flags) {
   con.SetMode(GraphScreenMode(*monitor));
   DrawGraphHeader(con, forecast, layout);
   DrawGraphAxes(con, layout);
-  con.MousePressCount(kRightButton);  // presses made before the drawing do not stop it
+  con.MousePressCount(kButtonRight);  // presses made before the drawing do not stop it
   const float step = GraphTimeStep(forecast.timeIncrement);
   for (float t = 0.0f; t <= kDayHours; t += step) {
     if (con.InKey() == "\x1b") return;  // any other key is lost
-    if (con.MousePressCount(kRightButton) > 0) return;
+    if (con.MousePressCount(kButtonRight) > 0) return;
     DrawGraphStep(con, forecast, layout, t, step);
   }
   con.WaitKeyOrClick();

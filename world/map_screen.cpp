@@ -11,6 +11,7 @@
 
 #include "console/number_format.h"
 #include "console/picture.h"
+#include "console/scan_codes.h"
 #include "console/text_file.h"
 #include "world/projection.h"
 #include "world/sun.h"
@@ -57,13 +58,6 @@ constexpr int kArrowStep = 5;
 constexpr int kListKeepDistance = 5;
 constexpr int kMapMaxX = 639;
 constexpr int kMapMaxY = 199;
-
-constexpr char kScanHome = 71;
-constexpr char kScanUp = 72;
-constexpr char kScanLeft = 75;
-constexpr char kScanRight = 77;
-constexpr char kScanEnd = 79;
-constexpr char kScanDown = 80;
 
 // Beyond any difference of two whole-degree positions the target database can
 // hold: the widening search for nearby entries always ends.
@@ -179,8 +173,8 @@ void CloseMapScreen(Console& con) { con.SetMode(ScreenMode::Text80x25); }
 
 void PulseTarget(Console& con, int x, int y) {
   con.KeyFlush();
-  con.MousePressCount(0);
-  con.MousePressCount(1);
+  con.MousePressCount(kButtonLeft);
+  con.MousePressCount(kButtonRight);
   int c = 1;
   for (;;) {
     for (int r : kRingRadii) {
@@ -189,8 +183,8 @@ void PulseTarget(Console& con, int x, int y) {
     }
     if (c != 0) con.SleepMs(c * kPassPauseMs);
     c = (c + 1) % 2;
-    const int left = con.MousePressCount(0);
-    const int right = con.MousePressCount(1);
+    const int left = con.MousePressCount(kButtonLeft);
+    const int right = con.MousePressCount(kButtonRight);
     const bool keyPressed = !con.InKey().empty();
     if (keyPressed || left > 0 || right > 0) return;
   }
@@ -270,8 +264,8 @@ void ShownPoint(RunState& state) {
     }
     // A click quicker than one pass of this loop is over before the buttons
     // are read; its press still counts as the button held alone.
-    const int leftPresses = con.MousePressCount(0);
-    const int rightPresses = con.MousePressCount(1);
+    const int leftPresses = con.MousePressCount(kButtonLeft);
+    const int rightPresses = con.MousePressCount(kButtonRight);
     if (buttons == 0 && leftPresses > 0 && rightPresses == 0) buttons = kButtonLeft;
     if (buttons == 0 && rightPresses > 0 && leftPresses == 0) buttons = kButtonRight;
     if (buttons == kButtonLeft || key == "\r") {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/toolkit/toolkit.h"
+#include "console/trim.h"
 
 namespace quivora {
 
@@ -21,13 +22,6 @@ constexpr int kNameBaseCol = 35;
 constexpr int kNameLength = 23;
 constexpr double kErrorPauseSeconds = 3.0;
 constexpr const char* kEsc = "\x1b";
-
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
 
 // Menu items of the labels of entries first..last (index 0 stays empty).
 std::vector<std::string> LabelItems(const TargetTable& table, int first, int last) {
@@ -74,7 +68,7 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     int exitCode = 0;
     TextField(con, field, length, exitCode, false, true, kBoxColour, kBoxColour, layout.fieldRow,
               layout.fieldCol);
-    std::string prefix = Trim(field);
+    std::string prefix(Trim(field));
     if (prefix.empty() || exitCode == 27) break;
 
     std::int16_t first = -1;

@@ -8,6 +8,7 @@
 
 #include "console/number_format.h"
 #include "console/text_file.h"
+#include "console/trim.h"
 
 namespace quivora {
 namespace {
@@ -19,16 +20,6 @@ constexpr const char* kTargetsFile = "TARGETS.DAT";
 std::string_view Columns(std::string_view line, std::size_t from, std::size_t to) {
   if (line.size() < from) return {};
   return line.substr(from - 1, to - from + 1);
-}
-
-std::string_view TrimRight(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-std::string_view TrimLeft(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  return text;
 }
 
 std::int16_t ToInt16(int value) {
@@ -58,7 +49,7 @@ std::int16_t ConverDegrees(std::string_view text, bool positive) {
 }  // namespace
 
 std::int16_t ConverLat(std::string_view text) {
-  text = TrimRight(TrimLeft(text));
+  text = Trim(text);
   if (text.empty()) return 0;
   return ConverDegrees(text, text.find('N') != std::string_view::npos);
 }
@@ -70,7 +61,7 @@ std::int16_t ConverLong(std::string_view text) {
 
 bool BuildTargetEntry(std::string_view line, TargetEntry& entry) {
   const std::string_view latitudeText = Columns(line, 58, 67);
-  if (TrimRight(TrimLeft(latitudeText)).empty()) return false;
+  if (Trim(latitudeText).empty()) return false;
 
   std::string key(TrimRight(Columns(line, 1, 16)));
   const std::string_view name = TrimRight(Columns(line, 17, 56));

@@ -114,17 +114,17 @@ void FileViewer(Console& con, const std::string& path, int width, int height, st
     if (ev.kind == toolkit::UiEvent::Kind::Key) {
       const toolkit::Key& k = ev.key;
       if (k.IsChar() && k.ch == 27) break;
-      if (k.IsScan(toolkit::kScanUp)) first -= 1;
-      if (k.IsScan(toolkit::kScanDown)) first += 1;
-      if (k.IsScan(toolkit::kScanPgUp)) first -= rows;
-      if (k.IsScan(toolkit::kScanPgDn)) first += rows;
-      if (k.IsScan(toolkit::kScanHome)) {
+      if (k.IsScan(kScanUp)) first -= 1;
+      if (k.IsScan(kScanDown)) first += 1;
+      if (k.IsScan(kScanPgUp)) first -= rows;
+      if (k.IsScan(kScanPgDn)) first += rows;
+      if (k.IsScan(kScanHome)) {
         first = 1;
         shift = 0;
       }
-      if (k.IsScan(toolkit::kScanEnd)) first = lastFirst;
-      if (k.IsScan(toolkit::kScanLeft)) shift -= 1;
-      if (k.IsScan(toolkit::kScanRight)) shift += 1;
+      if (k.IsScan(kScanEnd)) first = lastFirst;
+      if (k.IsScan(kScanLeft)) shift -= 1;
+      if (k.IsScan(kScanRight)) shift += 1;
     } else if (ev.kind == toolkit::UiEvent::Kind::Click && total > rows) {
       first += toolkit::ScrollBar::Scroll(bar.Hit(ev.row, ev.col, first, rows, total), rows);
     }

@@ -87,8 +87,8 @@ bool AskYesNo(Console& con, std::string_view question, int width, const DisplayC
   box.Show(con, question, width, cfg);
   // Only what is typed after the question answers it.
   con.KeyFlush();
-  con.MousePressCount(0);
-  con.MousePressCount(1);
+  con.MousePressCount(kButtonLeft);
+  con.MousePressCount(kButtonRight);
   bool yes = false;
   for (;;) {
     const std::string key = con.InKey();
@@ -96,7 +96,7 @@ bool AskYesNo(Console& con, std::string_view question, int width, const DisplayC
       yes = key == "Y" || key == "y";
       break;
     }
-    if (con.MousePressCount(0) + con.MousePressCount(1) > 0) break;
+    if (con.MousePressCount(kButtonLeft) + con.MousePressCount(kButtonRight) > 0) break;
   }
   box.Show(con, "", width, cfg);
   return yes;

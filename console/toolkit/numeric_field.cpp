@@ -109,20 +109,20 @@ void NumericField(Console& con, float& value, int intDigits, int decDigits, int&
       }
       continue;
     }
-    if (k.IsScan(toolkit::kScanDown)) {
+    if (k.IsScan(kScanDown)) {
       exitCode = 0;
       break;
     }
-    if (k.IsScan(toolkit::kScanUp) || k.IsScan(toolkit::kScanShiftTab)) {
+    if (k.IsScan(kScanUp) || k.IsScan(kScanShiftTab)) {
       exitCode = 1;
       break;
     }
-    if (k.IsScan(toolkit::kScanLeft) || k.IsScan(toolkit::kScanRight)) {
-      const int step = k.IsScan(toolkit::kScanLeft) ? -1 : 1;
+    if (k.IsScan(kScanLeft) || k.IsScan(kScanRight)) {
+      const int step = k.IsScan(kScanLeft) ? -1 : 1;
       pos += step;
       skipPoint(step);
       fresh = false;
-    } else if (k.IsScan(toolkit::kScanDel)) {
+    } else if (k.IsScan(kScanDel)) {
       // Closes the gap within the integer or the decimal part.
       const int end = pointCell >= 0 && pos < pointCell ? pointCell : width;
       for (int i = pos; i < end - 1; ++i) {
@@ -131,7 +131,7 @@ void NumericField(Console& con, float& value, int intDigits, int decDigits, int&
       cells[static_cast<std::size_t>(end - 1)] = ' ';
       edited = true;
       fresh = false;
-    } else if (k.IsScan(toolkit::kScanAltC)) {
+    } else if (k.IsScan(kScanAltC)) {
       cells = FormatUsing(picture, {0.0f});
       edited = true;
       fresh = true;

@@ -10,6 +10,7 @@
 
 #include "console/toolkit/list_box.h"
 #include "console/toolkit/toolkit.h"
+#include "console/trim.h"
 
 namespace quivora {
 
@@ -19,13 +20,13 @@ int PickList(Console& con, std::vector<std::string>& items, std::vector<int>& pi
   std::vector<char> marked(items.size(), 0);
   int widest = 0;
   for (std::size_t i = 1; i < items.size(); ++i) {
-    widest = std::max(widest, static_cast<int>(toolkit::TrimRight(items[i]).size()));
+    widest = std::max(widest, static_cast<int>(TrimRight(items[i]).size()));
   }
   const auto shown = [&] {
     std::vector<std::string> out(items.size());
     for (std::size_t i = 1; i < items.size(); ++i) {
       if (items[i].empty()) continue;
-      out[i] = toolkit::Fit(toolkit::TrimRight(items[i]), widest) + ' ' +
+      out[i] = toolkit::Fit(TrimRight(items[i]), widest) + ' ' +
                (marked[i] ? toolkit::cp437::kCheck : ' ');
     }
     return out;
@@ -69,7 +70,7 @@ int PickList(Console& con, std::vector<std::string>& items, std::vector<int>& pi
   std::fill(picks.begin(), picks.end(), 0);
   for (std::size_t i = 1; chosen && i < items.size(); ++i) {
     if (!marked[i]) continue;
-    items[i] = std::string(toolkit::TrimRight(items[i]));
+    items[i] = std::string(TrimRight(items[i]));
     picks[static_cast<std::size_t>(++count)] = static_cast<int>(i);
   }
   return count;

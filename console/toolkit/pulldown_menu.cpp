@@ -196,21 +196,21 @@ struct PullDownMenu::Impl {
           break;
         }
       }
-    } else if (k.IsScan(toolkit::kScanLeft)) {
+    } else if (k.IsScan(kScanLeft)) {
       newMenu = NextMenu(menu, -1);
       newItem = 1;
-    } else if (k.IsScan(toolkit::kScanRight)) {
+    } else if (k.IsScan(kScanRight)) {
       newMenu = NextMenu(menu, 1);
       newItem = 1;
-    } else if (k.IsScan(toolkit::kScanUp)) {
+    } else if (k.IsScan(kScanUp)) {
       newItem = Step(menu, item - 1, -1);
-    } else if (k.IsScan(toolkit::kScanDown)) {
+    } else if (k.IsScan(kScanDown)) {
       newItem = Step(menu, item + 1, 1);
-    } else if (k.IsScan(toolkit::kScanHome)) {
+    } else if (k.IsScan(kScanHome)) {
       newItem = Step(menu, 1, 1);
-    } else if (k.IsScan(toolkit::kScanEnd)) {
+    } else if (k.IsScan(kScanEnd)) {
       newItem = Step(menu, ItemCount(menu), -1);
-    } else if (const char letter = toolkit::AltLetter(k.scan); letter != 0) {
+    } else if (const char letter = ScanLetter(k.scan); letter != 0) {
       for (int m = 0; m < kMenuCount; ++m) {
         if (HasTitle(m) && FirstLetter(Text(0, m)) == letter) {
           newMenu = m;

@@ -471,20 +471,20 @@ class Editor {
 
   static bool IsMove(const toolkit::Key& k) {
     switch (k.scan) {
-      case toolkit::kScanUp:
-      case toolkit::kScanDown:
-      case toolkit::kScanLeft:
-      case toolkit::kScanRight:
-      case toolkit::kScanHome:
-      case toolkit::kScanEnd:
-      case toolkit::kScanPgUp:
-      case toolkit::kScanPgDn:
-      case toolkit::kScanCtrlLeft:
-      case toolkit::kScanCtrlRight:
-      case toolkit::kScanCtrlHome:
-      case toolkit::kScanCtrlEnd:
-      case toolkit::kScanCtrlPgUp:
-      case toolkit::kScanCtrlPgDn: return !k.IsChar();
+      case kScanUp:
+      case kScanDown:
+      case kScanLeft:
+      case kScanRight:
+      case kScanHome:
+      case kScanEnd:
+      case kScanPgUp:
+      case kScanPgDn:
+      case kScanCtrlLeft:
+      case kScanCtrlRight:
+      case kScanCtrlHome:
+      case kScanCtrlEnd:
+      case kScanCtrlPgUp:
+      case kScanCtrlPgDn: return !k.IsChar();
       default: return false;
     }
   }
@@ -492,34 +492,34 @@ class Editor {
   void Move(const toolkit::Key& k) {
     const int page = TextRows();
     switch (k.scan) {
-      case toolkit::kScanUp: s_.line = std::max(1, s_.line - 1); break;
-      case toolkit::kScanDown: s_.line = std::min(s_.lineCount, s_.line + 1); break;
-      case toolkit::kScanLeft: s_.col = std::max(0, s_.col - 1); break;
-      case toolkit::kScanRight: s_.col = std::min(kMaxColumn, s_.col + 1); break;
-      case toolkit::kScanHome: s_.col = 0; break;
-      case toolkit::kScanEnd: s_.col = static_cast<int>(Line(s_.line).size()); break;
-      case toolkit::kScanPgUp:
+      case kScanUp: s_.line = std::max(1, s_.line - 1); break;
+      case kScanDown: s_.line = std::min(s_.lineCount, s_.line + 1); break;
+      case kScanLeft: s_.col = std::max(0, s_.col - 1); break;
+      case kScanRight: s_.col = std::min(kMaxColumn, s_.col + 1); break;
+      case kScanHome: s_.col = 0; break;
+      case kScanEnd: s_.col = static_cast<int>(Line(s_.line).size()); break;
+      case kScanPgUp:
         s_.line = std::max(1, s_.line - page);
         s_.topLine = std::max(1, s_.topLine - page);
         break;
-      case toolkit::kScanPgDn:
+      case kScanPgDn:
         s_.line = std::min(s_.lineCount, s_.line + page);
         s_.topLine = std::max(1, std::min(s_.lineCount - page + 1, s_.topLine + page));
         break;
-      case toolkit::kScanCtrlHome: s_.line = s_.topLine; break;
-      case toolkit::kScanCtrlEnd: s_.line = std::min(s_.lineCount, s_.topLine + page - 1); break;
-      case toolkit::kScanCtrlPgUp:
+      case kScanCtrlHome: s_.line = s_.topLine; break;
+      case kScanCtrlEnd: s_.line = std::min(s_.lineCount, s_.topLine + page - 1); break;
+      case kScanCtrlPgUp:
         s_.line = 1;
         s_.col = 0;
         s_.topLine = 1;
         break;
-      case toolkit::kScanCtrlPgDn:
+      case kScanCtrlPgDn:
         s_.line = s_.lineCount;
         s_.col = static_cast<int>(Line(s_.line).size());
         s_.topLine = std::max(1, s_.lineCount - page + 1);
         break;
-      case toolkit::kScanCtrlLeft: WordLeft(); break;
-      case toolkit::kScanCtrlRight: WordRight(); break;
+      case kScanCtrlLeft: WordLeft(); break;
+      case kScanCtrlRight: WordRight(); break;
       default: break;
     }
   }
@@ -528,7 +528,7 @@ class Editor {
   bool HandleKey(const toolkit::Key& k) {
     if (IsMove(k) && k.Shift()) {
       if (s_.block == State::Block::None) {
-        const bool sideways = k.IsScan(toolkit::kScanRight) || k.IsScan(toolkit::kScanLeft);
+        const bool sideways = k.IsScan(kScanRight) || k.IsScan(kScanLeft);
         s_.block = sideways ? State::Block::Columns : State::Block::Lines;
         s_.anchorLine = s_.line;
         s_.anchorCol = s_.col;
@@ -539,7 +539,7 @@ class Editor {
     if (s_.block != State::Block::None) {
       const bool esc = k.IsChar() && k.ch == 27;
       if (!esc) CopyBlock();
-      const bool del = k.IsScan(toolkit::kScanDel);
+      const bool del = k.IsScan(kScanDel);
       if (del) DeleteBlock();
       s_.block = State::Block::None;
       if (esc || del) return false;
@@ -578,7 +578,7 @@ class Editor {
       Move(k);
       return false;
     }
-    if (k.IsScan(toolkit::kScanIns)) {
+    if (k.IsScan(kScanIns)) {
       if (k.Shift()) {
         Paste();
       } else {
@@ -586,11 +586,11 @@ class Editor {
       }
       return false;
     }
-    if (k.IsScan(toolkit::kScanDel)) {
+    if (k.IsScan(kScanDel)) {
       Delete();
       return false;
     }
-    if (k.IsScan(toolkit::kScanF1)) {
+    if (k.IsScan(kScanF1)) {
       ShowHelp();
       return false;
     }
@@ -602,7 +602,7 @@ class Editor {
   // after the reads is where the drag is now.
   void PollMouse() {
     int pressX = 0, pressY = 0;
-    const int presses = con_.MousePressCount(0, pressX, pressY);
+    const int presses = con_.MousePressCount(kButtonLeft, pressX, pressY);
     int x = 0, y = 0, buttons = 0;
     con_.MouseStatus(x, y, buttons);
     int row = 0, col = 0;

@@ -10,6 +10,7 @@
 #include <cctype>
 
 #include "console/toolkit/toolkit.h"
+#include "console/trim.h"
 #include "console/toolkit/toolkit_draw.h"
 #include "console/toolkit/toolkit_input.h"
 
@@ -22,7 +23,7 @@ bool AcceptsDigitOnly(int ch) {
 }
 
 int ContentEnd(const std::string& text) {
-  return static_cast<int>(toolkit::TrimRight(text).size());
+  return static_cast<int>(TrimRight(text).size());
 }
 
 }  // namespace
@@ -73,32 +74,32 @@ void TextField(Console& con, std::string& text, int& length, int& exitCode, bool
       continue;
     }
     switch (k.scan) {
-      case toolkit::kScanLeft:
+      case kScanLeft:
         if (pos == 0) {
-          exitCode = -toolkit::kScanLeft;
+          exitCode = -kScanLeft;
           break;
         }
         --pos;
         continue;
-      case toolkit::kScanRight:
+      case kScanRight:
         if (pos == width - 1) {
-          exitCode = -toolkit::kScanRight;
+          exitCode = -kScanRight;
           break;
         }
         ++pos;
         continue;
-      case toolkit::kScanHome: pos = 0; continue;
-      case toolkit::kScanEnd: pos = std::min(ContentEnd(field), width - 1); continue;
-      case toolkit::kScanIns: insert = !insert; continue;
-      case toolkit::kScanDel:
+      case kScanHome: pos = 0; continue;
+      case kScanEnd: pos = std::min(ContentEnd(field), width - 1); continue;
+      case kScanIns: insert = !insert; continue;
+      case kScanDel:
         field.erase(static_cast<std::size_t>(pos), 1);
         field.push_back(' ');
         continue;
-      case toolkit::kScanAltC:
+      case kScanAltC:
         field.assign(static_cast<std::size_t>(width), ' ');
         pos = 0;
         continue;
-      case toolkit::kScanAltR:
+      case kScanAltR:
         field = unedited;
         pos = 0;
         continue;

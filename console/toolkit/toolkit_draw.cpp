@@ -18,10 +18,6 @@ std::string InMargins(std::string_view text, int width) {
   return out;
 }
 
-std::string_view TrimRight(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-}
 
 SavedRect SaveClipped(const Console& con, int top, int left, int bottom, int right) {
   top = std::max(top, 1);

@@ -30,9 +30,6 @@ std::string Fit(std::string_view text, int width);
 // A blank, text fitted to width, a blank: an item in its field with margins.
 std::string InMargins(std::string_view text, int width);
 
-// text without its trailing blanks.
-std::string_view TrimRight(std::string_view text);
-
 // Cells of the rectangle clipped to the screen (an empty save when nothing is left).
 SavedRect SaveClipped(const Console& con, int top, int left, int bottom, int right);
 

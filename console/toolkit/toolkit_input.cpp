@@ -6,20 +6,6 @@ namespace quivora::toolkit {
 
 namespace {
 
-// Alt+letter scan codes follow the keyboard rows, not the alphabet.
-constexpr const char* kAltRows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-constexpr int kAltRowStart[] = {16, 30, 44};
-
-int AltScanOf(char letter) {
-  const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-  for (int r = 0; r < 3; ++r) {
-    for (int i = 0; kAltRows[r][i] != '\0'; ++i) {
-      if (kAltRows[r][i] == up) return kAltRowStart[r] + i;
-    }
-  }
-  return 0;
-}
-
 int CtrlScanOf(int scan) {
   switch (scan) {
     case kScanHome: return kScanCtrlHome;
@@ -34,15 +20,6 @@ int CtrlScanOf(int scan) {
 
 }  // namespace
 
-char AltLetter(int scan) {
-  for (int r = 0; r < 3; ++r) {
-    for (int i = 0; kAltRows[r][i] != '\0'; ++i) {
-      if (kAltRowStart[r] + i == scan) return kAltRows[r][i];
-    }
-  }
-  return 0;
-}
-
 Key NormaliseKey(const std::string& raw, std::uint8_t modifiers) {
   Key k;
   k.raw = raw;
@@ -51,7 +28,7 @@ Key NormaliseKey(const std::string& raw, std::uint8_t modifiers) {
     const auto c = static_cast<unsigned char>(raw[0]);
     const bool letter = std::isalpha(c) != 0 && c < 128;
     if ((modifiers & kModAlt) && letter) {
-      k.scan = AltScanOf(static_cast<char>(c));
+      k.scan = LetterScan(static_cast<char>(c));
     } else if ((modifiers & kModCtrl) && letter) {
       k.ch = c & 0x1f;
     } else if (c == '\t' && (modifiers & kModShift)) {
@@ -86,7 +63,7 @@ UiEvent PollEvent(Console& con, bool mouse) {
   // The press may arrive while the driver is read, after the pointer has
   // moved on: the click is where the button went down.
   int x = 0, y = 0;
-  if (con.MousePressCount(0, x, y) > 0) {
+  if (con.MousePressCount(kButtonLeft, x, y) > 0) {
     ev.kind = UiEvent::Kind::Click;
     CellOfMouse(con, x, y, ev.row, ev.col);
   }

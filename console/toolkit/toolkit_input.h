@@ -9,34 +9,9 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/scan_codes.h"
 
 namespace quivora::toolkit {
-
-// BIOS scan codes of the extended keys the widgets handle.
-enum Scan : int {
-  kScanShiftTab = 15,
-  kScanAltR = 19,
-  kScanAltC = 46,
-  kScanF1 = 59,
-  kScanF2 = 60,
-  kScanF10 = 68,
-  kScanHome = 71,
-  kScanUp = 72,
-  kScanPgUp = 73,
-  kScanLeft = 75,
-  kScanRight = 77,
-  kScanEnd = 79,
-  kScanDown = 80,
-  kScanPgDn = 81,
-  kScanIns = 82,
-  kScanDel = 83,
-  kScanCtrlLeft = 115,
-  kScanCtrlRight = 116,
-  kScanCtrlEnd = 117,
-  kScanCtrlPgDn = 118,
-  kScanCtrlHome = 119,
-  kScanCtrlPgUp = 132,
-};
 
 struct Key {
   int ch = -1;   // ordinary character (0..255), or -1 for an extended key
@@ -53,9 +28,6 @@ struct Key {
 // Shift+Tab as their extended codes, Ctrl with Home/End/PgUp/PgDn/Left/Right
 // as the BIOS's own codes.
 Key NormaliseKey(const std::string& raw, std::uint8_t modifiers);
-
-// The letter (upper case) of an Alt+letter scan code, or 0.
-char AltLetter(int scan);
 
 struct UiEvent {
   enum class Kind { None, Key, Click } kind = Kind::None;

@@ -128,7 +128,7 @@ TEST(Mouse, WithoutADriverEveryCallIsANoOp) {
   c.MouseMove(100, 100);
   EXPECT_FALSE(c.CurrentFrame().pointerVisible);
   s.backend.Append(ParseKeyScript("Click 2,2 Wait 1").steps);
-  EXPECT_EQ(c.MousePressCount(0), 0);
+  EXPECT_EQ(c.MousePressCount(kButtonLeft), 0);
   int x = 9, y = 9, buttons = 9;
   c.MouseStatus(x, y, buttons);
   EXPECT_EQ(x + y + buttons, 0);
@@ -139,9 +139,9 @@ TEST(Mouse, PressCountsAreReadAndClearedPerButton) {
   Console& c = s->console;
   ASSERT_EQ(c.MouseReset(), -1);
   for (int i = 0; i < 8; ++i) c.KeyWaiting();  // lets the events arrive
-  EXPECT_EQ(c.MousePressCount(0), 2);
-  EXPECT_EQ(c.MousePressCount(0), 0);
-  EXPECT_EQ(c.MousePressCount(1), 1);
+  EXPECT_EQ(c.MousePressCount(kButtonLeft), 2);
+  EXPECT_EQ(c.MousePressCount(kButtonLeft), 0);
+  EXPECT_EQ(c.MousePressCount(kButtonRight), 1);
 }
 
 TEST(Mouse, CellPositionsBecomeDriverCoordinatesOfTheMode) {

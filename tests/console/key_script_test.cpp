@@ -14,12 +14,6 @@ InputEvent Key(std::uint8_t ch, std::uint8_t scan = 0, std::uint8_t mods = 0) {
   return ev;
 }
 
-bool SameEvent(const InputEvent& a, const InputEvent& b) {
-  return a.kind == b.kind && a.ch == b.ch && a.scan == b.scan && a.modifiers == b.modifiers &&
-         a.button == b.button && a.buttons == b.buttons && a.x == b.x && a.y == b.y && a.row == b.row &&
-         a.col == b.col;
-}
-
 TEST(KeyScript, NamedKeysCharactersAndModifiers) {
   struct Case {
     const char* token;
@@ -69,7 +63,7 @@ TEST(KeyScript, NamedKeysCharactersAndModifiers) {
     const ParsedKeyScript parsed = ParseKeyScript(k.token);
     ASSERT_FALSE(parsed.error) << k.token << ": " << parsed.error->message;
     ASSERT_EQ(parsed.steps.size(), 1u) << k.token;
-    EXPECT_TRUE(SameEvent(parsed.steps[0].event, k.event)) << k.token << " gave " << parsed.steps[0].event;
+    EXPECT_EQ(parsed.steps[0].event, k.event) << k.token;
   }
 }
 
@@ -97,11 +91,11 @@ TEST(KeyScript, StringsCommentsWaitsAndMouseActions) {
   press.buttons = kButtonLeft;
   press.row = 3;
   press.col = 7;
-  EXPECT_TRUE(SameEvent(st[7].event, press)) << st[7].event;
+  EXPECT_EQ(st[7].event, press);
   InputEvent release = press;
   release.kind = InputEvent::Kind::MouseRelease;
   release.buttons = 0;
-  EXPECT_TRUE(SameEvent(st[8].event, release)) << st[8].event;
+  EXPECT_EQ(st[8].event, release);
   // A move between press and release is a drag: the button is held.
   EXPECT_EQ(st[10].event.kind, InputEvent::Kind::MouseMove);
   EXPECT_EQ(st[10].event.buttons, kButtonLeft);

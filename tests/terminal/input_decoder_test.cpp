@@ -38,19 +38,9 @@ InputEvent Mouse(Kind kind, int button, int buttons, int row, int col, int mods 
   return ev;
 }
 
-bool Same(const InputEvent& a, const InputEvent& b) {
-  return a.kind == b.kind && a.ch == b.ch && a.scan == b.scan && a.modifiers == b.modifiers && a.button == b.button &&
-         a.buttons == b.buttons && a.row == b.row && a.col == b.col;
-}
-
+// The events as a whole, each printed on a failure; what names the case.
 void ExpectEvents(const std::vector<InputEvent>& got, const std::vector<InputEvent>& want, const std::string& what) {
-  bool equal = got.size() == want.size();
-  for (std::size_t i = 0; equal && i < got.size(); ++i) equal = Same(got[i], want[i]);
-  if (equal) return;
-  std::string text;
-  for (const auto& ev : got) text += "  got  " + (std::ostringstream() << ev).str() + "\n";
-  for (const auto& ev : want) text += "  want " + (std::ostringstream() << ev).str() + "\n";
-  ADD_FAILURE() << what << "\n" << text;
+  EXPECT_EQ(got, want) << what;
 }
 
 // Bytes arriving together, then enough quiet for anything pending to settle.

@@ -51,7 +51,7 @@ int main() {
       // The position where the button went down: a press and release that
       // arrive together are still a click there.
       int x = 0, y = 0;
-      if (console.MousePressCount(0, x, y) > 0) {
+      if (console.MousePressCount(kButtonLeft, x, y) > 0) {
         console.WriteAt(15, 3, "CLICK " + std::to_string(x) + "," + std::to_string(y) + "      ", 0x1F);
       }
       if (key.empty()) continue;

@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "console/cp437.h"
+#include "console/scan_codes.h"
 
 namespace quivora {
 
@@ -46,46 +47,47 @@ struct NamedKey {
   std::uint8_t altScan;
 };
 
+// F1 .. F10 (n = 0 .. 9) and their codes with Shift, Ctrl and Alt.
+constexpr NamedKey FunctionKey(const char* name, int n) {
+  const auto code = [n](int first) { return static_cast<std::uint8_t>(first + n); };
+  return {name, 0, code(kScanF1), code(kScanShiftF1), code(kScanCtrlF1), code(kScanAltF1)};
+}
+
 constexpr std::array<NamedKey, 33> kNamedKeys = {{
     {"enter", 13, 0, 0, 10, 0},
     {"esc", 27, 0, 0, 0, 0},
     {"escape", 27, 0, 0, 0, 0},
-    {"tab", 9, 0, 15, 0, 0},
+    {"tab", 9, 0, kScanShiftTab, 0, 0},
     {"backspace", 8, 0, 0, 127, 0},
     {"space", 32, 0, 0, 0, 0},
-    {"home", 0, 71, 0, 119, 0},
-    {"up", 0, 72, 0, 141, 0},
-    {"pgup", 0, 73, 0, 132, 0},
-    {"pageup", 0, 73, 0, 132, 0},
-    {"left", 0, 75, 0, 115, 0},
-    {"right", 0, 77, 0, 116, 0},
-    {"end", 0, 79, 0, 117, 0},
-    {"down", 0, 80, 0, 145, 0},
-    {"pgdn", 0, 81, 0, 118, 0},
-    {"pagedown", 0, 81, 0, 118, 0},
-    {"ins", 0, 82, 0, 146, 0},
-    {"insert", 0, 82, 0, 146, 0},
-    {"del", 0, 83, 0, 147, 0},
-    {"delete", 0, 83, 0, 147, 0},
-    {"f1", 0, 59, 84, 94, 104},
-    {"f2", 0, 60, 85, 95, 105},
-    {"f3", 0, 61, 86, 96, 106},
-    {"f4", 0, 62, 87, 97, 107},
-    {"f5", 0, 63, 88, 98, 108},
-    {"f6", 0, 64, 89, 99, 109},
-    {"f7", 0, 65, 90, 100, 110},
-    {"f8", 0, 66, 91, 101, 111},
-    {"f9", 0, 67, 92, 102, 112},
-    {"f10", 0, 68, 93, 103, 113},
-    {"f11", 0, 133, 135, 137, 139},
-    {"f12", 0, 134, 136, 138, 140},
+    {"home", 0, kScanHome, 0, kScanCtrlHome, 0},
+    {"up", 0, kScanUp, 0, kScanCtrlUp, 0},
+    {"pgup", 0, kScanPgUp, 0, kScanCtrlPgUp, 0},
+    {"pageup", 0, kScanPgUp, 0, kScanCtrlPgUp, 0},
+    {"left", 0, kScanLeft, 0, kScanCtrlLeft, 0},
+    {"right", 0, kScanRight, 0, kScanCtrlRight, 0},
+    {"end", 0, kScanEnd, 0, kScanCtrlEnd, 0},
+    {"down", 0, kScanDown, 0, kScanCtrlDown, 0},
+    {"pgdn", 0, kScanPgDn, 0, kScanCtrlPgDn, 0},
+    {"pagedown", 0, kScanPgDn, 0, kScanCtrlPgDn, 0},
+    {"ins", 0, kScanIns, 0, kScanCtrlIns, 0},
+    {"insert", 0, kScanIns, 0, kScanCtrlIns, 0},
+    {"del", 0, kScanDel, 0, kScanCtrlDel, 0},
+    {"delete", 0, kScanDel, 0, kScanCtrlDel, 0},
+    FunctionKey("f1", 0),
+    FunctionKey("f2", 1),
+    FunctionKey("f3", 2),
+    FunctionKey("f4", 3),
+    FunctionKey("f5", 4),
+    FunctionKey("f6", 5),
+    FunctionKey("f7", 6),
+    FunctionKey("f8", 7),
+    FunctionKey("f9", 8),
+    FunctionKey("f10", 9),
+    {"f11", 0, kScanF11, kScanShiftF11, kScanCtrlF11, kScanAltF11},
+    {"f12", 0, kScanF12, kScanShiftF11 + 1, kScanCtrlF11 + 1, kScanAltF11 + 1},
     {"bs", 8, 0, 0, 127, 0},
 }};
-
-// Scan codes of the letter keys (Alt+letter gives 0 and this code).
-constexpr std::array<std::uint8_t, 26> kLetterScan = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 std::optional<InputEvent> WithModifiers(std::string_view base, std::uint8_t mods) {
   const bool shift = (mods & kModShift) != 0;
@@ -114,8 +116,8 @@ std::optional<InputEvent> WithModifiers(std::string_view base, std::uint8_t mods
   const bool digit = ch >= '0' && ch <= '9';
   if (alt) {
     if (ctrl) return std::nullopt;
-    if (letter) return ScanKey(kLetterScan[static_cast<std::size_t>(std::tolower(ch) - 'a')], mods);
-    if (digit) return ScanKey(static_cast<std::uint8_t>(ch == '0' ? 129 : 119 + (ch - '0')), mods);
+    if (letter) return ScanKey(LetterScan(static_cast<char>(ch)), mods);
+    if (digit) return ScanKey(static_cast<std::uint8_t>(ch == '0' ? kScanAlt0 : kScanAlt1 + (ch - '1')), mods);
     return std::nullopt;
   }
   if (ctrl) {

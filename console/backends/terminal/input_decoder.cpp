@@ -4,23 +4,11 @@
 #include <charconv>
 
 #include "console/cp437.h"
+#include "console/scan_codes.h"
 
 namespace quivora {
 namespace {
 
-constexpr std::uint8_t kScanF1 = 59;
-constexpr std::uint8_t kScanHome = 71;
-constexpr std::uint8_t kScanUp = 72;
-constexpr std::uint8_t kScanPgUp = 73;
-constexpr std::uint8_t kScanLeft = 75;
-constexpr std::uint8_t kScanRight = 77;
-constexpr std::uint8_t kScanEnd = 79;
-constexpr std::uint8_t kScanDown = 80;
-constexpr std::uint8_t kScanPgDn = 81;
-constexpr std::uint8_t kScanIns = 82;
-constexpr std::uint8_t kScanDel = 83;
-constexpr std::uint8_t kScanF11 = 133;
-constexpr std::uint8_t kScanF12 = 134;
 // Longer than any key or mouse report: what is still unfinished at this
 // length is garbage, and waiting for more would let it grow without end.
 constexpr std::size_t kMaxSequenceBytes = 64;
@@ -49,32 +37,32 @@ std::uint8_t ModifiedScan(std::uint8_t scan, std::uint8_t modifiers) {
   const bool shift = (modifiers & kModShift) != 0;
   if (scan >= kScanF1 && scan < kScanF1 + 10) {
     const int n = scan - kScanF1;
-    if (ctrl) return static_cast<std::uint8_t>(94 + n);
-    if (alt) return static_cast<std::uint8_t>(104 + n);
-    if (shift) return static_cast<std::uint8_t>(84 + n);
+    if (ctrl) return static_cast<std::uint8_t>(kScanCtrlF1 + n);
+    if (alt) return static_cast<std::uint8_t>(kScanAltF1 + n);
+    if (shift) return static_cast<std::uint8_t>(kScanShiftF1 + n);
     return scan;
   }
   if (scan == kScanF11 || scan == kScanF12) {
     const int n = scan - kScanF11;
-    if (ctrl) return static_cast<std::uint8_t>(137 + n);
-    if (alt) return static_cast<std::uint8_t>(139 + n);
-    if (shift) return static_cast<std::uint8_t>(135 + n);
+    if (ctrl) return static_cast<std::uint8_t>(kScanCtrlF11 + n);
+    if (alt) return static_cast<std::uint8_t>(kScanAltF11 + n);
+    if (shift) return static_cast<std::uint8_t>(kScanShiftF11 + n);
     return scan;
   }
   struct Row {
     std::uint8_t plain, withCtrl, withAlt;
   };
   static constexpr std::array<Row, 10> kCursorKeys = {{
-      {kScanHome, 119, 151},
-      {kScanUp, 141, 152},
-      {kScanPgUp, 132, 153},
-      {kScanLeft, 115, 155},
-      {kScanRight, 116, 157},
-      {kScanEnd, 117, 159},
-      {kScanDown, 145, 160},
-      {kScanPgDn, 118, 161},
-      {kScanIns, 146, 162},
-      {kScanDel, 147, 163},
+      {kScanHome, kScanCtrlHome, kScanAltHome},
+      {kScanUp, kScanCtrlUp, kScanAltUp},
+      {kScanPgUp, kScanCtrlPgUp, kScanAltPgUp},
+      {kScanLeft, kScanCtrlLeft, kScanAltLeft},
+      {kScanRight, kScanCtrlRight, kScanAltRight},
+      {kScanEnd, kScanCtrlEnd, kScanAltEnd},
+      {kScanDown, kScanCtrlDown, kScanAltDown},
+      {kScanPgDn, kScanCtrlPgDn, kScanAltPgDn},
+      {kScanIns, kScanCtrlIns, kScanAltIns},
+      {kScanDel, kScanCtrlDel, kScanAltDel},
   }};
   for (const Row& row : kCursorKeys) {
     if (row.plain != scan) continue;
