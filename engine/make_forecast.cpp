@@ -60,8 +60,9 @@ void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
     std::string field(kValueFieldWidth, ' ');
     int length = 0;
     int exitCode = 0;  // the exit key is not examined: Esc ends the field like Enter
-    TextField(con, field, length, exitCode, false, true, kBoxColour, kBoxColour, kValueFieldRow,
-              fieldCol);
+    TextField(con, field, length, exitCode,
+              {.row = kValueFieldRow, .col = fieldCol, .colourEditing = kBoxColour,
+               .colourAfter = kBoxColour, .capitals = true});
     if (accept(std::string(Trim(field)))) break;
   }
   con.RestoreRect(saved);

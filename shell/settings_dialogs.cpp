@@ -132,7 +132,8 @@ float AskUtcOffset(Console& con) {
     text = "+00";
     int length = 0;
     int exitCode = 0;
-    TextField(con, text, length, exitCode, false, true, kBoxColour, kBoxColour, 15, 48);
+    TextField(con, text, length, exitCode,
+              {.row = 15, .col = 48, .colourEditing = kBoxColour, .colourAfter = kBoxColour, .capitals = true});
     if (text.find_first_not_of(kOffsetCharacters) == std::string::npos) break;
   }
   con.RestoreRect(screen);
@@ -180,7 +181,8 @@ void CallDialog(RunState& state) {
   field.resize(kCallWidth, ' ');
   int length = 0;
   int exitCode = 0;
-  TextField(con, field, length, exitCode, false, true, kBoxColour, kBoxColour, 12, 41);
+  TextField(con, field, length, exitCode,
+            {.row = 12, .col = 41, .colourEditing = kBoxColour, .colourAfter = kBoxColour, .capitals = true});
   state.settings.callSign = field;  // whatever key ended the field
 }
 
@@ -192,7 +194,8 @@ void LocationDialog(RunState& state) {
   if (field.size() < kLocationWidth) field.resize(kLocationWidth, ' ');
   int length = 0;
   int exitCode = 0;
-  TextField(con, field, length, exitCode, false, true, kBoxColour, kBoxColour, 12, 31);
+  TextField(con, field, length, exitCode,
+            {.row = 12, .col = 31, .colourEditing = kBoxColour, .colourAfter = kBoxColour, .capitals = true});
   state.settings.location = field;  // whatever key ended the field
 }
 

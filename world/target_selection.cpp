@@ -66,8 +66,9 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     std::string field(kFieldWidth, ' ');
     int length = 0;
     int exitCode = 0;
-    TextField(con, field, length, exitCode, false, true, kBoxColour, kBoxColour, layout.fieldRow,
-              layout.fieldCol);
+    TextField(con, field, length, exitCode,
+              {.row = layout.fieldRow, .col = layout.fieldCol, .colourEditing = kBoxColour,
+               .colourAfter = kBoxColour, .capitals = true});
     std::string prefix(Trim(field));
     if (prefix.empty() || exitCode == 27) break;
 

@@ -28,9 +28,8 @@ int ContentEnd(const std::string& text) {
 
 }  // namespace
 
-void TextField(Console& con, std::string& text, int& length, int& exitCode, bool digitsOnly,
-               bool capitals, std::uint8_t colourAfter, std::uint8_t colourEditing, int row,
-               int col) {
+void TextField(Console& con, std::string& text, int& length, int& exitCode, const TextFieldOptions& options) {
+  const auto [row, col, colourEditing, colourAfter, digitsOnly, capitals] = options;
   const int width = static_cast<int>(text.size());
   const std::string unedited = text;
   std::string field = text;

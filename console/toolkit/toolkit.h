@@ -106,9 +106,15 @@ void NumericField(Console& con, float& value, int intDigits, int decDigits, int&
 // scan code of an unhandled extended key; 0 on entry starts a fresh edit.
 // On exit text holds the field's content and length its length without
 // trailing blanks.
-void TextField(Console& con, std::string& text, int& length, int& exitCode, bool digitsOnly,
-               bool capitals, std::uint8_t colourAfter, std::uint8_t colourEditing, int row,
-               int col);
+struct TextFieldOptions {
+  int row = 1;
+  int col = 1;
+  std::uint8_t colourEditing = 7;
+  std::uint8_t colourAfter = 7;  // the field's colour once it is left
+  bool digitsOnly = false;       // other characters are refused
+  bool capitals = false;         // letters are stored as capitals
+};
+void TextField(Console& con, std::string& text, int& length, int& exitCode, const TextFieldOptions& options);
 
 // A framed, scrolling view of a text file at the cursor, height rows by width
 // columns. A missing file returns at once, showing nothing. The viewer keeps

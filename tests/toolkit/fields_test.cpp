@@ -18,7 +18,8 @@ FieldResult EditText(const char* script, std::string text, bool digitsOnly = fal
   auto s = Session(script);
   FieldResult r;
   r.exitCode = exitCode;
-  TextField(s->console, text, r.length, r.exitCode, digitsOnly, capitals, 79, 31, 12, 41);
+  TextField(s->console, text, r.length, r.exitCode,
+            {.row = 12, .col = 41, .colourEditing = 31, .colourAfter = 79, .digitsOnly = digitsOnly, .capitals = capitals});
   r.text = text;
   return r;
 }
@@ -81,7 +82,8 @@ TEST(TextField, ColoursAndCursor) {
   Console& con = s->console;
   std::string text = "   ";
   int length = 0, exitCode = 0;
-  EXPECT_THROW(TextField(con, text, length, exitCode, false, true, 79, 31, 15, 48), RunEnded);
+  const TextFieldOptions options{.row = 15, .col = 48, .colourEditing = 31, .colourAfter = 79, .capitals = true};
+  EXPECT_THROW(TextField(con, text, length, exitCode, options), RunEnded);
   EXPECT_EQ(Lines(con, 15, 48, 15, 50)[0], "K  ");
   EXPECT_EQ(Attrs(con, 15, 48, 15, 50)[0], "HHH");
   EXPECT_TRUE(con.CurrentFrame().cursorVisible);
@@ -89,7 +91,7 @@ TEST(TextField, ColoursAndCursor) {
   EXPECT_EQ(con.CursorCol(), 49);
 
   auto done = Session("Enter");
-  TextField(done->console, text, length, exitCode, false, true, 79, 31, 15, 48);
+  TextField(done->console, text, length, exitCode, options);
   EXPECT_EQ(Attrs(done->console, 15, 48, 15, 50)[0], "RRR");
   EXPECT_FALSE(done->console.CurrentFrame().cursorVisible);
 }
