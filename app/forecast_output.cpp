@@ -167,9 +167,10 @@ std::string UtcTimeText(int year, std::string_view monthDay, float local, float 
   const long dayShift = minutes >= 0 ? minutes / 1440 : -((1439 - minutes) / 1440);
   const long inDay = minutes - dayShift * 1440;
   const year_month_day when{sys_days{std::chrono::year{year} / month / day} + days{dayShift}};
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ldZ", static_cast<int>(when.year()),
-                static_cast<unsigned>(when.month()), static_cast<unsigned>(when.day()), inDay / 60, inDay % 60);
+  char text[64];  // room for any int in every field, so the text is never cut
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02dZ", static_cast<int>(when.year()),
+                static_cast<unsigned>(when.month()), static_cast<unsigned>(when.day()),
+                static_cast<int>(inDay / 60), static_cast<int>(inDay % 60));
   return text;
 }
 
