@@ -35,6 +35,50 @@ constexpr std::array<FrequencyLabel, 8> kShortLabels = {{
     {8, "28"}, {11, "21"}, {13, "18"}, {15, "14"}, {17, "10"}, {19, " 7"}, {20, " 4"}, {21, " 2"},
 }};
 
+// How the curves are coloured: in the colours asked for, all in the mode's
+// foreground, or in the three colours of the CGA palette.
+enum class CurveColours { Asked, Foreground, CgaPalette };
+// The frequency and time labels: the 43-row EGA screen, the 640-wide 25-row
+// screens, the 320-wide CGA screen (which also has the narrow header).
+enum class AxesLayout { Tall, Wide, Narrow };
+
+// One monitor type of the graph, as screen modes are rows of ModeInfo.
+struct GraphMonitorInfo {
+  GraphMonitor monitor;
+  ScreenMode mode;
+  float xPerHour;      // x = xPerHour * t + xAtMidnight
+  float xAtMidnight;
+  float yRows;         // y = (yRows - f / 2) * yRowPixels + yHalfRow
+  float yRowPixels;
+  float yHalfRow;
+  int gridLeft;        // the grid lines' pixel bounds, and how many there are
+  int gridRight;
+  int gridLines;
+  int textColour;      // the mode's foreground for all text and grid, or -1: as asked
+  CurveColours curves;
+  AxesLayout axes;
+  bool fourColours;    // the made graph's colours are reduced modulo 8
+};
+
+// In the order of GraphMonitor.
+constexpr std::array<GraphMonitorInfo, 4> kGraphMonitors = {{
+    {GraphMonitor::Ega43, ScreenMode::Graphics9Tall, 24.0f, 48.0f, 35.0f, 8.0f, 4.0f, 48, 622, 10, -1,
+     CurveColours::Asked, AxesLayout::Tall, false},
+    {GraphMonitor::Ega25, ScreenMode::Graphics9, 24.0f, 48.0f, 21.0f, 14.0f, 7.0f, 48, 622, 9, -1,
+     CurveColours::Asked, AxesLayout::Wide, false},
+    {GraphMonitor::CgaHiRes, ScreenMode::Graphics2, 24.0f, 48.0f, 21.0f, 8.0f, 4.0f, 48, 622, 9, 1,
+     CurveColours::Foreground, AxesLayout::Wide, false},
+    {GraphMonitor::CgaLoRes, ScreenMode::Graphics1, 12.0f, 24.0f, 21.0f, 8.0f, 4.0f, 24, 311, 9, 3,
+     CurveColours::CgaPalette, AxesLayout::Narrow, true},
+}};
+
+const GraphMonitorInfo& MonitorInfo(GraphMonitor monitor) {
+  for (const GraphMonitorInfo& info : kGraphMonitors) {
+    if (info.monitor == monitor) return info;
+  }
+  return kGraphMonitors[1];
+}
+
 int HourOfDay(long whole) { return static_cast<int>(((whole % 24) + 24) % 24); }
 
 int Coordinate(float value) {
@@ -47,11 +91,8 @@ int Coordinate(float value) {
 // The CGA modes set no colour for text and grid: they come out in the mode's
 // own foreground, its white. The EGA modes use the colour asked for.
 int TextColour(const GraphLayout& layout, int colour) {
-  switch (layout.monitor) {
-    case GraphMonitor::CgaHiRes: return 1;
-    case GraphMonitor::CgaLoRes: return 3;
-    default: return colour;
-  }
+  const int fixed = MonitorInfo(layout.monitor).textColour;
+  return fixed < 0 ? colour : fixed;
 }
 
 void Put(Console& con, const GraphLayout& layout, int row, int col, int colour, std::string_view text) {
@@ -67,14 +108,12 @@ void PutUsing(Console& con, const GraphLayout& layout, int row, int col, int col
   con.PrintUsing(picture, {value});
 }
 
-void GridLines(Console& con, const GraphLayout& layout, int count) {
-  const bool loRes = layout.monitor == GraphMonitor::CgaLoRes;
-  const int left = loRes ? 24 : 48;
-  const int right = loRes ? 311 : 622;
+void GridLines(Console& con, const GraphLayout& layout) {
+  const GraphMonitorInfo& info = MonitorInfo(layout.monitor);
   const int colour = TextColour(layout, layout.colours.axis);
-  for (int i = 1; i <= count; ++i) {
+  for (int i = 1; i <= info.gridLines; ++i) {
     const int y = GraphY(layout.monitor, layout.bandFrequencies[static_cast<std::size_t>(i)]);
-    con.Line(left, y, right, y, colour);
+    con.Line(info.gridLeft, y, info.gridRight, y, colour);
   }
 }
 
@@ -152,7 +191,7 @@ class GraphView : public ForecastRunView {
 
   void Begin(const Forecast& forecast, const TargetEntry& target) override {
     // The reduced colours stay for the rest of the run, as on the 4-colour adapter.
-    if (monitor_ == GraphMonitor::CgaLoRes) ReduceGraphColours(state_.graphColours);
+    if (MonitorInfo(monitor_).fourColours) ReduceGraphColours(state_.graphColours);
     layout_ = MadeGraphLayout(monitor_, state_.graphColours, state_.settings.timeZoneName,
                               state_.settings.utcOffset, target.utcOffset);
     layout_.bandFrequencies = state_.bandFrequencies;
@@ -201,15 +240,7 @@ GraphMonitor GraphMonitorOf(const Settings& settings) {
   return GraphMonitor::Ega25;
 }
 
-ScreenMode GraphScreenMode(GraphMonitor monitor) {
-  switch (monitor) {
-    case GraphMonitor::Ega43: return ScreenMode::Graphics9Tall;
-    case GraphMonitor::Ega25: return ScreenMode::Graphics9;
-    case GraphMonitor::CgaHiRes: return ScreenMode::Graphics2;
-    case GraphMonitor::CgaLoRes: return ScreenMode::Graphics1;
-  }
-  return ScreenMode::Graphics9;
-}
+ScreenMode GraphScreenMode(GraphMonitor monitor) { return MonitorInfo(monitor).mode; }
 
 void ReduceGraphColours(GraphColours& colours) {
   for (int* c : {&colours.label, &colours.value, &colours.axis, &colours.spare, &colours.muf,
@@ -246,20 +277,17 @@ GraphLayout StoredGraphLayout(GraphMonitor monitor, const GraphColours& colours,
 }
 
 int GraphX(GraphMonitor monitor, float t) {
-  if (monitor == GraphMonitor::CgaLoRes) return Coordinate(12.0f * t + 24.0f);
-  return Coordinate(24.0f * t + 48.0f);
+  const GraphMonitorInfo& info = MonitorInfo(monitor);
+  return Coordinate(info.xPerHour * t + info.xAtMidnight);
 }
 
 int GraphY(GraphMonitor monitor, float f) {
-  switch (monitor) {
-    case GraphMonitor::Ega43: return Coordinate((35.0f - f / 2.0f) * 8.0f + 4.0f);
-    case GraphMonitor::Ega25: return Coordinate((21.0f - f / 2.0f) * 14.0f + 7.0f);
-    default: return Coordinate((21.0f - f / 2.0f) * 8.0f + 4.0f);
-  }
+  const GraphMonitorInfo& info = MonitorInfo(monitor);
+  return Coordinate((info.yRows - f / 2.0f) * info.yRowPixels + info.yHalfRow);
 }
 
 void DrawGraphHeader(Console& con, const Forecast& forecast, const GraphLayout& layout) {
-  if (layout.monitor == GraphMonitor::CgaLoRes) {
+  if (MonitorInfo(layout.monitor).axes == AxesLayout::Narrow) {
     DrawLoResHeader(con, forecast, layout);
     return;
   }
@@ -293,33 +321,32 @@ void DrawGraphHeader(Console& con, const Forecast& forecast, const GraphLayout& 
 
 void DrawGraphAxes(Console& con, const GraphLayout& layout) {
   const GraphColours& colours = layout.colours;
-  switch (layout.monitor) {
-    case GraphMonitor::Ega43: {
+  switch (MonitorInfo(layout.monitor).axes) {
+    case AxesLayout::Tall: {
       for (int n = 0; n <= 54; n += 2) {
         const float label = static_cast<float>(n);
         const bool highlighted = kHighlightedLabels.find(NumberText(label)) != std::string_view::npos;
         PutUsing(con, layout, 36 - n / 2, 4, highlighted ? colours.value : colours.axis, "##", label);
       }
       FrequencyLetters(con, layout, 14, 2);
-      GridLines(con, layout, 10);
+      GridLines(con, layout);
       HourRows(con, layout, 40);
       Put(con, layout, 43, 32, colours.axis, kTimeAxisTitle);
       break;
     }
-    case GraphMonitor::Ega25:
-    case GraphMonitor::CgaHiRes: {
+    case AxesLayout::Wide: {
       for (const FrequencyLabel& label : kShortLabels) Put(con, layout, label.row, 3, colours.label, label.text);
       FrequencyLetters(con, layout, 10, 1);
-      GridLines(con, layout, 9);
+      GridLines(con, layout);
       HourRows(con, layout, 23);
       Put(con, layout, 25, 32, colours.axis, kTimeAxisTitle);
       break;
     }
-    case GraphMonitor::CgaLoRes: {
+    case AxesLayout::Narrow: {
       const int c = 0;  // no colours in this mode
       for (const FrequencyLabel& label : kShortLabels) Put(con, layout, label.row, 2, c, label.text);
       FrequencyLetters(con, layout, 10, 1);
-      GridLines(con, layout, 9);
+      GridLines(con, layout);
       Put(con, layout, 22, 1, c, std::string_view(layout.zoneName).substr(0, 40));
       Put(con, layout, 23, 1, c, kLoResHourRow);
       for (int s = 0; s <= 24; s += 3) {
@@ -348,13 +375,15 @@ void DrawGraphStep(Console& con, const Forecast& forecast, const GraphLayout& la
   int mufColour = layout.colours.muf;
   int fotColour = layout.colours.fot;
   int lufColour = layout.colours.hpf;
-  if (layout.monitor == GraphMonitor::CgaHiRes) {
-    hpfColour = mufColour = fotColour = lufColour = 1;
-  } else if (layout.monitor == GraphMonitor::CgaLoRes) {
-    hpfColour = 1;
-    mufColour = 2;
-    fotColour = 3;
-    lufColour = layout.fromFile ? 3 : 1;
+  switch (MonitorInfo(layout.monitor).curves) {
+    case CurveColours::Asked: break;
+    case CurveColours::Foreground: hpfColour = mufColour = fotColour = lufColour = 1; break;
+    case CurveColours::CgaPalette:
+      hpfColour = 1;
+      mufColour = 2;
+      fotColour = 3;
+      lufColour = layout.fromFile ? 3 : 1;
+      break;
   }
   const auto segment = [&](const std::array<float, kForecastSlots>& values, int colour) {
     // A value that is not a number has no place on the graph.
