@@ -48,9 +48,9 @@ std::vector<std::string> WrapText(std::string_view text, int width) {
 // One box at a time: showing a new box first removes the one still shown, so
 // that removing the last box always leaves the screen as it was.
 void MessageBox::Show(Console& con, std::string_view text, int width, const DisplayConfig& cfg) {
-  if (under_) {
-    con.RestoreRect(*under_);
-    under_.reset();
+  if (covering_) {
+    con.RestoreRect(under_);
+    covering_ = false;
   }
   if (text.empty()) return;
   // The widest box that still fits an 80-column screen.
@@ -63,6 +63,7 @@ void MessageBox::Show(Console& con, std::string_view text, int width, const Disp
   const int right = left + width + 3;
   const int bottom = top + static_cast<int>(lines.size()) + 1;
   under_ = toolkit::SaveClipped(con, top, left, bottom + 1, right + 2);
+  covering_ = true;
 
   const auto item = static_cast<std::uint8_t>(cfg.itemColor);
   con.Box(top, left, bottom, right, 2, static_cast<std::uint8_t>(cfg.frameColor));

@@ -14,7 +14,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,7 +79,8 @@ class MessageBox {
   void Show(Console& con, std::string_view text, int width, const DisplayConfig& cfg);
 
  private:
-  std::optional<SavedRect> under_;
+  SavedRect under_;      // what the box covers
+  bool covering_ = false;
 };
 
 // A question in a message box at the cursor row (as MessageBox::Show), then
