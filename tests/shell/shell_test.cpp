@@ -228,7 +228,14 @@ TEST(SaveDefaultsCommandTest, AReadOnlyFileIsNotReplaced) {
   state.settings.callSign = "N0NE   ";
   EXPECT_THROW(SaveDefaultsCommand(state), RunEnded);
   const std::string screen = ScreenText(session.console);
-  EXPECT_NE(screen.find("read-only. The settings stay in memory."), std::string::npos) << screen;
+  // Where the box wraps the message depends on the scratch folder's name
+  // (it holds the process number), so the text is compared without blanks
+  // and frame characters.
+  std::string letters;
+  for (const char c : screen) {
+    if (static_cast<unsigned char>(c) >= 0x21 && static_cast<unsigned char>(c) < 0x7f) letters += c;
+  }
+  EXPECT_NE(letters.find("DEFAULTS.DATisread-only.Thesettingsstayinmemory."), std::string::npos) << screen;
   EXPECT_EQ(ReadAll(file), before);
   EXPECT_EQ(state.settings.callSign, "N0NE   ");
 }
