@@ -19,6 +19,7 @@
 #include "engine/geometry.h"
 #include "shell/settings.h"
 #include "world/distance_bearing.h"
+#include "world/locator.h"
 #include "world/sun.h"
 #include "world/sun_screens.h"
 #include "world/targets.h"
@@ -135,7 +136,21 @@ std::string ZoneNameOf(float utcOffset) {
 TargetChoice ChooseTarget(std::string_view command, std::string_view option, const std::string& text,
                           const Arguments& args, DataFiles& files, std::string& warnings) {
   TargetChoice choice;
-  if (text.find(',') != std::string::npos) {
+  // "prefix:FN" is a prefix even where it looks like a locator.
+  const bool forcePrefix = text.size() > 7 && (text.substr(0, 7) == "prefix:" || text.substr(0, 7) == "PREFIX:");
+  if (!forcePrefix) {
+    if (std::optional<LocatorCentre> locator = ParseLocator(text)) {
+      TargetEntry entry;
+      entry.label = locator->text;
+      entry.latitude = locator->latitude;
+      entry.longitude = locator->longitude;
+      entry.utcOffset = OffsetFromLongitude(entry.longitude);
+      choice.entry = entry;
+      choice.fromPosition = true;
+      return choice;
+    }
+  }
+  if (!forcePrefix && text.find(',') != std::string::npos) {
     PositionParse parsed = ParsePosition(text);
     if (!parsed.position) {
       choice.failure = Usage(command, "bad position for " + std::string(option) + " \"" + text +
@@ -154,11 +169,11 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
   }
 
   std::string prefix;
-  for (char c : text) {
+  for (char c : forcePrefix ? std::string_view(text).substr(7) : std::string_view(text)) {
     if (c != ' ') prefix += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
   if (prefix.empty()) {
-    choice.failure = Usage(command, std::string(option) + " needs a call sign, prefix or LAT,LON");
+    choice.failure = Usage(command, std::string(option) + " needs a call sign, prefix, locator or LAT,LON");
     return choice;
   }
   std::string error;
@@ -203,6 +218,9 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
 // Each getter leaves a usage failure in `failure` when the text is wrong.
 std::optional<Position> HomeOption(std::string_view command, const Arguments& args,
                                    std::optional<CliResult>& failure) {
+  if (std::optional<LocatorCentre> locator = ParseLocator(args.Get("--home"))) {
+    return Position{locator->latitude, locator->longitude};
+  }
   PositionParse parsed = ParsePosition(args.Get("--home"));
   if (!parsed.position) {
     failure = Usage(command, "bad position for --home \"" + args.Get("--home") + "\": " + parsed.error);
@@ -311,6 +329,21 @@ std::string FailureMessage(const CliResult& failure) {
   return message;
 }
 
+// Distances in statute miles (the screens' unit) or kilometres: --units.
+struct Units {
+  bool km = false;
+  const char* name() const { return km ? "km" : "mi"; }
+  float Of(float miles) const { return km ? std::nearbyint(miles * 1.609344f) : miles; }
+};
+
+std::optional<Units> UnitsOption(std::string_view command, const Arguments& args,
+                                 std::optional<CliResult>& failure) {
+  const std::string value = args.Has("--units") ? args.Get("--units") : "mi";
+  if (value == "mi" || value == "km") return Units{value == "km"};
+  failure = Usage(command, "--units takes km or mi, not \"" + value + "\"");
+  return std::nullopt;
+}
+
 bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // The year of the forecast: that of --date YYYY-MM-DD, else this year.
@@ -323,8 +356,8 @@ int YearOfDate(const Arguments& args, const CliContext& context) {
 
 // ---- forecast -----------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 15> kForecastOptions = {{
-    {"--to", true, true}, {"--targets"}, {"--all", false}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
+constexpr std::array<OptionRule, 16> kForecastOptions = {{
+    {"--to", true, true}, {"--targets"}, {"--all", false}, {"--units"}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
     {"--flux"}, {"--aindex"}, {"--step"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
 }};
 
@@ -346,6 +379,7 @@ constexpr std::string_view kForecastHelp =
     "\n"
     "  --to TARGET              a call sign or prefix of TARGETS.DAT, or a position;\n"
     "                           give it again for more targets in one run\n"
+    "  --units UNITS            json: distances in mi (default) or km\n"
     "  --targets FILE           the targets, one a line (\"-\" reads standard input);\n"
     "                           a bad line is reported and the rest forecast\n"
     "  --all                    every target of TARGETS.DAT\n"
@@ -372,7 +406,8 @@ constexpr std::string_view kForecastHelp =
     "  --verbose                say on standard error which data files were used\n"
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
-    "or with hemisphere letters: 42.5N,85.3W or 33S,151E.\n";
+    "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
+    "(FN31, FN31pr, FN31pr27: the square's centre). prefix:FN forces a prefix.\n";
 
 CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "forecast";
@@ -441,6 +476,11 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   std::optional<std::string> date = DateOption(kCommand, args, context, failure);
   if (!date) return *failure;
 
+  std::optional<Units> units = UnitsOption(kCommand, args, failure);
+  if (!units) return *failure;
+  if (units->km && format->name != "json") {
+    return Usage(kCommand, "--units km goes with --format json (the table and text screens show miles)");
+  }
   const int year = YearOfDate(args, context);
   if (format->name == "csv" || format->name == "json") {
     if (*date == "02-29" && !IsLeapYear(year)) {
@@ -525,6 +565,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     ForecastReport report = ComputeForecast(in, *target.entry, step);
     report.targetKey = target.fromPosition ? target.entry->label : target.matched;
     report.year = year;
+    report.kilometres = units->km;
     if (!AllFinite(report)) {
       failures += "quivora: " + report.targetKey +
                   ": the forecast for this path gave a value that is not a number; nothing is printed\n";
@@ -567,8 +608,8 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
 
 // ---- path ---------------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 6> kPathOptions = {{
-    {"--to"}, {"--home"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
+constexpr std::array<OptionRule, 7> kPathOptions = {{
+    {"--to"}, {"--units"}, {"--home"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
 }};
 
 constexpr std::string_view kPathHelp =
@@ -578,6 +619,7 @@ constexpr std::string_view kPathHelp =
     "true north) from home to a target.\n"
     "\n"
     "  --to TARGET      a call sign or prefix of TARGETS.DAT, or a position\n"
+    "  --units UNITS    mi (statute miles, as the screens; the default) or km\n"
     "  --home LAT,LON   home position (default: DEFAULTS.DAT)\n"
     "  -f, --format FORMAT\n"
     "                   text (default), csv or json\n"
@@ -587,7 +629,8 @@ constexpr std::string_view kPathHelp =
     "  --verbose        say on standard error which data files were used\n"
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
-    "or with hemisphere letters: 42.5N,85.3W or 33S,151E.\n";
+    "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
+    "(FN31, FN31pr, FN31pr27: the square's centre). prefix:FN forces a prefix.\n";
 
 CliResult RunPath(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "path";
@@ -598,6 +641,8 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
   std::optional<CliResult> failure;
   std::optional<Position> home;
   if (args.Has("--home") && !(home = HomeOption(kCommand, args, failure))) return *failure;
+  std::optional<Units> units = UnitsOption(kCommand, args, failure);
+  if (!units) return *failure;
 
   std::string warnings;
   DataFiles files = FilesFor(args, context, warnings);
@@ -619,11 +664,16 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
     if (!std::isfinite(v)) return Failure("the path gave a value that is not a number; nothing is printed");
   }
   std::string out;
-  if (format == "text") {
+  if (format == "text" && units->km) {
+    out = FormatUsing("Short Path: ##,### km @ ### degrees", {units->Of(shortPath.distance), shortPath.bearing}) +
+          "\n" +
+          FormatUsing("Long Path:  ##,### km @ ### degrees", {units->Of(longPath.distance), longPath.bearing}) +
+          "\n";
+  } else if (format == "text") {
     out = ShortPathLine(shortPath) + "\n" + LongPathLine(shortPath) + "\n";
   } else if (format == "csv") {
-    out = "distance,bearing,long_distance,long_bearing\n" + ShortestFloat(shortPath.distance) + "," +
-          ShortestFloat(shortPath.bearing) + "," + ShortestFloat(longPath.distance) + "," +
+    out = "distance,bearing,long_distance,long_bearing\n" + ShortestFloat(units->Of(shortPath.distance)) + "," +
+          ShortestFloat(shortPath.bearing) + "," + ShortestFloat(units->Of(longPath.distance)) + "," +
           ShortestFloat(longPath.bearing) + "\n";
   } else {
     Json doc;
@@ -631,10 +681,11 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
                      {"latitude", target.entry->latitude},
                      {"longitude", target.entry->longitude}};
     doc["home"] = {{"latitude", home->latitude}, {"longitude", home->longitude}};
-    doc["distance"] = shortPath.distance;
+    doc["distance"] = units->Of(shortPath.distance);
     doc["bearing"] = shortPath.bearing;
-    doc["longDistance"] = longPath.distance;
+    doc["longDistance"] = units->Of(longPath.distance);
     doc["longBearing"] = longPath.bearing;
+    doc["units"] = units->name();
     out = JsonLayout(doc);
   }
   CliResult result = Output(out);
@@ -664,7 +715,8 @@ constexpr std::string_view kSunHelp =
     "  --verbose        say on standard error which data files were used\n"
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
-    "or with hemisphere letters: 42.5N,85.3W or 33S,151E.\n";
+    "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
+    "(FN31, FN31pr, FN31pr27: the square's centre). prefix:FN forces a prefix.\n";
 
 CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "sun";
@@ -834,7 +886,8 @@ std::string MainHelpText() {
          "  prefix     the targets a call sign or prefix finds\n"
          "\n"
          "Positions are degrees with north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
-         "or with hemisphere letters (42.5N,85.3W, 33S,151E). Exit status: 0 done,\n"
+         "or with hemisphere letters (42.5N,85.3W, 33S,151E), or Maidenhead locators\n"
+         "(FN31, FN31pr). Exit status: 0 done,\n"
          "1 a run-time failure (missing data file, unknown prefix), 2 a usage error.\n";
 }
 

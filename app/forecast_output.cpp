@@ -222,10 +222,12 @@ Json ForecastJsonObject(const ForecastReport& report) {
                    {"longitude", report.target.longitude},
                    {"utcOffset", report.target.utcOffset}};
   doc["home"] = {{"latitude", in.homeLatitude}, {"longitude", in.homeLongitude}, {"utcOffset", in.utcOffset}};
-  doc["distance"] = f.distance;
+  const auto distance = [&](float miles) { return report.kilometres ? std::nearbyint(miles * 1.609344f) : miles; };
+  doc["distance"] = distance(f.distance);
   doc["bearing"] = f.bearing;
-  doc["longDistance"] = longPath.distance;
+  doc["longDistance"] = distance(longPath.distance);
   doc["longBearing"] = longPath.bearing;
+  doc["units"] = report.kilometres ? "km" : "mi";
   doc["date"] = JsonText(f.date);
   doc["isoDate"] = IsoDateText(report);
   doc["flux"] = f.flux;

@@ -28,6 +28,7 @@ struct ForecastReport {
   TargetEntry target;
   std::string targetKey;  // the key the target was found by (the label for a position)
   int year = 0;           // the year of inputs.date
+  bool kilometres = false;  // JSON distances in km rather than statute miles
   std::optional<float> step;  // set: the graph layout's steps; empty: hourly table layout
   Forecast forecast;
   std::vector<ForecastRow> rows;

@@ -27,6 +27,8 @@ _quivora() {
         prefix) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
       esac
       return ;;
+    --units)
+      COMPREPLY=($(compgen -W "mi km" -- "$cur")); return ;;
     --monitor)
       COMPREPLY=($(compgen -W "ega43 ega25 cgahi cgalo" -- "$cur")); return ;;
     --step)
@@ -39,8 +41,8 @@ _quivora() {
 
   local opts
   case $sub in
-    forecast) opts="--to --targets --all --target-utc-offset --home --utc-offset --zone --date --flux --aindex --step --format --out --monitor --pick --dir --verbose --help" ;;
-    path) opts="--to --home --format --pick --dir --verbose --help" ;;
+    forecast) opts="--to --targets --all --units --target-utc-offset --home --utc-offset --zone --date --flux --aindex --step --format --out --monitor --pick --dir --verbose --help" ;;
+    path) opts="--to --units --home --format --pick --dir --verbose --help" ;;
     sun) opts="--at --date --format --pick --dir --verbose --help" ;;
     prefix) opts="--format --dir --verbose --help" ;;
     *) opts="--init --dir --mono /B --adapter --date --printer --headless --keys --dump --dump-attrs --help --version forecast path sun prefix" ;;

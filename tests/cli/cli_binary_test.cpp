@@ -640,5 +640,32 @@ TEST_F(CliBinary, OutputForScripts) {
   EXPECT_NE(unknown.err.find("unknown option -x"), std::string::npos) << unknown.err;
 }
 
+TEST_F(CliBinary, LocatorsAndKilometres) {
+  // A locator is a position (its square's centre), before any prefix search.
+  RunResult square = Run({"path", "--home", "FN31pr", "--to", "jo62qm", "-f", "json", "--units", "km"});
+  ASSERT_EQ(square.status, 0) << square.err;
+  EXPECT_NE(square.out.find("\"label\": \"JO62qm\", \"latitude\": 52.520832, \"longitude\": -13.375"),
+            std::string::npos)
+      << square.out;
+  EXPECT_NE(square.out.find("\"home\": {\"latitude\": 41.729168, \"longitude\": 72.708336}"), std::string::npos)
+      << square.out;
+  EXPECT_NE(square.out.find("\"units\": \"km\""), std::string::npos);
+  // The same path in miles and in km, text form.
+  RunResult miles = Run({"path", "--home", "42,85", "--to", "52,0"});
+  RunResult km = Run({"path", "--home", "42,85", "--to", "52,0", "--units", "km"});
+  EXPECT_EQ(miles.out, "Short Path:  3,829 miles @  48 degrees\nLong Path:  21,026 miles @ 228 degrees\n");
+  EXPECT_EQ(km.out, "Short Path:  6,162 km @  48 degrees\nLong Path:  33,838 km @ 228 degrees\n");
+
+  // FN31 is the locator; prefix:FN is France's prefix.
+  RunResult asPrefix = Run({"path", "--to", "prefix:FN31", "-f", "json"});
+  ASSERT_EQ(asPrefix.status, 0) << asPrefix.err;
+  EXPECT_NE(asPrefix.out.find("\"label\": \"F "), std::string::npos) << asPrefix.out;
+  RunResult located = Run({"path", "--to", "FN31", "-f", "json"});
+  EXPECT_NE(located.out.find("\"label\": \"FN31\""), std::string::npos) << located.out;
+  EXPECT_EQ(Run({"sun", "--at", "RE78ir", "--date", "06-21"}).status, 0);
+  EXPECT_EQ(Run({"path", "--to", "DL", "--units", "yards"}).status, 2);
+  EXPECT_EQ(Run({"forecast", "--to", "DL", "--units", "km"}).status, 2) << "the table shows miles";
+}
+
 }  // namespace
 }  // namespace quivora::test
