@@ -40,7 +40,7 @@ deps-test:
 QUIET_BUILD = -- --no-print-directory -s
 
 build:
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIVORA_TESTS=OFF -DQUIVORA_BENCH=OFF \
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIVORA_TESTS=OFF -DQUIVORA_BENCH=OFF -DQUIVORA_STATIC=ON \
 	  -DCMAKE_RULE_MESSAGES=OFF -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
 	@echo "building build/quivora"
 	@cmake --build build -j $(JOBS) $(QUIET_BUILD)
@@ -50,7 +50,7 @@ build-test:
 	cmake --build build/asan -j $(JOBS)
 
 bench: deps-test
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUIVORA_TESTS=OFF >/dev/null
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUIVORA_TESTS=OFF -DQUIVORA_STATIC=ON >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 

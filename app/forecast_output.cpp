@@ -167,10 +167,16 @@ std::string UtcTimeText(int year, std::string_view monthDay, float local, float 
   const long dayShift = minutes >= 0 ? minutes / 1440 : -((1439 - minutes) / 1440);
   const long inDay = minutes - dayShift * 1440;
   const year_month_day when{sys_days{std::chrono::year{year} / month / day} + days{dayShift}};
-  char text[64];  // room for any int in every field, so the text is never cut
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02dZ", static_cast<int>(when.year()),
-                static_cast<unsigned>(when.month()), static_cast<unsigned>(when.day()),
-                static_cast<int>(inDay / 60), static_cast<int>(inDay % 60));
+  // Written digit by digit: a batch run writes one a row.
+  std::string text = "0000-00-00T00:00Z";
+  const auto put = [&](std::size_t end, long value, int digits) {
+    for (int i = 0; i < digits; ++i, value /= 10) text[end - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+  };
+  put(3, static_cast<int>(when.year()), 4);
+  put(6, static_cast<unsigned>(when.month()), 2);
+  put(9, static_cast<unsigned>(when.day()), 2);
+  put(12, inDay / 60, 2);
+  put(15, inDay % 60, 2);
   return text;
 }
 
@@ -191,12 +197,16 @@ std::string ForecastCsv(const ForecastReport& report) {
   const std::string tail = quotedKey + "," + IsoDateText(report) + "," + ShortestFloat(f.flux) + "," +
                            ShortestFloat(f.aIndex) + "\n";
   std::string out = "local,ut,hpf,muf,fot,luf,utc,target,date,flux,aindex\n";
+  out.reserve(out.size() + report.rows.size() * (64 + tail.size()));
   for (const ForecastRow& row : report.rows) {
     auto s = static_cast<std::size_t>(row.slot);
-    out += ShortestFloat(row.local) + "," + ShortestFloat(row.ut) + "," + ShortestFloat(f.hpf[s]) +
-           "," + ShortestFloat(f.muf[s]) + "," + ShortestFloat(f.fot[s]) + "," +
-           ShortestFloat(f.luf[s]) + "," +
-           UtcTimeText(report.year, report.inputs.date, row.local, report.inputs.utcOffset) + "," + tail;
+    for (float value : {row.local, row.ut, f.hpf[s], f.muf[s], f.fot[s], f.luf[s]}) {
+      out += ShortestFloat(value);
+      out += ',';
+    }
+    out += UtcTimeText(report.year, report.inputs.date, row.local, report.inputs.utcOffset);
+    out += ',';
+    out += tail;
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #include "app/output_format.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "console/cp437.h"
@@ -8,6 +9,11 @@
 namespace quivora {
 
 std::string ShortestFloat(float value) {
+  // Whole numbers below 100000 are their digits (to_chars prefers the fixed
+  // form on a tie); the common case in every table, and far cheaper.
+  if (value == std::trunc(value) && std::fabs(value) < 100000.0f && !(value == 0.0f && std::signbit(value))) {
+    return std::to_string(static_cast<int>(value));
+  }
   char buffer[32];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
   (void)ec;  // 32 characters hold every float

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace quivora {
 namespace {
@@ -127,10 +128,13 @@ FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes) {
   }
   std::ifstream in(path, std::ios::binary);
   if (in) {
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.bad()) {
-      result.bytes = std::move(bytes);
-      return result;
+    // In blocks, not a character at a time: every command-line run reads TARGETS.DAT.
+    std::ostringstream bytes;
+    if (in.peek() == std::ifstream::traits_type::eof() || (bytes << in.rdbuf())) {
+      if (!in.bad()) {
+        result.bytes = std::move(bytes).str();
+        return result;
+      }
     }
   }
   result.error = "Cannot read " + path;

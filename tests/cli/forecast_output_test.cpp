@@ -1,11 +1,13 @@
 // The text screen of a forecast with more openings than one screen line holds.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/forecast_output.h"
+#include "app/output_format.h"
 #include "engine/text_lines.h"
 
 namespace quivora {
@@ -60,6 +62,21 @@ TEST(ForecastTextText, LongLinesWrapAndNothingIsLost) {
   EXPECT_EQ(longLines, 3u);
   // The 6 METERS band ends below row 25 and still shows its last line.
   EXPECT_GT(expected.back().row, 25);
+}
+
+TEST(ShortestFloat, WholeNumbersReadAsToCharsWritesThem) {
+  const auto reference = [](float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+  };
+  for (int i = -100001; i <= 100001; ++i) {
+    const float value = static_cast<float>(i);
+    ASSERT_EQ(ShortestFloat(value), reference(value)) << i;
+  }
+  for (float value : {-0.0f, 0.5f, -0.25f, 1e5f, 1.5e6f, 16777216.0f, 3.4e38f, 1e-7f, 99999.5f}) {
+    EXPECT_EQ(ShortestFloat(value), reference(value)) << value;
+  }
 }
 
 TEST(UtcTimeText, LocalTimesAcrossMidnightAndTheYearEnd) {
