@@ -354,6 +354,48 @@ int YearOfDate(const Arguments& args, const CliContext& context) {
   return context.today.year;
 }
 
+// The targets of a forecast run: each --to, the lines of --targets, every
+// entry with --all. A wrong --to ends the run (the result is given back); a
+// wrong line of a targets file is reported in failures and left out.
+std::optional<CliResult> CollectTargets(std::string_view command, const Arguments& args, DataFiles& files,
+                                        std::vector<TargetChoice>& targets, std::string& warnings,
+                                        std::string& failures) {
+  std::vector<TargetText> texts;
+  if (args.Has("--to")) {
+    for (const std::string& to : args.GetAll("--to")) texts.push_back({"", to});
+  }
+  if (args.Has("--targets")) {
+    std::optional<std::vector<TargetText>> listed = TargetsFile(args.Get("--targets"));
+    if (!listed) return Failure("cannot read the targets file " + args.Get("--targets"));
+    texts.insert(texts.end(), listed->begin(), listed->end());
+  }
+  for (const TargetText& text : texts) {
+    TargetChoice target = ChooseTarget(command, "--to", text.text, args, files, warnings);
+    if (target.failure && text.where.empty()) {
+      // A --to that is wrong is wrong for the whole run, as for one target.
+      target.failure->err = warnings + target.failure->err;
+      return *target.failure;
+    }
+    if (target.failure) {
+      failures += "quivora: " + text.where + ": " + FailureMessage(*target.failure);
+      continue;
+    }
+    targets.push_back(std::move(target));
+  }
+  if (args.Has("--all")) {
+    std::string error;
+    const TargetTable* table = files.GetTargets(error, warnings);
+    if (table == nullptr) return Failure(error);
+    for (int i = 0; i < table->count; ++i) {
+      TargetChoice target;
+      target.entry = table->entries[static_cast<std::size_t>(i)];
+      target.matched = TargetKey(*table, i);
+      targets.push_back(std::move(target));
+    }
+  }
+  return std::nullopt;
+}
+
 // ---- forecast -----------------------------------------------------------------------
 
 constexpr std::array<OptionRule, 16> kForecastOptions = {{
@@ -490,41 +532,9 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
 
   std::string warnings;
   DataFiles files = FilesFor(args, context, warnings);
-  std::vector<TargetText> texts;
-  if (args.Has("--to")) {
-    for (const std::string& to : args.GetAll("--to")) texts.push_back({"", to});
-  }
-  if (args.Has("--targets")) {
-    std::optional<std::vector<TargetText>> listed = TargetsFile(args.Get("--targets"));
-    if (!listed) return Failure("cannot read the targets file " + args.Get("--targets"));
-    texts.insert(texts.end(), listed->begin(), listed->end());
-  }
   std::vector<TargetChoice> targets;
   std::string failures;
-  for (const TargetText& text : texts) {
-    TargetChoice target = ChooseTarget(kCommand, "--to", text.text, args, files, warnings);
-    if (target.failure && text.where.empty()) {
-      // A --to that is wrong is wrong for the whole run, as for one target.
-      target.failure->err = warnings + target.failure->err;
-      return *target.failure;
-    }
-    if (target.failure) {
-      failures += "quivora: " + text.where + ": " + FailureMessage(*target.failure);
-      continue;
-    }
-    targets.push_back(std::move(target));
-  }
-  if (args.Has("--all")) {
-    std::string error;
-    const TargetTable* table = files.GetTargets(error, warnings);
-    if (table == nullptr) return Failure(error);
-    for (int i = 0; i < table->count; ++i) {
-      TargetChoice target;
-      target.entry = table->entries[static_cast<std::size_t>(i)];
-      target.matched = TargetKey(*table, i);
-      targets.push_back(std::move(target));
-    }
-  }
+  if (auto stop = CollectTargets(kCommand, args, files, targets, warnings, failures)) return *stop;
   if (targets.size() > 1 && format->name == "png") {
     return Usage(kCommand, "--format png draws one target; give one --to");
   }
@@ -574,7 +584,8 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     reports.push_back(std::move(report));
   }
   std::string out;
-  const bool batch = args.Has("--targets") || args.Has("--all") || texts.size() > 1;
+  const bool batch =
+      args.Has("--targets") || args.Has("--all") || (args.Has("--to") && args.GetAll("--to").size() > 1);
   if (format->name == "json" && batch) {
     // Several targets: one document, a forecast a line.
     Json doc;
