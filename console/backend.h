@@ -58,6 +58,21 @@ struct InputEvent {
   bool operator==(const InputEvent&) const = default;
 };
 
+// The key events every back end makes: an ordinary key by its character, an
+// extended key by its scan code.
+inline InputEvent CharKey(std::uint8_t ch, std::uint8_t modifiers = kModNone) {
+  InputEvent ev;
+  ev.ch = ch;
+  ev.modifiers = modifiers;
+  return ev;
+}
+inline InputEvent ScanKey(std::uint8_t scan, std::uint8_t modifiers = kModNone) {
+  InputEvent ev;
+  ev.scan = scan;
+  ev.modifiers = modifiers;
+  return ev;
+}
+
 // One text cell: a code page 437 character and its attribute byte.
 struct Cell {
   std::uint8_t ch = ' ';

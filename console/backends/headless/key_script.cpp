@@ -19,22 +19,6 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-InputEvent CharKey(std::uint8_t ch, std::uint8_t mods = kModNone) {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Key;
-  ev.ch = ch;
-  ev.modifiers = mods;
-  return ev;
-}
-
-InputEvent ScanKey(std::uint8_t scan, std::uint8_t mods = kModNone) {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Key;
-  ev.scan = scan;
-  ev.modifiers = mods;
-  return ev;
-}
-
 // A named key with its scan code, and its codes with Shift, Ctrl and Alt
 // (0 = that combination has no code of its own; the plain code is used with
 // the modifier bit for Shift, and the combination is refused for Ctrl/Alt).

@@ -13,22 +13,6 @@ namespace {
 // length is garbage, and waiting for more would let it grow without end.
 constexpr std::size_t kMaxSequenceBytes = 64;
 
-InputEvent KeyChar(std::uint8_t ch, std::uint8_t modifiers = kModNone) {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Key;
-  ev.ch = ch;
-  ev.modifiers = modifiers;
-  return ev;
-}
-
-InputEvent KeyScan(std::uint8_t scan, std::uint8_t modifiers) {
-  InputEvent ev;
-  ev.kind = InputEvent::Kind::Key;
-  ev.scan = scan;
-  ev.modifiers = modifiers;
-  return ev;
-}
-
 // The scan code the PC keyboard gives an extended key with Shift, Ctrl or Alt
 // held (enhanced keyboard codes). Shift leaves cursor keys unchanged.
 std::uint8_t ModifiedScan(std::uint8_t scan, std::uint8_t modifiers) {
@@ -230,7 +214,7 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
   if (b == 0x1B) {
     if (pending_.size() == 1) {
       if (!final) return Step::NeedMore;
-      out.push_back(KeyChar(27));
+      out.push_back(CharKey(27));
       consume(1);
       return Step::Done;
     }
@@ -244,7 +228,7 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
           return Step::Done;
         }
         const unsigned char f = byte(3);
-        if (f >= 'A' && f <= 'E') out.push_back(KeyScan(static_cast<std::uint8_t>(kScanF1 + (f - 'A')), kModNone));
+        if (f >= 'A' && f <= 'E') out.push_back(ScanKey(static_cast<std::uint8_t>(kScanF1 + (f - 'A')), kModNone));
         consume(4);
         return Step::Done;
       }
@@ -254,7 +238,7 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
       while (i < pending_.size() && byte(i) >= 0x20 && byte(i) <= 0x2F) ++i;
       if (i >= pending_.size()) {
         if (!final && pending_.size() < kMaxSequenceBytes) return Step::NeedMore;
-        if (pending_.size() == 2) out.push_back(KeyChar('[', kModAlt));
+        if (pending_.size() == 2) out.push_back(CharKey('[', kModAlt));
         skipping_ = !final;
         consume(pending_.size());  // a broken sequence is dropped, never typed
         return Step::Done;
@@ -302,12 +286,12 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
       if (fin == '~') {
         scan = ScanOfTilde(p[0]);
       } else if (fin == 'Z') {
-        out.push_back(KeyScan(15, kModShift));
+        out.push_back(ScanKey(15, kModShift));
         return Step::Done;
       } else {
         scan = ScanOfFinal(fin);
       }
-      if (scan != 0) out.push_back(KeyScan(ModifiedScan(scan, mods), mods));
+      if (scan != 0) out.push_back(ScanKey(ModifiedScan(scan, mods), mods));
       return Step::Done;
     }
     if (c == 'O') {
@@ -315,7 +299,7 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
       while (i < pending_.size() && byte(i) >= '0' && byte(i) <= '9') ++i;
       if (i >= pending_.size()) {
         if (!final && pending_.size() < kMaxSequenceBytes) return Step::NeedMore;
-        if (pending_.size() == 2) out.push_back(KeyScan(ScanCodeOfAltKey('o'), kModAlt));
+        if (pending_.size() == 2) out.push_back(ScanKey(ScanCodeOfAltKey('o'), kModAlt));
         skipping_ = !final;
         consume(pending_.size());
         return Step::Done;
@@ -326,49 +310,49 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
       consume(i + 1);
       const std::uint8_t mods = ModifiersOfParam(modParam);
       if (const std::uint8_t scan = ScanOfFinal(fin); scan != 0) {
-        out.push_back(KeyScan(ModifiedScan(scan, mods), mods));
+        out.push_back(ScanKey(ModifiedScan(scan, mods), mods));
       } else if (fin == 'M') {
-        out.push_back(KeyChar(13));
+        out.push_back(CharKey(13));
       } else if (fin >= 'j' && fin <= 'y') {
         // Application keypad: ESC O j .. y = * + , - . / 0 .. 9
         static constexpr std::string_view kKeypad = "*+,-./0123456789";
-        out.push_back(KeyChar(static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(fin - 'j')])));
+        out.push_back(CharKey(static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(fin - 'j')])));
       }
       return Step::Done;
     }
     if (c == 0x1B || c >= 0x80) {
-      out.push_back(KeyChar(27));
+      out.push_back(CharKey(27));
       consume(1);
       return Step::Done;
     }
     // Alt+key: the terminal sends ESC before the key.
     if (const std::uint8_t scan = ScanCodeOfAltKey(static_cast<char>(c)); scan != 0) {
-      out.push_back(KeyScan(scan, kModAlt));
+      out.push_back(ScanKey(scan, kModAlt));
     } else {
-      out.push_back(KeyChar(c == 0x7F ? 8 : c, kModAlt));
+      out.push_back(CharKey(c == 0x7F ? 8 : c, kModAlt));
     }
     consume(2);
     return Step::Done;
   }
 
   if (b == 0x7F) {
-    out.push_back(KeyChar(8));
+    out.push_back(CharKey(8));
     consume(1);
     return Step::Done;
   }
   if (b == 0) {
-    out.push_back(KeyScan(3, kModCtrl));  // Ctrl+@ / Ctrl+Space
+    out.push_back(ScanKey(3, kModCtrl));  // Ctrl+@ / Ctrl+Space
     consume(1);
     return Step::Done;
   }
   if (b < 0x20) {
     const bool plainKey = b == 8 || b == 9 || b == 13;
-    out.push_back(KeyChar(b, plainKey ? kModNone : kModCtrl));
+    out.push_back(CharKey(b, plainKey ? kModNone : kModCtrl));
     consume(1);
     return Step::Done;
   }
   if (b < 0x80) {
-    out.push_back(KeyChar(b));
+    out.push_back(CharKey(b));
     consume(1);
     return Step::Done;
   }
@@ -402,7 +386,7 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
     cp = (cp << 6) | (byte(k) & 0x3F);
   }
   consume(length);
-  if (const auto code = UnicodeToCp437(cp)) out.push_back(KeyChar(*code));
+  if (const auto code = UnicodeToCp437(cp)) out.push_back(CharKey(*code));
   return Step::Done;
 }
 
