@@ -2,21 +2,13 @@
 
 #include <png.h>
 
-#include <array>
 #include <string_view>
 
 #include "console/backends/headless/headless_backend.h"
+#include "console/pc_palette.h"
 #include "console/text_file.h"
 
 namespace quivora {
-
-namespace {
-
-constexpr std::array<std::uint32_t, 16> kEgaColours = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-
-}  // namespace
 
 std::optional<GraphMonitor> GraphMonitorNamed(std::string_view name) {
   if (name == "ega43") return GraphMonitor::Ega43;
@@ -26,18 +18,8 @@ std::optional<GraphMonitor> GraphMonitorNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::vector<std::uint32_t> ScreenPalette(ScreenMode mode) {
-  switch (mode) {
-    case ScreenMode::Graphics9:
-    case ScreenMode::Graphics9Tall: return {kEgaColours.begin(), kEgaColours.end()};
-    case ScreenMode::Graphics2: return {0x000000, 0xFFFFFF};
-    case ScreenMode::Graphics1: return {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
-    default: return {};
-  }
-}
-
 std::vector<std::uint8_t> EncodeScreenPng(const Console& con) {
-  const std::vector<std::uint32_t> palette = ScreenPalette(con.Mode());
+  const std::vector<std::uint32_t> palette = PaletteOfMode(con.Info());
   if (palette.empty()) return {};
   std::vector<png_byte> colourMap;
   for (std::uint32_t rgb : palette) {

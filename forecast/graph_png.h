@@ -17,11 +17,6 @@ namespace quivora {
 // The monitor type of a command-line name: "ega43", "ega25", "cgahi" or "cgalo".
 std::optional<GraphMonitor> GraphMonitorNamed(std::string_view name);
 
-// The colour (0xRRGGBB) of each pixel value of a graphics mode: the sixteen
-// EGA colours, black and white for CGA HiRes, CGA palette 1 (black, cyan,
-// magenta, white) for CGA LoRes. Empty for a text mode.
-std::vector<std::uint32_t> ScreenPalette(ScreenMode mode);
-
 // The graphics screen of the console as PNG bytes; empty when the console is
 // in a text mode or the encoder failed.
 std::vector<std::uint8_t> EncodeScreenPng(const Console& con);

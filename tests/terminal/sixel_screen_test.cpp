@@ -9,6 +9,8 @@
 #include <sixel.h>
 
 #include "console/backends/terminal/frame_cells.h"
+#include "console/graphics_pointer.h"
+#include "console/pc_palette.h"
 #include "console/backends/terminal/sixel_image.h"
 #include "console/backends/terminal/terminal_backend.h"
 #include "tests/terminal/fake_terminal.h"

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "console/backends/terminal/frame_cells.h"
+#include "console/graphics_pointer.h"
+#include "console/pc_palette.h"
 #include "console/backends/terminal/screen_painter.h"
 #include "console/backends/terminal/terminal_cells.h"
 #include "console/cp437.h"

@@ -3,24 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "console/graphics_pointer.h"
+#include "console/pc_palette.h"
+
 namespace quivora {
-
-std::uint8_t PcColourOfPixel(const ModeInfo& mode, std::uint8_t pixel) {
-  if (mode.colours == 4) {
-    static constexpr std::array<std::uint8_t, 4> kPalette1 = {0, 11, 13, 15};
-    return kPalette1[pixel & 3];
-  }
-  if (mode.colours == 2) return (pixel & 1) ? 15 : 0;
-  return pixel & 0x0F;
-}
-
-void PointerCell(const Frame& frame, int& row, int& col) {
-  const ModeInfo& mode = *frame.mode;
-  const int x = std::clamp(frame.pointerX, 0, mode.mouseMaxX);
-  const int y = std::clamp(frame.pointerY, 0, mode.mouseMaxY);
-  col = 1 + x * mode.textCols / (mode.mouseMaxX + 1);
-  row = 1 + y * mode.textRows / (mode.mouseMaxY + 1);
-}
 
 CellGrid ComposeGraphicsCells(const ModeInfo& mode, std::span<const std::uint8_t> pixels) {
   CellGrid grid(mode.textRows, mode.textCols);
@@ -75,33 +61,6 @@ CellGrid ComposeGraphicsCells(const ModeInfo& mode, std::span<const std::uint8_t
     }
   }
   return grid;
-}
-
-std::vector<std::uint8_t> PixelsWithPointer(const Frame& frame) {
-  const ModeInfo& mode = *frame.mode;
-  std::vector<std::uint8_t> pixels(frame.pixels.begin(), frame.pixels.end());
-  if (!mode.graphics || !frame.pointerVisible || frame.pointerMasks.size() < 32 ||
-      pixels.size() < static_cast<std::size_t>(mode.pixelWidth * mode.pixelHeight)) {
-    return pixels;
-  }
-  const std::uint8_t planes = static_cast<std::uint8_t>(mode.colours - 1);
-  // Mouse coordinates are 640 wide in every mode.
-  const int left = frame.pointerX * mode.pixelWidth / (mode.mouseMaxX + 1) - frame.pointerHotX;
-  const int top = frame.pointerY - frame.pointerHotY;
-  for (int row = 0; row < 16; ++row) {
-    const int y = top + row;
-    if (y < 0 || y >= mode.pixelHeight) continue;
-    const std::uint16_t screenMask = frame.pointerMasks[static_cast<std::size_t>(row)];
-    const std::uint16_t pointerMask = frame.pointerMasks[static_cast<std::size_t>(16 + row)];
-    for (int bit = 0; bit < 16; ++bit) {
-      const int x = left + bit;
-      if (x < 0 || x >= mode.pixelWidth) continue;
-      const std::uint16_t b = static_cast<std::uint16_t>(0x8000u >> bit);
-      std::uint8_t& pixel = pixels[static_cast<std::size_t>(y * mode.pixelWidth + x)];
-      pixel = static_cast<std::uint8_t>(((screenMask & b) ? pixel : 0) ^ ((pointerMask & b) ? planes : 0));
-    }
-  }
-  return pixels;
 }
 
 CellGrid ComposeFrame(const Frame& frame) {

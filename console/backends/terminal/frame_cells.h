@@ -25,17 +25,6 @@ struct CellGrid {
   const TermCell& At(int row, int col) const { return cells[static_cast<std::size_t>((row - 1) * cols + (col - 1))]; }
 };
 
-// The PC colour (0..15) a pixel value shows in a graphics mode: CGA palette 1
-// in the 4-colour mode, black and white in the 2-colour mode.
-std::uint8_t PcColourOfPixel(const ModeInfo& mode, std::uint8_t pixel);
-
-// The text cell (1-based) under the mouse pointer of a frame.
-void PointerCell(const Frame& frame, int& row, int& col);
-
-// The graphics framebuffer with the mouse pointer drawn in, as the mouse
-// driver draws it (screen mask ANDed, pointer mask XORed), when it is shown.
-std::vector<std::uint8_t> PixelsWithPointer(const Frame& frame);
-
 // The frame as the terminal shows it in character cells (text or graphics).
 CellGrid ComposeFrame(const Frame& frame);
 

@@ -4,16 +4,13 @@
 
 #include <algorithm>
 
-#include "console/backends/terminal/frame_cells.h"
-#include "console/backends/terminal/terminal_cells.h"
+#include "console/pc_palette.h"
 
 namespace quivora {
 
 IndexedImage ImageOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8_t> pixels, int width, int height) {
   IndexedImage image;
-  for (int i = 0; i < mode.colours; ++i) {
-    image.palette.push_back(RgbOfPc(PcColourOfPixel(mode, static_cast<std::uint8_t>(i))));
-  }
+  image.palette = PaletteOfMode(mode);
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(mode.pixelWidth * mode.pixelHeight)) {
     return image;
   }

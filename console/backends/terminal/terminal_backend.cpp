@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "console/backends/terminal/sixel_image.h"
+#include "console/graphics_pointer.h"
 #include "console/backends/terminal/terminal_signals.h"
 #include "console/backends/terminal/terminfo_lookup.h"
 
@@ -425,10 +426,7 @@ TerminalStart StartTerminal(const TerminalOptions& options) {
     result.error = "The terminal's settings cannot be read.";
     return result;
   }
-  const char* colorterm = std::getenv("COLORTERM");
-  if (colorterm != nullptr && (std::strstr(colorterm, "truecolor") != nullptr || std::strstr(colorterm, "24bit") != nullptr)) {
-    impl->depth = ColourDepth::TrueColour;
-  }
+  impl->depth = ColourDepthOf(std::getenv("COLORTERM"), impl->terminfo.colours);
   impl->painter = ScreenPainter(impl->depth);
 
   impl->raw = impl->saved;

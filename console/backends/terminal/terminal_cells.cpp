@@ -1,8 +1,10 @@
 #include "console/backends/terminal/terminal_cells.h"
 
 #include <array>
+#include <string_view>
 
 #include "console/cp437.h"
+#include "console/pc_palette.h"
 
 namespace quivora {
 
@@ -19,12 +21,23 @@ std::uint8_t AnsiOfPc(std::uint8_t pc) {
   return static_cast<std::uint8_t>((pc & 0x0A) | (blue << 2) | red);
 }
 
-std::uint32_t RgbOfPc(std::uint8_t pc) {
-  static constexpr std::array<std::uint32_t, 16> kPalette = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+std::uint8_t Xterm256OfPc(std::uint8_t pc) {
+  // Cube levels 0, 95, 135, 175, 215, 255 and greys 8 + 10 k: 0xAA is nearest
+  // 175, 0x55 nearest 95; the two greys are nearer grey-ramp entries.
+  static constexpr std::array<std::uint8_t, 16> kTable = {
+      16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231,
   };
-  return kPalette[pc & 0x0F];
+  return kTable[pc & 0x0F];
+}
+
+ColourDepth ColourDepthOf(const char* colorterm, int terminfoColours) {
+  if (colorterm != nullptr) {
+    const std::string_view value(colorterm);
+    if (value.find("truecolor") != std::string_view::npos || value.find("24bit") != std::string_view::npos) {
+      return ColourDepth::TrueColour;
+    }
+  }
+  return terminfoColours >= 256 ? ColourDepth::Cube256 : ColourDepth::Ansi16;
 }
 
 namespace {
@@ -35,6 +48,7 @@ std::string Sgr(std::uint8_t pc, ColourDepth depth, int normalBase, int brightBa
     return std::to_string(trueLead) + ";2;" + std::to_string((rgb >> 16) & 0xFF) + ";" +
            std::to_string((rgb >> 8) & 0xFF) + ";" + std::to_string(rgb & 0xFF);
   }
+  if (depth == ColourDepth::Cube256) return std::to_string(trueLead) + ";5;" + std::to_string(Xterm256OfPc(pc));
   const std::uint8_t ansi = AnsiOfPc(pc & 0x0F);
   return std::to_string(ansi < 8 ? normalBase + ansi : brightBase + ansi - 8);
 }

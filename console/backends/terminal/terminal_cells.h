@@ -18,6 +18,7 @@ struct TermCell {
 
 enum class ColourDepth : std::uint8_t {
   Ansi16,     // SGR 30-37 / 90-97 and 40-47 / 100-107
+  Cube256,    // the nearest fixed entries of the 256-colour palette, SGR 38;5 and 48;5
   TrueColour, // exact PC colours with SGR 38;2 and 48;2
 };
 
@@ -28,8 +29,14 @@ char32_t GlyphOfCp437(std::uint8_t code);
 // The ANSI colour number (0..15) of a PC colour (0..15).
 std::uint8_t AnsiOfPc(std::uint8_t pc);
 
-// The PC's own red, green and blue of a colour (0xRRGGBB).
-std::uint32_t RgbOfPc(std::uint8_t pc);
+// The entry of the 256-colour palette (16..255, the colour cube and grey
+// ramp, which themes leave alone) nearest to a PC colour (0..15).
+std::uint8_t Xterm256OfPc(std::uint8_t pc);
+
+// The colour depth to use: truecolour when COLORTERM announces it, the
+// 256-colour palette when terminfo gives 256 colours or more, else the 16
+// ANSI colours.
+ColourDepth ColourDepthOf(const char* colorterm, int terminfoColours);
 
 // SGR parameters (no ESC [ or m) that set the foreground or background.
 std::string SgrForeground(std::uint8_t pc, ColourDepth depth);

@@ -1,5 +1,6 @@
 #include "console/backends/terminal/terminfo_lookup.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <curses.h>
@@ -39,6 +40,7 @@ TerminfoLookup LookUpTerminfo(int fd) {
     result.strings.leaveAltScreen = StringCap("rmcup");
     result.strings.enterKeypad = StringCap("smkx");
     result.strings.leaveKeypad = StringCap("rmkx");
+    result.strings.colours = std::max(0, tigetnum("colors"));
   }
   del_curterm(entry);
   return result;

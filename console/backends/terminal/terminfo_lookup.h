@@ -11,6 +11,7 @@ struct TerminfoStrings {
   std::string leaveAltScreen;  // rmcup
   std::string enterKeypad;     // smkx
   std::string leaveKeypad;     // rmkx
+  int colours = 0;             // colors (0 when not given)
 };
 
 struct TerminfoLookup {
