@@ -190,17 +190,90 @@ TEST(TerminalReplies, SixelOnlyWhenTheDeviceAttributesListFour) {
       {"", false, false, 0, 0},
   };
   for (const auto& c : cases) {
-    const TerminalReplies r = ParseTerminalReplies(c.bytes);
+    InputDecoder decoder;
+    decoder.Feed(c.bytes, 1000);
+    const TerminalReplies& r = decoder.Replies();
     EXPECT_EQ(r.deviceAttributes, c.seen) << c.bytes.substr(1);
     EXPECT_EQ(r.sixel, c.sixel) << c.bytes.substr(1);
     EXPECT_EQ(r.cellWidth, c.cellWidth) << c.bytes.substr(1);
     EXPECT_EQ(r.cellHeight, c.cellHeight) << c.bytes.substr(1);
   }
-  // Typed keys around the replies survive; the replies decode to nothing.
-  const std::vector<InputEvent> keys = DecodeSettled("a\x1b[6;20;10t\x1b[?62;4cb");
-  ASSERT_EQ(keys.size(), 2u);
-  EXPECT_EQ(keys[0].ch, 'a');
-  EXPECT_EQ(keys[1].ch, 'b');
+}
+
+// The start-up probes' answers come whenever the terminal sends them: in
+// any order, split anywhere, among typed keys, or not at all.
+TEST(TerminalReplies, TakenInAnyOrderSplitAndMixedWithKeys) {
+  TerminalReplies all;
+  all.deviceAttributes = true;
+  all.sixel = true;
+  all.cellWidth = 13;
+  all.cellHeight = 26;
+  all.sixelLimitAnswered = true;
+  all.sixelMaxWidth = 1000;
+  all.sixelMaxHeight = 1000;
+  all.kitty = true;
+  const std::string limit = "\x1b[?2;0;1000;1000S";
+  const std::string cells = "\x1b[6;26;13t";
+  const std::string kitty = "\x1b_Gi=31;OK\x1b\\";
+  const std::string attributes = "\x1b[?62;4;22c";
+  const std::vector<std::string> orders = {
+      cells + limit + kitty + attributes,
+      attributes + kitty + limit + cells,
+      "a" + limit + "\x1b[B" + cells + "b" + kitty + "\x1b" + "d" + attributes + "c",
+  };
+  for (const std::string& bytes : orders) {
+    // Fed whole, then one byte at a time 1 ms apart (well inside the Esc timeout).
+    for (const std::size_t chunk : {bytes.size(), std::size_t{1}}) {
+      SCOPED_TRACE(testing::Message() << "chunks of " << chunk << ": " << bytes.substr(1));
+      InputDecoder decoder;
+      std::vector<InputEvent> events;
+      std::int64_t now = 1000;
+      for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+        for (const InputEvent& ev : decoder.Feed(bytes.substr(at, chunk), now++)) events.push_back(ev);
+      }
+      for (const InputEvent& ev : decoder.Expire(now + InputDecoder::kEscTimeoutMs)) events.push_back(ev);
+      EXPECT_EQ(decoder.Replies(), all);
+      std::string typed;
+      for (const InputEvent& ev : events) {
+        typed += ev.ch != 0 ? std::string(1, static_cast<char>(ev.ch)) : "<" + std::to_string(ev.scan) + ">";
+      }
+      EXPECT_EQ(typed, bytes[0] == 'a' ? "a<80>b<32>c" : "");  // Alt+D is scan 32
+    }
+  }
+}
+
+TEST(TerminalReplies, RefusalsAndStrangersLeaveTheLimitUnknown) {
+  const struct {
+    std::string bytes;
+    bool answered;
+    int width;
+    int height;
+    bool kitty;
+  } cases[] = {
+      {"\x1b[?2;3;0S", true, 0, 0, false},               // failure status
+      {"\x1b[?2;0;0;1000S", true, 0, 0, false},          // a zero size
+      {"\x1b[?1;0;256S", false, 0, 0, false},            // colour registers, not the size
+      {"\x1b[?2;0;4096;4096S", true, 4096, 4096, false},
+      {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", false, 0, 0, false},
+      {"\x1b_Gi=7;OK\x1b\\", false, 0, 0, false},        // another image's reply
+      {"\x1b[1;2S", false, 0, 0, false},                  // Shift+F4, a key
+  };
+  for (const auto& c : cases) {
+    InputDecoder decoder;
+    const std::vector<InputEvent> events = decoder.Feed(c.bytes, 1000);
+    const TerminalReplies& r = decoder.Replies();
+    EXPECT_EQ(r.sixelLimitAnswered, c.answered) << c.bytes.substr(1);
+    EXPECT_EQ(r.sixelMaxWidth, c.width) << c.bytes.substr(1);
+    EXPECT_EQ(r.sixelMaxHeight, c.height) << c.bytes.substr(1);
+    EXPECT_EQ(r.kitty, c.kitty) << c.bytes.substr(1);
+    EXPECT_EQ(events.size(), c.bytes == "\x1b[1;2S" ? 1u : 0u) << c.bytes.substr(1);
+  }
+  // Alt+_ typed alone is still a key once the Esc timeout has passed.
+  const std::vector<InputEvent> alt = DecodeSettled("\x1b_x");
+  ASSERT_EQ(alt.size(), 2u);
+  EXPECT_EQ(alt[0].ch, '_');
+  EXPECT_EQ(alt[0].modifiers, kModAlt);
+  EXPECT_EQ(alt[1].ch, 'x');
 }
 
 // An escape sequence that never ends (a garbled paste, line noise) arriving

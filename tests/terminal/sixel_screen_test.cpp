@@ -18,80 +18,6 @@
 namespace quivora {
 namespace {
 
-struct PlacementCase {
-  ScreenMode mode;
-  int termRows;
-  int cellWidth;
-  int cellHeight;
-  int width;
-  int height;
-  int needRows;
-  int needCols;
-};
-
-TEST(SixelPlacement, EveryGraphicsModeFillsThePcScreenAndStopsAboveTheLastBand) {
-  const PlacementCase cases[] = {
-      // 25 rows of 20 pixels: xterm draws no band that starts below pixel 480.
-      {ScreenMode::Graphics9, 25, 10, 20, 800, 486, 25, 80},
-      // The 43-line mode is the same 640 x 350 screen: same image, no 43-row terminal.
-      {ScreenMode::Graphics9Tall, 25, 10, 20, 800, 486, 25, 80},
-      // The 40-column mode covers all 80 columns, as on the PC.
-      {ScreenMode::Graphics1, 25, 10, 20, 800, 486, 25, 80},
-      {ScreenMode::Graphics2, 25, 8, 16, 640, 390, 25, 80},
-      // One row more: the whole 25 rows.
-      {ScreenMode::Graphics2, 26, 10, 20, 800, 500, 25, 80},
-      {ScreenMode::Graphics9Tall, 50, 9, 17, 720, 425, 25, 80},
-      // Cell size unknown: the mode's own pixels and text grid.
-      {ScreenMode::Graphics9Tall, 25, 0, 0, 640, 350, 43, 80},
-      {ScreenMode::Graphics1, 25, 0, 0, 320, 200, 25, 40},
-  };
-  for (const PlacementCase& c : cases) {
-    const SixelPlacement placement = PlaceSixel(InfoOf(c.mode), c.termRows, c.cellWidth, c.cellHeight);
-    SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << ", " << c.termRows << " rows of "
-                                    << c.cellWidth << "x" << c.cellHeight);
-    EXPECT_EQ(placement.width, c.width);
-    EXPECT_EQ(placement.height, c.height);
-    EXPECT_EQ(placement.needRows, c.needRows);
-    EXPECT_EQ(placement.needCols, c.needCols);
-  }
-}
-
-TEST(SixelPlacement, CellsMapToTheModesMouseCoordinatesUnderTheImage) {
-  const ModeInfo& tall = InfoOf(ScreenMode::Graphics9Tall);
-  const SixelPlacement placement = PlaceSixel(tall, 25, 10, 20);
-  int x = -1;
-  int y = -1;
-  MouseOfCell(tall, placement, 10, 20, 1, 1, x, y);
-  EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 0);
-  MouseOfCell(tall, placement, 10, 20, 13, 41, x, y);  // 400 x 240 of 800 x 486
-  EXPECT_EQ(x, 320);
-  EXPECT_EQ(y, 240 * 350 / 486);
-  MouseOfCell(tall, placement, 10, 20, 25, 80, x, y);  // the last cell: 790 x 480
-  EXPECT_EQ(x, 632);
-  EXPECT_EQ(y, 345);
-
-  const ModeInfo& low = InfoOf(ScreenMode::Graphics1);
-  MouseOfCell(low, PlaceSixel(low, 26, 10, 20), 10, 20, 26, 80, x, y);
-  EXPECT_EQ(x, 632);  // the driver's 640-wide coordinates in the 320-pixel mode
-  EXPECT_EQ(y, 199);
-}
-
-// A cell size from a garbled or hostile "CSI 6 ; h ; w t" reply would
-// overflow the image size; it counts as unknown, as a missing reply does.
-TEST(SixelPlacement, AnImplausibleCellSizeCountsAsUnknown) {
-  const ModeInfo& mode = InfoOf(ScreenMode::Graphics9);
-  for (const auto& [w, h] : {std::pair{2000000000, 20}, std::pair{10, 2000000000}, std::pair{257, 257}}) {
-    const SixelPlacement placement = PlaceSixel(mode, 25, w, h);
-    EXPECT_EQ(placement.width, 640) << w << "x" << h;
-    EXPECT_EQ(placement.height, 350) << w << "x" << h;
-    EXPECT_EQ(placement.needRows, 25);
-    EXPECT_EQ(placement.needCols, 80);
-  }
-  const SixelPlacement largest = PlaceSixel(mode, 25, 256, 256);
-  EXPECT_EQ(largest.width, 80 * 256);
-}
-
 // The pointer masks of a 2 x 2 block at the top left: screen mask keeps all
 // but the top-left pixel, the pointer mask inverts the block.
 std::vector<std::uint16_t> BlockPointer() {
@@ -197,14 +123,13 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   ASSERT_TRUE(pty.ok());
   TerminalStart start = StartOn(pty, GraphicsMethod::Auto);
   ASSERT_TRUE(start.backend) << start.error;
-  ASSERT_TRUE(start.backend->Caps().pixels);
-
   const TallScreen screen;
   start.backend->Present(screen.frame());
+  ASSERT_TRUE(start.backend->Caps().pixels);
   ASSERT_TRUE(pty.WaitForImages(1));
   const std::string out = pty.Output();
   EXPECT_EQ(out.find("needs a terminal"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[0;40m\x1b[2J"), std::string::npos);  // black around the image
+  EXPECT_NE(out.find("\x1b[0m\x1b[2J\x1b[40m\x1b[1;1H\x1b[80X"), std::string::npos);  // black around the image
   const DecodedSixel image = LastSixel(out);
   ASSERT_EQ(image.width, 640);
   ASSERT_EQ(image.height, 390);

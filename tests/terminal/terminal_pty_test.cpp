@@ -41,11 +41,10 @@ TEST(TerminalOnPty, SixelWhenTheTerminalOffersIt) {
   ASSERT_TRUE(terminal.ok());
   TerminalStart start = StartOn(terminal, GraphicsMethod::Auto);
   ASSERT_TRUE(start.backend) << start.error;
-  EXPECT_TRUE(start.backend->Caps().pixels);
-  EXPECT_TRUE(terminal.WaitForOutput("\x1b[?80h"));  // display mode set, not assumed
-
   const TwoColourScreen screen;
   start.backend->Present(screen.frame());
+  EXPECT_TRUE(start.backend->Caps().pixels);
+  EXPECT_TRUE(terminal.WaitForOutput("\x1b[?80h"));  // display mode set, not assumed
   ASSERT_TRUE(terminal.WaitForOutput("\x1b\\"));
   const std::string out = terminal.Output();
   const std::size_t begin = out.find("\x1b[H\x1bP");
@@ -86,9 +85,9 @@ TEST(TerminalOnPty, CellGraphicsWhenTheTerminalHasNoSixel) {
   ASSERT_TRUE(terminal.ok());
   TerminalStart start = StartOn(terminal, GraphicsMethod::Auto);
   ASSERT_TRUE(start.backend) << start.error;
-  EXPECT_FALSE(start.backend->Caps().pixels);
   const TwoColourScreen screen;
   start.backend->Present(screen.frame());
+  EXPECT_FALSE(start.backend->Caps().pixels);
   // The black dot in a white cell: one braille dot in black (the white around it is set already).
   ASSERT_TRUE(terminal.WaitForOutput("\x1b[30m\u2804"));
   EXPECT_EQ(terminal.Output().find("\x1bP"), std::string::npos);

@@ -49,10 +49,11 @@ std::atomic<int> sessionCounter{0};
 
 TmuxSession::TmuxSession(const std::string& command, int cols, int rows)
     : socket_("quivora-test-" + std::to_string(getpid()) + "-" + std::to_string(sessionCounter++)) {
-  // Colours are checked as the 16 ANSI colours, so the program must not pick
-  // truecolour. The pane outlives the command so its last screen can be read;
-  // the sleep ends with the session's server.
-  const std::string wrapped = "unset COLORTERM TMUX; " + command + "; exec sleep 3600";
+  // Colours are checked as the 16 ANSI colours, so the program must pick
+  // neither truecolour nor the 256-colour palette (tmux's own terminal type
+  // has 256 colours; "screen" has 8). The pane outlives the command so its
+  // last screen can be read; the sleep ends with the session's server.
+  const std::string wrapped = "unset COLORTERM TMUX; TERM=screen; export TERM; " + command + "; exec sleep 3600";
   const CommandResult r = RunCommand({"tmux", "-L", socket_, "-f", "/dev/null", "new-session", "-d", "-x",
                                       std::to_string(cols), "-y", std::to_string(rows), "-s", "test", "sh", "-c",
                                       wrapped},

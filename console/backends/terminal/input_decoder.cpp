@@ -12,6 +12,9 @@ namespace {
 // Longer than any key or mouse report: what is still unfinished at this
 // length is garbage, and waiting for more would let it grow without end.
 constexpr std::size_t kMaxSequenceBytes = 64;
+// The same for a terminal's string reply (ESC _ ... ESC \), which may carry
+// an error message.
+constexpr std::size_t kMaxStringBytes = 512;
 
 // The scan code the PC keyboard gives an extended key with Shift, Ctrl or Alt
 // held (enhanced keyboard codes). Shift leaves cursor keys unchanged.
@@ -140,34 +143,53 @@ std::uint8_t ScanCodeOfAltKey(char c) {
   return 0;
 }
 
-TerminalReplies ParseTerminalReplies(std::string_view bytes) {
-  TerminalReplies replies;
-  std::size_t at = 0;
-  while ((at = bytes.find("\x1b[", at)) != std::string_view::npos) {
-    std::size_t end = at + 2;
-    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x20 &&
-           static_cast<unsigned char>(bytes[end]) <= 0x3F) {
-      ++end;
+void InputDecoder::TakeReply(std::string_view params, char final) {
+  if (final == 'c' && !params.empty() && params[0] == '?') {
+    replies_.deviceAttributes = true;
+    const std::vector<int> p = SplitParams(params.substr(1));
+    for (std::size_t i = 1; i < p.size(); ++i) {
+      if (p[i] == 4) replies_.sixel = true;
     }
-    if (end >= bytes.size()) break;
-    const std::string_view params = bytes.substr(at + 2, end - at - 2);
-    const char fin = bytes[end];
-    if (fin == 'c' && !params.empty() && params[0] == '?') {
-      replies.deviceAttributes = true;
-      const std::vector<int> p = SplitParams(params.substr(1));
-      for (std::size_t i = 1; i < p.size(); ++i) {
-        if (p[i] == 4) replies.sixel = true;
-      }
-    } else if (fin == 't') {
-      const std::vector<int> p = SplitParams(params);
-      if (p.size() == 3 && p[0] == 6 && p[1] > 0 && p[2] > 0) {
-        replies.cellHeight = p[1];
-        replies.cellWidth = p[2];
-      }
+  } else if (final == 'S' && !params.empty() && params[0] == '?') {
+    const std::vector<int> p = SplitParams(params.substr(1));
+    if (p.size() < 2 || p[0] != 2) return;
+    replies_.sixelLimitAnswered = true;
+    if (p[1] == 0 && p.size() == 4 && p[2] > 0 && p[3] > 0) {
+      replies_.sixelMaxWidth = p[2];
+      replies_.sixelMaxHeight = p[3];
     }
-    at = end + 1;
+  } else if (final == 't') {
+    const std::vector<int> p = SplitParams(params);
+    if (p.size() == 3 && p[0] == 6 && p[1] > 0 && p[2] > 0) {
+      replies_.cellHeight = p[1];
+      replies_.cellWidth = p[2];
+    }
   }
-  return replies;
+}
+
+// An application program command (ESC _ ... ESC \): only the kitty
+// graphics reply is read; nothing in one is ever a key.
+InputDecoder::Step InputDecoder::DecodeString(std::vector<InputEvent>& out, bool final) {
+  const std::size_t end = pending_.find("\x1b\\", 2);
+  if (end == std::string::npos) {
+    if (!final && pending_.size() < kMaxStringBytes) return Step::NeedMore;
+    if (final) {
+      // Not a reply after all: Alt+_ and whatever was typed after it.
+      out.push_back(CharKey('_', kModAlt));
+      pending_.erase(0, 2);
+    } else {
+      pending_.clear();  // too long for any reply: dropped
+    }
+    return Step::Done;
+  }
+  const std::string_view body = std::string_view(pending_).substr(2, end - 2);
+  const std::string id = "Gi=" + std::to_string(kKittyQueryId);
+  if (body.substr(0, id.size()) == id) {
+    const std::size_t semicolon = body.find(';');
+    if (semicolon != std::string_view::npos && body.substr(semicolon + 1) == "OK") replies_.kitty = true;
+  }
+  pending_.erase(0, end + 2);
+  return Step::Done;
 }
 
 std::optional<std::int64_t> InputDecoder::Deadline() const {
@@ -277,8 +299,12 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
         out.push_back(ev);
         return Step::Done;
       }
+      if (fin == 't' || (!params.empty() && params[0] == '?' && (fin == 'c' || fin == 'S'))) {
+        TakeReply(params, fin);  // replies to the start-up queries: not keys
+        return Step::Done;
+      }
       if (!params.empty() && (params[0] < '0' || params[0] > '9') && params[0] != ';') {
-        return Step::Done;  // private replies (device attributes ...): not keys
+        return Step::Done;  // other private replies: not keys
       }
       const std::vector<int> p = SplitParams(params);
       const std::uint8_t mods = ModifiersOfParam(p.size() >= 2 ? p[1] : -1);
@@ -320,6 +346,7 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
       }
       return Step::Done;
     }
+    if (c == '_') return DecodeString(out, final);
     if (c == 0x1B || c >= 0x80) {
       out.push_back(CharKey(27));
       consume(1);

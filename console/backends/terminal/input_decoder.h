@@ -17,6 +17,29 @@
 
 namespace quivora {
 
+// What the terminal answered to the start-up queries, gathered as the
+// replies arrive among the keys:
+// - primary device attributes, ESC [ c -> ESC [ ? 6x ; ... c, where 4 means
+//   sixel graphics; every terminal answers it, and in order, so it comes last;
+// - the text cell size in pixels, ESC [ 16 t -> ESC [ 6 ; height ; width t;
+// - the largest sixel image (XTSMGRAPHICS), ESC [ ? 2 ; 1 ; 0 S ->
+//   ESC [ ? 2 ; 0 ; width ; height S (a status other than 0 is a refusal);
+// - the kitty graphics protocol, ESC _ G i=31,... ESC \ -> ESC _ G i=31;OK ESC \.
+struct TerminalReplies {
+  bool deviceAttributes = false;  // the device attributes reply was seen
+  bool sixel = false;
+  int cellWidth = 0;
+  int cellHeight = 0;
+  bool sixelLimitAnswered = false;  // XTSMGRAPHICS answered (with any status)
+  int sixelMaxWidth = 0;            // 0 when refused or not answered
+  int sixelMaxHeight = 0;
+  bool kitty = false;               // the kitty query was answered OK
+  bool operator==(const TerminalReplies&) const = default;
+};
+
+// The id of the kitty graphics query the terminal back end sends.
+inline constexpr int kKittyQueryId = 31;
+
 class InputDecoder {
  public:
   // How long an incomplete escape sequence may wait for the rest of its bytes
@@ -36,9 +59,14 @@ class InputDecoder {
   // Mouse buttons the decoder believes held (from press and release reports).
   std::uint8_t ButtonsHeld() const { return buttons_; }
 
+  // The terminal's replies decoded so far; they never become key events.
+  const TerminalReplies& Replies() const { return replies_; }
+
  private:
   enum class Step { Done, NeedMore };
   Step DecodeOne(std::vector<InputEvent>& out, bool final);
+  Step DecodeString(std::vector<InputEvent>& out, bool final);
+  void TakeReply(std::string_view params, char final);
 
   std::string pending_;
   // An escape sequence grew longer than any terminal sends: the rest of it,
@@ -46,18 +74,8 @@ class InputDecoder {
   bool skipping_ = false;
   std::int64_t pendingSinceMs_ = 0;
   std::uint8_t buttons_ = 0;
+  TerminalReplies replies_;
 };
-
-// What the terminal answered to the start-up queries: primary device
-// attributes (ESC [ c → ESC [ ? 6x ; ... c, where 4 means sixel graphics) and
-// the text cell size in pixels (ESC [ 16 t → ESC [ 6 ; height ; width t).
-struct TerminalReplies {
-  bool deviceAttributes = false;  // the device attributes reply was seen
-  bool sixel = false;
-  int cellWidth = 0;
-  int cellHeight = 0;
-};
-TerminalReplies ParseTerminalReplies(std::string_view bytes);
 
 // The PC scan code of a letter or digit key (Alt+A = 30 ...), 0 if none.
 std::uint8_t ScanCodeOfAltKey(char c);

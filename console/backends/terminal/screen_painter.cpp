@@ -17,8 +17,19 @@ void ScreenPainter::Invalidate() {
   cursorVisible_ = -1;
 }
 
+void ScreenPainter::SetOrigin(int row, int col) {
+  if (row == originRow_ && col == originCol_) return;
+  originRow_ = row;
+  originCol_ = col;
+  Invalidate();
+}
+
 void ScreenPainter::MoveTo(std::string& out, int row, int col) {
   if (row == cursorRow_ && col == cursorCol_) return;
+  cursorRow_ = row;
+  cursorCol_ = col;
+  row += originRow_ - 1;
+  col += originCol_ - 1;
   out += "\x1b[";
   if (row != 1 || col != 1) {
     out += std::to_string(row);
@@ -28,8 +39,6 @@ void ScreenPainter::MoveTo(std::string& out, int row, int col) {
     }
   }
   out += 'H';
-  cursorRow_ = row;
-  cursorCol_ = col;
 }
 
 void ScreenPainter::SetColours(std::string& out, const TermCell& cell) {

@@ -24,7 +24,11 @@ class ScreenPainter {
   // Forget what the terminal shows: the next Paint clears and redraws all.
   void Invalidate();
 
-  // The grid is drawn from the top left corner of the terminal.
+  // Where the grid's top left cell goes on the terminal (1-based); a new
+  // place clears and redraws all.
+  void SetOrigin(int row, int col);
+
+  // The grid is drawn from the origin; cursor positions are the grid's.
   std::string Paint(const CellGrid& grid, const CursorState& cursor);
 
  private:
@@ -32,6 +36,8 @@ class ScreenPainter {
   void SetColours(std::string& out, const TermCell& cell);
 
   ColourDepth depth_;
+  int originRow_ = 1;
+  int originCol_ = 1;
   CellGrid shown_;
   bool valid_ = false;
   // What the terminal's cursor and colours are now; unknown after Invalidate.

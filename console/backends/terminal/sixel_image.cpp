@@ -1,98 +1,112 @@
 #include "console/backends/terminal/sixel_image.h"
 
-#include <sixel.h>
-
 #include <algorithm>
 
 #include "console/pc_palette.h"
 
 namespace quivora {
 
-IndexedImage ImageOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8_t> pixels, int width, int height) {
+IndexedImage PlacedImageOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8_t> pixels, int width, int height,
+                                      int originX, int originY, const PixelRect& part) {
   IndexedImage image;
-  image.palette = PaletteOfMode(mode);
-  if (width <= 0 || height <= 0 || pixels.size() < static_cast<std::size_t>(mode.pixelWidth * mode.pixelHeight)) {
+  image.palette.push_back(0x000000);
+  for (std::uint32_t rgb : PaletteOfMode(mode)) image.palette.push_back(rgb);
+  image.transparent = 0;
+  const PixelRect clip{std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, width),
+                       std::min(part.bottom, height)};
+  if (clip.Empty() || originX < 0 || originY < 0 ||
+      pixels.size() < static_cast<std::size_t>(mode.pixelWidth * mode.pixelHeight)) {
     return image;
   }
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(static_cast<std::size_t>(width * height));
+  image.width = originX + clip.right;
+  image.height = originY + clip.bottom;
+  image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
   const std::uint8_t mask = static_cast<std::uint8_t>(mode.colours - 1);
-  for (int y = 0; y < height; ++y) {
+  for (int y = clip.top; y < clip.bottom; ++y) {
     const int sy = y * mode.pixelHeight / height;
-    for (int x = 0; x < width; ++x) {
+    std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(originY + y) * static_cast<std::size_t>(image.width);
+    for (int x = clip.left; x < clip.right; ++x) {
       const int sx = x * mode.pixelWidth / width;
-      image.pixels[static_cast<std::size_t>(y * width + x)] =
-          pixels[static_cast<std::size_t>(sy * mode.pixelWidth + sx)] & mask;
+      row[originX + x] = static_cast<std::uint8_t>((pixels[static_cast<std::size_t>(sy * mode.pixelWidth + sx)] & mask) + 1);
     }
   }
   return image;
 }
 
-SixelPlacement PlaceSixel(const ModeInfo& mode, int termRows, int cellPixelWidth, int cellPixelHeight) {
-  SixelPlacement placement;
-  // The cell size comes from the terminal's reply or the kernel: a size no
-  // font has would make an image too large to hold, so it counts as unknown.
-  constexpr int kMaxCellPixels = 256;
-  if (cellPixelWidth <= 0 || cellPixelHeight <= 0 || cellPixelWidth > kMaxCellPixels ||
-      cellPixelHeight > kMaxCellPixels) {
-    placement.width = mode.pixelWidth;
-    placement.height = mode.pixelHeight;
-    placement.needRows = mode.textRows;
-    placement.needCols = mode.textCols;
-    return placement;
-  }
-  constexpr int kScreenRows = 25;
-  constexpr int kScreenCols = 80;
-  constexpr int kBand = 6;  // pixel rows of one sixel band
-  placement.needRows = kScreenRows;
-  placement.needCols = kScreenCols;
-  placement.width = kScreenCols * cellPixelWidth;
-  const int lastRowTop = (std::max(termRows, 1) - 1) * cellPixelHeight;
-  placement.height = std::min(kScreenRows * cellPixelHeight, lastRowTop / kBand * kBand + kBand);
-  return placement;
-}
-
-void MouseOfCell(const ModeInfo& mode, const SixelPlacement& placement, int cellPixelWidth, int cellPixelHeight,
-                 int row, int col, int& x, int& y) {
-  const long px = static_cast<long>(col - 1) * cellPixelWidth;
-  const long py = static_cast<long>(row - 1) * cellPixelHeight;
-  x = static_cast<int>(std::clamp(px * (mode.mouseMaxX + 1) / std::max(placement.width, 1), 0L, long{mode.mouseMaxX}));
-  y = static_cast<int>(std::clamp(py * (mode.mouseMaxY + 1) / std::max(placement.height, 1), 0L, long{mode.mouseMaxY}));
-}
-
 namespace {
 
-int AppendToString(char* data, int size, void* priv) {
-  static_cast<std::string*>(priv)->append(data, static_cast<std::size_t>(size));
-  return size;
+void AppendRun(std::string& out, char sixel, int count) {
+  if (count > 3) {
+    out += '!';
+    out += std::to_string(count);
+    out += sixel;
+  } else {
+    out.append(static_cast<std::size_t>(count), sixel);
+  }
 }
 
 }  // namespace
 
+// Band by band (six pixel rows), each colour present in the band is one
+// pass over the columns, run-length coded, its trailing blank columns left
+// out; "$" goes back to the band's start for the next colour, "-" on to the
+// next band. The transparent index is never drawn.
 std::string EncodeSixel(const IndexedImage& image) {
   std::string out;
-  if (image.width <= 0 || image.height <= 0 || image.palette.empty()) return out;
-  sixel_output_t* output = nullptr;
-  sixel_dither_t* dither = nullptr;
-  if (SIXEL_FAILED(sixel_output_new(&output, AppendToString, &out, nullptr))) return {};
-  if (SIXEL_FAILED(sixel_dither_new(&dither, static_cast<int>(image.palette.size()), nullptr))) {
-    sixel_output_unref(output);
-    return {};
+  const int colours = static_cast<int>(image.palette.size());
+  if (image.width <= 0 || image.height <= 0 || colours == 0 || colours > 256 ||
+      image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
+    return out;
   }
-  std::vector<unsigned char> palette;
-  for (std::uint32_t rgb : image.palette) {
-    palette.push_back(static_cast<unsigned char>(rgb >> 16));
-    palette.push_back(static_cast<unsigned char>(rgb >> 8));
-    palette.push_back(static_cast<unsigned char>(rgb));
+  // P2 = 1: pixels not drawn keep what the terminal showed there.
+  out += image.transparent >= 0 ? "\x1bP0;1;0q" : "\x1bP0;0;0q";
+  out += "\"1;1;" + std::to_string(image.width) + ";" + std::to_string(image.height);
+  for (int c = 0; c < colours; ++c) {
+    if (c == image.transparent) continue;
+    const std::uint32_t rgb = image.palette[static_cast<std::size_t>(c)];
+    const auto percent = [](std::uint32_t v) { return std::to_string((v * 100 + 127) / 255); };
+    out += "#" + std::to_string(c) + ";2;" + percent((rgb >> 16) & 0xFF) + ";" + percent((rgb >> 8) & 0xFF) + ";" +
+           percent(rgb & 0xFF);
   }
-  sixel_dither_set_palette(dither, palette.data());
-  sixel_dither_set_pixelformat(dither, SIXEL_PIXELFORMAT_PAL8);
-  std::vector<unsigned char> pixels(image.pixels.begin(), image.pixels.end());
-  const SIXELSTATUS status = sixel_encode(pixels.data(), image.width, image.height, 8, dither, output);
-  sixel_dither_unref(dither);
-  sixel_output_unref(output);
-  if (SIXEL_FAILED(status)) return {};
+  const std::size_t width = static_cast<std::size_t>(image.width);
+  std::vector<std::uint8_t> bits(width);
+  std::vector<bool> present(static_cast<std::size_t>(colours));
+  for (int top = 0; top < image.height; top += 6) {
+    const int rows = std::min(6, image.height - top);
+    std::fill(present.begin(), present.end(), false);
+    for (int r = 0; r < rows; ++r) {
+      const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(top + r) * width;
+      for (std::size_t x = 0; x < width; ++x) {
+        if (row[x] < colours) present[row[x]] = true;
+      }
+    }
+    bool firstColour = true;
+    for (int c = 0; c < colours; ++c) {
+      if (!present[static_cast<std::size_t>(c)] || c == image.transparent) continue;
+      std::size_t last = 0;  // one past the last column with a pixel of this colour
+      for (std::size_t x = 0; x < width; ++x) {
+        std::uint8_t b = 0;
+        for (int r = 0; r < rows; ++r) {
+          if (image.pixels[static_cast<std::size_t>(top + r) * width + x] == c) b |= static_cast<std::uint8_t>(1u << r);
+        }
+        bits[x] = b;
+        if (b != 0) last = x + 1;
+      }
+      if (!firstColour) out += '$';
+      firstColour = false;
+      out += '#';
+      out += std::to_string(c);
+      std::size_t x = 0;
+      while (x < last) {
+        std::size_t run = 1;
+        while (x + run < last && bits[x + run] == bits[x]) ++run;
+        AppendRun(out, static_cast<char>(63 + bits[x]), static_cast<int>(run));
+        x += run;
+      }
+    }
+    if (top + 6 < image.height) out += '-';
+  }
+  out += "\x1b\\";
   return out;
 }
 

@@ -1,6 +1,8 @@
 // Graphics frames as sixel images: the framebuffer scaled to the terminal
-// cells the text grid covers (nearest pixel, so every colour stays exact),
-// encoded with libsixel using the mode's own palette (no quantising).
+// cells the screen covers (nearest pixel, so every colour stays exact) and
+// encoded with the mode's own palette (no quantising). The encoder is this
+// program's own: libsixel's drops pixels once a colour is transparent, and
+// every image here has a transparent part.
 #pragma once
 
 #include <cstdint>
@@ -17,34 +19,30 @@ struct IndexedImage {
   int height = 0;
   std::vector<std::uint8_t> pixels;   // width x height palette indices
   std::vector<std::uint32_t> palette; // 0xRRGGBB per index
+  int transparent = -1;               // the index left undrawn, -1 for none
 };
 
-// The framebuffer of a graphics mode, scaled to width x height (nearest
-// pixel), with the mode's colours as palette.
-IndexedImage ImageOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8_t> pixels, int width, int height);
+// A rectangle of image pixels: x in [left, right), y in [top, bottom).
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool Empty() const { return right <= left || bottom <= top; }
+  bool operator==(const PixelRect&) const = default;
+};
+
+// Part of the framebuffer, scaled to width x height (nearest pixel) and
+// clipped to part, on a transparent canvas that reaches from the terminal's
+// top left corner to the part's far corner, with the image's top left at
+// (originX, originY) of the canvas. Index 0 is the transparent one, the
+// mode's colours follow from 1: a sixel terminal in sixel display mode draws
+// every image from its top left corner, and this is how one lands elsewhere
+// and changes only the part.
+IndexedImage PlacedImageOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8_t> pixels, int width, int height,
+                                      int originX, int originY, const PixelRect& part);
 
 // The image as a sixel sequence (DCS ... ST); empty when encoding failed.
 std::string EncodeSixel(const IndexedImage& image);
-
-// Where a graphics screen goes on a terminal that shows sixel images: every
-// graphics mode fills the PC's whole screen, the 80 x 25 cells of the text
-// screen, whatever its own text grid (43 rows, 40 columns). xterm drops the
-// sixel bands that start below the top of its last text row, so on a
-// terminal of exactly 25 rows the image stops a little short of the bottom.
-// Without a known, plausible cell size the image keeps the mode's own pixel
-// size.
-struct SixelPlacement {
-  int width = 0;   // image pixels
-  int height = 0;
-  int needRows = 0;  // terminal cells the screen needs
-  int needCols = 0;
-};
-
-SixelPlacement PlaceSixel(const ModeInfo& mode, int termRows, int cellPixelWidth, int cellPixelHeight);
-
-// The mouse position (the mode's mouse coordinates) of the top left pixel of
-// a terminal cell (1-based) over the placed image.
-void MouseOfCell(const ModeInfo& mode, const SixelPlacement& placement, int cellPixelWidth, int cellPixelHeight,
-                 int row, int col, int& x, int& y);
 
 }  // namespace quivora

@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/backends/terminal/screen_placement.h"
 #include "console/backends/terminal/sixel_image.h"
 #include "console/graphics_pointer.h"
 #include "console/backends/terminal/terminal_signals.h"
@@ -80,28 +81,50 @@ struct TerminalBackend::Impl {
   int wakeWrite = -1;
   std::vector<ModeChange> modes;  // the undo stack, in the order entered
   InputDecoder decoder;
+  // Events decoded but not yet looked at by WaitEvent (read while waiting
+  // for the probes' answers).
+  std::vector<InputEvent> unsorted;
   std::deque<InputEvent> queued;
   ScreenPainter painter{ColourDepth::Ansi16};
   StoredFrame last;
   bool haveFrame = false;
   int termRows = 24;
   int termCols = 80;
+  // The probes go out at start-up and their answers are taken as they come;
+  // graphics are decided on the device attributes reply (which comes last),
+  // or at the first graphics screen once the wait for it has run out.
+  bool probing = false;
+  std::int64_t probeDeadlineMs = 0;
+  bool graphicsDecided = false;
   bool sixel = false;
+  ImageLimit limit;
   int cellPixelWidth = 0;
   int cellPixelHeight = 0;
   // The sixel image now on the terminal, to send a new one only on change.
   bool sixelShown = false;
   const ModeInfo* sixelMode = nullptr;
+  CellOrigin sixelOrigin;
   std::vector<std::uint8_t> sixelPixels;
   // Where the terminal last put the mouse over a sixel image (mouse
   // coordinates): the terminal shows its own pointer there.
   int terminalMouseX = -1;
   int terminalMouseY = -1;
 
-  SixelPlacement Placement(const ModeInfo& mode) const {
-    return PlaceSixel(mode, termRows, cellPixelWidth, cellPixelHeight);
+  bool CellSizeKnown() const { return cellPixelWidth > 0 && cellPixelHeight > 0; }
+
+  // Where a screen of this many cells goes: centred.
+  CellOrigin OriginOf(int rows, int cols) const { return CentredOrigin(rows, cols, termRows, termCols); }
+
+  // The image of a graphics mode on this terminal, where the centred screen
+  // puts it (the terminal's last text row may cut it short).
+  ImageFit Fit(const ModeInfo& mode) const {
+    const ImageFit whole = FitImage(mode, limit, cellPixelWidth, cellPixelHeight, 0);
+    if (!whole.shown || !CellSizeKnown()) return whole;
+    const int areaTop = (OriginOf(whole.areaRows, whole.areaCols).row - 1) * cellPixelHeight;
+    return FitImage(mode, limit, cellPixelWidth, cellPixelHeight,
+                    std::max(SixelRowsShown(termRows, cellPixelHeight) - areaTop, 1));
   }
-  bool ShowsSixel(const ModeInfo& mode) const { return sixel && mode.graphics; }
+  bool ShowsSixel(const ModeInfo& mode) const { return sixel && mode.graphics && Fit(mode).shown; }
 
   // The terminal cells a mode needs: its text grid, or the PC's screen when
   // a sixel image shows it.
@@ -109,10 +132,19 @@ struct TerminalBackend::Impl {
     rows = mode.textRows;
     cols = mode.textCols;
     if (ShowsSixel(mode)) {
-      const SixelPlacement placement = Placement(mode);
-      rows = placement.needRows;
-      cols = placement.needCols;
+      const ImageFit fit = Fit(mode);
+      rows = fit.areaRows;
+      cols = fit.areaCols;
     }
+  }
+  // An image can be placed anywhere but the top left corner only when the
+  // cell size is known.
+  CellOrigin OriginOfMode(const ModeInfo& mode) const {
+    if (ShowsSixel(mode) && !CellSizeKnown()) return CellOrigin{};
+    int rows = 0;
+    int cols = 0;
+    NeededCells(mode, rows, cols);
+    return OriginOf(rows, cols);
   }
 
   std::string ResetBytes() const {
@@ -201,13 +233,16 @@ void TerminalBackend::Repaint() {
   if (!impl_->active || !impl_->haveFrame) return;
   const Frame& frame = impl_->last.frame;
   const ModeInfo& mode = *frame.mode;
+  if (mode.graphics && !impl_->graphicsDecided) AwaitProbes();
   CursorState cursor;
   CellGrid grid;
   int needRows = 0;
   int needCols = 0;
   impl_->NeededCells(mode, needRows, needCols);
+  CellOrigin origin = impl_->OriginOfMode(mode);
   if (!TerminalFits(needRows, needCols)) {
     // Too small to show the screen: say so plainly and wait for a resize.
+    origin = CellOrigin{};
     grid = ComposeNotice(impl_->termRows, impl_->termCols,
                          {"Quivora needs a terminal of at least " + std::to_string(needCols) + " x " +
                               std::to_string(needRows) + " characters.",
@@ -224,6 +259,7 @@ void TerminalBackend::Repaint() {
     cursor.col = std::clamp(frame.cursorCol, 1, mode.textCols);
   }
   impl_->sixelShown = false;
+  impl_->painter.SetOrigin(origin.row, origin.col);
   Write(impl_->painter.Paint(grid, cursor));
 }
 
@@ -235,16 +271,31 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
   Frame shown = frame;
   if (frame.pointerX == impl.terminalMouseX && frame.pointerY == impl.terminalMouseY) shown.pointerVisible = false;
   std::vector<std::uint8_t> pixels = PixelsWithPointer(shown);
-  if (impl.sixelShown && impl.sixelMode == frame.mode && pixels == impl.sixelPixels) return;
-  const SixelPlacement placement = impl.Placement(mode);
+  const CellOrigin origin = impl.OriginOfMode(mode);
+  const bool fresh = !impl.sixelShown || impl.sixelMode != frame.mode || impl.sixelOrigin.row != origin.row ||
+                     impl.sixelOrigin.col != origin.col;
+  if (!fresh && pixels == impl.sixelPixels) return;
+  const ImageFit fit = impl.Fit(mode);
   std::string bytes;
-  // Black around the image, as the PC's border was.
-  if (!impl.sixelShown || impl.sixelMode != frame.mode) bytes += "\x1b[0;40m\x1b[2J";
+  if (fresh) {
+    // The terminal's own background around the screen, the PC's black
+    // border around the image inside it.
+    bytes += "\x1b[0m\x1b[2J\x1b[40m";
+    for (int row = 0; row < fit.areaRows; ++row) {
+      bytes += "\x1b[" + std::to_string(origin.row + row) + ";" + std::to_string(origin.col) + "H\x1b[" +
+               std::to_string(fit.areaCols) + "X";
+    }
+    bytes += "\x1b[0m";
+  }
   bytes += "\x1b[?25l\x1b[H";
-  bytes += EncodeSixel(ImageOfFramebuffer(mode, pixels, placement.width, placement.height));
+  const int originX = (origin.col - 1) * impl.cellPixelWidth + fit.left;
+  const int originY = (origin.row - 1) * impl.cellPixelHeight + fit.top;
+  bytes += EncodeSixel(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, originX, originY,
+                                                PixelRect{0, 0, fit.width, fit.height}));
   Write(bytes);
   impl.sixelShown = true;
   impl.sixelMode = frame.mode;
+  impl.sixelOrigin = origin;
   impl.sixelPixels = std::move(pixels);
   // The image covers the cells: text drawn later starts from a cleared screen.
   impl.painter.Invalidate();
@@ -277,6 +328,63 @@ void TerminalBackend::HandleSignalFlags(std::vector<InputEvent>& out) {
   if (TakeSignalFlag(SignalFlag::Terminate)) out.push_back(InputEvent{InputEvent::Kind::Terminate});
 }
 
+bool TerminalBackend::ReadInput(std::vector<InputEvent>& out) {
+  char buffer[4096];
+  const ssize_t n = read(impl_->options.inFd, buffer, sizeof buffer);
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return false;  // the terminal is gone
+  if (n > 0) {
+    for (const InputEvent& ev : impl_->decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), SteadyMs())) {
+      out.push_back(ev);
+    }
+    TakeReplies();
+  }
+  return true;
+}
+
+void TerminalBackend::TakeReplies() {
+  Impl& impl = *impl_;
+  const TerminalReplies& replies = impl.decoder.Replies();
+  if (replies.cellWidth > 0 && !impl.CellSizeKnown()) {
+    impl.cellPixelWidth = replies.cellWidth;
+    impl.cellPixelHeight = replies.cellHeight;
+  }
+  if (impl.probing && replies.deviceAttributes) {
+    impl.probing = false;
+    DecideGraphics();
+  }
+}
+
+void TerminalBackend::AwaitProbes() {
+  Impl& impl = *impl_;
+  while (impl.probing) {
+    const std::int64_t left = impl.probeDeadlineMs - SteadyMs();
+    if (left <= 0) break;
+    pollfd pfd{impl.options.inFd, POLLIN, 0};
+    const int ready = poll(&pfd, 1, static_cast<int>(left));
+    if (ready < 0 && errno != EINTR) break;  // no answer can come: do not spin until the deadline
+    if (ready <= 0) continue;
+    if (!ReadInput(impl.unsorted)) break;
+  }
+  impl.probing = false;
+  if (!impl.graphicsDecided) DecideGraphics();
+}
+
+void TerminalBackend::DecideGraphics() {
+  Impl& impl = *impl_;
+  impl.graphicsDecided = true;
+  const TerminalReplies& replies = impl.decoder.Replies();
+  impl.sixel = impl.options.graphics == GraphicsMethod::Sixel ||
+               (impl.options.graphics == GraphicsMethod::Auto && replies.sixel);
+  if (!impl.sixel) return;
+  impl.limit = replies.sixelMaxWidth > 0 ? ImageLimit{replies.sixelMaxWidth, replies.sixelMaxHeight}
+                                         : kSixelFallbackLimit;
+  // Sixel display mode: images start at the top left and never scroll.
+  const ModeChange displayMode{"\x1b[?80h", "\x1b[?80l"};
+  impl.modes.push_back(displayMode);
+  SetTerminalResetBytes(impl.ResetBytes());
+  Write(displayMode.enter);
+}
+
 std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
   Impl& impl = *impl_;
   const auto pop = [&]() {
@@ -290,6 +398,7 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
   const std::int64_t start = SteadyMs();
   while (true) {
     std::vector<InputEvent> events;
+    events.swap(impl.unsorted);
     HandleSignalFlags(events);
     const std::int64_t now = SteadyMs();
     for (const InputEvent& ev : impl.decoder.Expire(now)) events.push_back(ev);
@@ -310,23 +419,18 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
         }
       }
       if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-        char buffer[4096];
-        const ssize_t n = read(impl.options.inFd, buffer, sizeof buffer);
-        if (n <= 0 && (n == 0 || errno != EINTR)) {
-          return InputEvent{InputEvent::Kind::EndOfInput};  // the terminal is gone
-        }
-        if (n > 0) {
-          for (const InputEvent& ev : impl.decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), SteadyMs())) {
-            events.push_back(ev);
-          }
-        }
+        if (!ReadInput(events)) return InputEvent{InputEvent::Kind::EndOfInput};
       }
       HandleSignalFlags(events);
     }
 
     int needRows = 0;
     int needCols = 0;
-    if (impl.haveFrame) impl.NeededCells(*impl.last.mode, needRows, needCols);
+    CellOrigin origin;
+    if (impl.haveFrame) {
+      impl.NeededCells(*impl.last.mode, needRows, needCols);
+      origin = impl.OriginOfMode(*impl.last.mode);
+    }
     const bool fits = TerminalFits(needRows, needCols);
     for (InputEvent ev : events) {
       const bool userInput = ev.kind == InputEvent::Kind::Key || ev.kind == InputEvent::Kind::MouseMove ||
@@ -339,9 +443,11 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
       if (userInput && !fits) continue;
       if (ev.kind != InputEvent::Kind::Key && userInput && impl.haveFrame) {
         const ModeInfo& mode = *impl.last.mode;
-        if (impl.ShowsSixel(mode) && impl.cellPixelWidth > 0 && impl.cellPixelHeight > 0) {
+        ev.row -= origin.row - 1;
+        ev.col -= origin.col - 1;
+        if (impl.ShowsSixel(mode) && impl.CellSizeKnown()) {
           // The image does not follow the mode's text grid: give the pixel under the cell.
-          MouseOfCell(mode, impl.Placement(mode), impl.cellPixelWidth, impl.cellPixelHeight, ev.row, ev.col, ev.x, ev.y);
+          MouseOfCell(mode, impl.Fit(mode), impl.cellPixelWidth, impl.cellPixelHeight, ev.row, ev.col, ev.x, ev.y);
           impl.terminalMouseX = ev.x;
           impl.terminalMouseY = ev.y;
           ev.row = 0;
@@ -358,41 +464,15 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
   }
 }
 
-void TerminalBackend::ProbeGraphics() {
+void TerminalBackend::SendProbes() {
   Impl& impl = *impl_;
-  // Ask for the cell size (when the kernel does not know it) and the device
-  // attributes; terminals answer in order, so the attributes reply ends it.
-  Write(impl.cellPixelWidth > 0 ? "\x1b[c" : "\x1b[16t\x1b[c");
-  std::string received;
-  const std::int64_t deadline = SteadyMs() + impl.options.probeTimeoutMs;
-  TerminalReplies replies;
-  while (!replies.deviceAttributes) {
-    const std::int64_t left = deadline - SteadyMs();
-    if (left <= 0) break;
-    pollfd pfd{impl.options.inFd, POLLIN, 0};
-    const int ready = poll(&pfd, 1, static_cast<int>(left));
-    if (ready < 0 && errno != EINTR) break;  // no answer can come: do not spin until the deadline
-    if (ready <= 0) continue;
-    char buffer[512];
-    const ssize_t n = read(impl.options.inFd, buffer, sizeof buffer);
-    if (n <= 0) break;
-    received.append(buffer, static_cast<std::size_t>(n));
-    replies = ParseTerminalReplies(received);
-  }
-  if (replies.cellWidth > 0 && impl.cellPixelWidth == 0) {
-    impl.cellPixelWidth = replies.cellWidth;
-    impl.cellPixelHeight = replies.cellHeight;
-  }
-  impl.sixel = impl.options.graphics == GraphicsMethod::Sixel || replies.sixel;
-  // Keys typed meanwhile are kept; the replies themselves decode to nothing.
-  for (const InputEvent& ev : impl.decoder.Feed(received, SteadyMs())) impl.queued.push_back(ev);
-  if (impl.sixel) {
-    // Sixel display mode: images start at the top left and never scroll.
-    const ModeChange displayMode{"\x1b[?80h", "\x1b[?80l"};
-    impl.modes.push_back(displayMode);
-    SetTerminalResetBytes(impl.ResetBytes());
-    Write(displayMode.enter);
-  }
+  // The cell size (when the kernel does not know it), the largest sixel
+  // image, then the device attributes, which every terminal answers last.
+  std::string probes = impl.CellSizeKnown() ? "" : "\x1b[16t";
+  probes += "\x1b[?2;1;0S\x1b[c";
+  Write(probes);
+  impl.probing = true;
+  impl.probeDeadlineMs = SteadyMs() + impl.options.probeTimeoutMs;
 }
 
 void TerminalBackend::Bell() {
@@ -402,7 +482,7 @@ void TerminalBackend::Bell() {
 BackendCaps TerminalBackend::Caps() const {
   BackendCaps caps;
   caps.colour = true;
-  caps.pixels = impl_->sixel;
+  caps.pixels = impl_->sixel;  // as decided so far: the first graphics screen settles it
   caps.mouse = impl_->options.mouse;
   caps.interactive = true;
   return caps;
@@ -460,6 +540,9 @@ TerminalStart StartTerminal(const TerminalOptions& options) {
   if (!impl->terminfo.enterKeypad.empty()) impl->modes.push_back({impl->terminfo.enterKeypad, impl->terminfo.leaveKeypad});
   impl->modes.push_back({"\x1b[?25l", "\x1b[?25h"});
   if (options.mouse) impl->modes.push_back({"\x1b[?1000h\x1b[?1003h\x1b[?1006h", "\x1b[?1006l\x1b[?1003l\x1b[?1000l"});
+  // Alt and Meta send ESC before the key (xterm's own default sends 8-bit
+  // characters instead); the terminal's setting is saved and put back.
+  impl->modes.push_back({"\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h", "\x1b[?1036;1039r"});
 
   result.backend.reset(new TerminalBackend(std::move(impl)));
   TerminalBackend& backend = *result.backend;
@@ -467,7 +550,11 @@ TerminalStart StartTerminal(const TerminalOptions& options) {
   SetTerminalResetBytes(backend.impl_->ResetBytes());
   backend.ReadSize();
   backend.EnterModes();
-  if (options.graphics != GraphicsMethod::Cells) backend.ProbeGraphics();
+  if (options.graphics == GraphicsMethod::Cells) {
+    backend.impl_->graphicsDecided = true;
+  } else {
+    backend.SendProbes();
+  }
   return result;
 }
 

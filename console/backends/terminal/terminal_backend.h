@@ -39,7 +39,8 @@ struct TerminalOptions {
   // Signal handlers restore the terminal on termination, crash and suspend.
   // Only one terminal back end may own them at a time.
   bool handleSignals = true;
-  // How long to wait for the device attributes reply at start-up.
+  // How long the first graphics screen waits for the terminal's answers to
+  // the start-up probes (counted from start-up; nothing else waits for them).
   int probeTimeoutMs = 200;
 };
 
@@ -84,7 +85,14 @@ class TerminalBackend final : public Backend {
   void LeaveModes();
   void Repaint();
   void PresentSixel(const Frame& frame);
-  void ProbeGraphics();
+  void SendProbes();
+  // Reads what the terminal sent: keys to out, replies taken; false when the
+  // terminal is gone.
+  bool ReadInput(std::vector<InputEvent>& out);
+  void TakeReplies();
+  // Waits (at most until the probes' deadline) for the probes' answers.
+  void AwaitProbes();
+  void DecideGraphics();
   bool TerminalFits(int rows, int cols) const;
   void ReadSize();
   void HandleSignalFlags(std::vector<InputEvent>& out);

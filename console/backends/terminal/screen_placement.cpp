@@ -1,0 +1,71 @@
+#include "console/backends/terminal/screen_placement.h"
+
+#include <algorithm>
+
+namespace quivora {
+
+namespace {
+constexpr int kScreenRows = 25;
+constexpr int kScreenCols = 80;
+constexpr int kSixelBand = 6;
+// The cell size comes from the terminal's reply or the kernel: a size no
+// font has would make an image too large to hold, so it counts as unknown.
+constexpr int kMaxCellPixels = 256;
+}  // namespace
+
+ImageFit FitImage(const ModeInfo& mode, ImageLimit limit, int cellPixelWidth, int cellPixelHeight, int usableHeight) {
+  ImageFit fit;
+  const bool limited = limit.width > 0 && limit.height > 0;
+  // Smaller than the mode's own pixels, the picture would lose its one-pixel
+  // lines: the cells show it better.
+  if (!mode.graphics || (limited && (limit.width < mode.pixelWidth || limit.height < mode.pixelHeight))) return fit;
+  fit.shown = true;
+  if (cellPixelWidth <= 0 || cellPixelHeight <= 0 || cellPixelWidth > kMaxCellPixels ||
+      cellPixelHeight > kMaxCellPixels) {
+    fit.areaRows = mode.textRows;
+    fit.areaCols = mode.textCols;
+    fit.width = mode.pixelWidth;
+    fit.height = mode.pixelHeight;
+    return fit;
+  }
+  fit.areaRows = kScreenRows;
+  fit.areaCols = kScreenCols;
+  const long areaWidth = long{kScreenCols} * cellPixelWidth;
+  long areaHeight = long{kScreenRows} * cellPixelHeight;
+  if (usableHeight > 0) areaHeight = std::min<long>(areaHeight, usableHeight);
+  long width = areaWidth;
+  long height = areaHeight;
+  if (limited && (width > limit.width || height > limit.height)) {
+    if (long{limit.width} * areaHeight <= long{limit.height} * areaWidth) {
+      width = limit.width;
+      height = areaHeight * limit.width / areaWidth;
+    } else {
+      height = limit.height;
+      width = areaWidth * limit.height / areaHeight;
+    }
+  }
+  fit.width = static_cast<int>(width);
+  fit.height = static_cast<int>(height);
+  fit.left = static_cast<int>((areaWidth - width) / 2);
+  fit.top = static_cast<int>((areaHeight - height) / 2);
+  return fit;
+}
+
+int SixelRowsShown(int termRows, int cellPixelHeight) {
+  const int lastRowTop = (std::max(termRows, 1) - 1) * std::max(cellPixelHeight, 0);
+  return lastRowTop / kSixelBand * kSixelBand + kSixelBand;
+}
+
+CellOrigin CentredOrigin(int needRows, int needCols, int termRows, int termCols) {
+  return CellOrigin{1 + std::max(0, (termRows - needRows) / 2), 1 + std::max(0, (termCols - needCols) / 2)};
+}
+
+void MouseOfCell(const ModeInfo& mode, const ImageFit& fit, int cellPixelWidth, int cellPixelHeight, int row, int col,
+                 int& x, int& y) {
+  const long px = static_cast<long>(col - 1) * cellPixelWidth - fit.left;
+  const long py = static_cast<long>(row - 1) * cellPixelHeight - fit.top;
+  x = static_cast<int>(std::clamp(px * (mode.mouseMaxX + 1) / std::max(fit.width, 1), 0L, long{mode.mouseMaxX}));
+  y = static_cast<int>(std::clamp(py * (mode.mouseMaxY + 1) / std::max(fit.height, 1), 0L, long{mode.mouseMaxY}));
+}
+
+}  // namespace quivora

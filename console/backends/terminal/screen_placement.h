@@ -1,0 +1,59 @@
+// Where the emulated screen goes on a terminal: centred in a larger one, and
+// for a graphics screen shown as an image, how large the image is and where
+// it sits in the screen's cells. Pure functions.
+#pragma once
+
+#include "console/display_mode.h"
+
+namespace quivora {
+
+// The largest image the terminal accepts; 0 x 0 when it sets none.
+struct ImageLimit {
+  int width = 0;
+  int height = 0;
+};
+
+// The limit a sixel terminal that did not answer (or refused) the size
+// query is held to: xterm's own default, which most sixel terminals exceed.
+inline constexpr ImageLimit kSixelFallbackLimit{1000, 1000};
+
+// A graphics screen as an image. Every graphics mode fills the PC's whole
+// screen, the 80 x 25 cells of the text screen, whatever its own text grid
+// (43 rows, 40 columns). The image is the largest that fits both the limit
+// and those cells, keeps their shape and is centred in them. Without a
+// known, plausible cell size the image keeps the mode's own pixel size and
+// text grid.
+struct ImageFit {
+  bool shown = false;  // false: the terminal cannot hold the picture; use cells
+  int areaRows = 0;    // terminal cells the screen takes
+  int areaCols = 0;
+  int width = 0;       // image pixels
+  int height = 0;
+  int left = 0;        // the image's top left, in pixels from the area's top left
+  int top = 0;
+};
+
+// usableHeight: the pixel rows of the area the terminal shows an image in
+// (fewer than 25 cells when its last text row cuts the image short); 0 or
+// more than the area: all of it.
+ImageFit FitImage(const ModeInfo& mode, ImageLimit limit, int cellPixelWidth, int cellPixelHeight, int usableHeight);
+
+// The pixel rows from the top of the terminal that a sixel image drawn from
+// there shows: xterm drops the six-row bands that start below the top of its
+// last text row.
+int SixelRowsShown(int termRows, int cellPixelHeight);
+
+// The top left cell (1-based) of a screen of needRows x needCols centred on
+// the terminal; (1, 1) when the terminal is not larger.
+struct CellOrigin {
+  int row = 1;
+  int col = 1;
+};
+CellOrigin CentredOrigin(int needRows, int needCols, int termRows, int termCols);
+
+// The mouse position (the mode's mouse coordinates) of the top left pixel of
+// a cell (1-based, counted from the area's top left) over the fitted image.
+void MouseOfCell(const ModeInfo& mode, const ImageFit& fit, int cellPixelWidth, int cellPixelHeight, int row, int col,
+                 int& x, int& y);
+
+}  // namespace quivora

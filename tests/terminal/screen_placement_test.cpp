@@ -1,0 +1,110 @@
+// Where the screen goes on a terminal: the image's size and offset within
+// the terminal's limit and cells, the centred screen, and mouse cells.
+#include "console/backends/terminal/screen_placement.h"
+
+#include <gtest/gtest.h>
+
+namespace quivora {
+namespace {
+
+TEST(ImageFit, LargestImageWithinTheLimitAndTheCellsCentredInThem) {
+  const struct {
+    const char* what;
+    ScreenMode mode;
+    ImageLimit limit;
+    int cellWidth, cellHeight, usableHeight;
+    ImageFit fit;
+  } cases[] = {
+      {"no limit, 25 rows of 20 pixels, the last band cut", ScreenMode::Graphics9, {}, 10, 20, 486,
+       {true, 25, 80, 800, 486, 0, 0}},
+      {"the 43-line mode is the same 640 x 350 screen", ScreenMode::Graphics9Tall, {}, 10, 20, 486,
+       {true, 25, 80, 800, 486, 0, 0}},
+      {"the 40-column mode covers all 80 columns", ScreenMode::Graphics1, {}, 10, 20, 0,
+       {true, 25, 80, 800, 500, 0, 0}},
+      {"xterm at 14 points: 1040 wide, held to 1000", ScreenMode::Graphics9, {1000, 1000}, 13, 26, 630,
+       {true, 25, 80, 1000, 605, 20, 12}},
+      {"xterm at 20 points", ScreenMode::Graphics2, {1000, 1000}, 18, 37, 0, {true, 25, 80, 1000, 642, 220, 141}},
+      {"just fits", ScreenMode::Graphics2, {800, 500}, 10, 20, 0, {true, 25, 80, 800, 500, 0, 0}},
+      {"held by its height", ScreenMode::Graphics9, {2000, 400}, 10, 20, 0, {true, 25, 80, 640, 400, 80, 50}},
+      {"a limit below the mode's pixels: cells instead", ScreenMode::Graphics9, {600, 1000}, 10, 20, 0, {}},
+      {"the same limit holds the 320-wide mode", ScreenMode::Graphics1, {600, 1000}, 10, 20, 0,
+       {true, 25, 80, 600, 375, 100, 62}},
+      {"cell size unknown: the mode's own pixels and grid", ScreenMode::Graphics9Tall, {1000, 1000}, 0, 0, 0,
+       {true, 43, 80, 640, 350, 0, 0}},
+      {"cell size unknown, 40 columns", ScreenMode::Graphics1, {}, 0, 0, 0, {true, 25, 40, 320, 200, 0, 0}},
+      {"an implausible cell size counts as unknown", ScreenMode::Graphics9, {}, 2000000000, 20, 0,
+       {true, 25, 80, 640, 350, 0, 0}},
+      {"the largest plausible cells", ScreenMode::Graphics9, {}, 256, 256, 0, {true, 25, 80, 20480, 6400, 0, 0}},
+      {"a text mode has no image", ScreenMode::Text80x25, {}, 10, 20, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImageFit fit = FitImage(InfoOf(c.mode), c.limit, c.cellWidth, c.cellHeight, c.usableHeight);
+    EXPECT_EQ(fit.shown, c.fit.shown);
+    EXPECT_EQ(fit.areaRows, c.fit.areaRows);
+    EXPECT_EQ(fit.areaCols, c.fit.areaCols);
+    EXPECT_EQ(fit.width, c.fit.width);
+    EXPECT_EQ(fit.height, c.fit.height);
+    EXPECT_EQ(fit.left, c.fit.left);
+    EXPECT_EQ(fit.top, c.fit.top);
+    if (c.limit.width > 0 && fit.shown) {
+      EXPECT_LE(fit.width, c.limit.width);
+      EXPECT_LE(fit.height, c.limit.height);
+    }
+  }
+}
+
+TEST(ImageFit, SixelRowsStopAboveTheLastRowsBand) {
+  EXPECT_EQ(SixelRowsShown(25, 20), 486);  // the last row starts at 480
+  EXPECT_EQ(SixelRowsShown(26, 20), 504);  // the whole 25 rows and more
+  EXPECT_EQ(SixelRowsShown(25, 16), 390);
+  EXPECT_EQ(SixelRowsShown(25, 26), 630);
+}
+
+TEST(CentredScreen, SitsInTheMiddleOfALargerTerminal) {
+  const struct {
+    int needRows, needCols, termRows, termCols, row, col;
+  } cases[] = {
+      {25, 80, 25, 80, 1, 1},   {25, 80, 40, 120, 8, 21}, {43, 80, 40, 120, 1, 21},
+      {25, 40, 25, 80, 1, 21},  {25, 80, 26, 81, 1, 1},   {25, 80, 20, 60, 1, 1},
+  };
+  for (const auto& c : cases) {
+    const CellOrigin origin = CentredOrigin(c.needRows, c.needCols, c.termRows, c.termCols);
+    EXPECT_EQ(origin.row, c.row) << c.termRows << " x " << c.termCols;
+    EXPECT_EQ(origin.col, c.col) << c.termRows << " x " << c.termCols;
+  }
+}
+
+TEST(ImageFit, CellsMapToTheModesMouseCoordinatesUnderTheImage) {
+  const ModeInfo& tall = InfoOf(ScreenMode::Graphics9Tall);
+  const ImageFit fit = FitImage(tall, {}, 10, 20, 486);
+  int x = -1;
+  int y = -1;
+  MouseOfCell(tall, fit, 10, 20, 1, 1, x, y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  MouseOfCell(tall, fit, 10, 20, 13, 41, x, y);  // 400 x 240 of 800 x 486
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 240 * 350 / 486);
+  MouseOfCell(tall, fit, 10, 20, 25, 80, x, y);  // the last cell: 790 x 480
+  EXPECT_EQ(x, 632);
+  EXPECT_EQ(y, 345);
+
+  const ModeInfo& low = InfoOf(ScreenMode::Graphics1);
+  MouseOfCell(low, FitImage(low, {}, 10, 20, 504), 10, 20, 26, 80, x, y);
+  EXPECT_EQ(x, 632);  // the driver's 640-wide coordinates in the 320-pixel mode
+  EXPECT_EQ(y, 199);
+
+  // A held image with a black border: the border is the screen's edge.
+  const ModeInfo& ega = InfoOf(ScreenMode::Graphics9);
+  const ImageFit held = FitImage(ega, {1000, 1000}, 13, 26, 630);
+  MouseOfCell(ega, held, 13, 26, 1, 1, x, y);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(y, 0);
+  MouseOfCell(ega, held, 13, 26, 13, 41, x, y);  // 520 - 20 of 1000, 312 - 12 of 605
+  EXPECT_EQ(x, 320);
+  EXPECT_EQ(y, 300 * 350 / 605);
+}
+
+}  // namespace
+}  // namespace quivora
