@@ -75,6 +75,32 @@ TEST(CentredScreen, SitsInTheMiddleOfALargerTerminal) {
   }
 }
 
+TEST(SixelPlacement, AtTheCursorWithRowsToSpareElseFromTheTopLeftWithinTheLimit) {
+  const ModeInfo& ega = InfoOf(ScreenMode::Graphics9);
+  // 80 x 25 at 14 points: the canvas from the corner must keep within 1000.
+  const ImageFit exact = FitImage(ega, {1000, 1000}, 13, 26, 630);
+  const SixelPlacement corner = PlaceSixel(exact, {1000, 1000}, 13, 26, CellOrigin{1, 1}, 25);
+  EXPECT_TRUE(corner.displayMode);
+  EXPECT_EQ(corner.x, 0);   // centring would take it to 20, past the limit
+  EXPECT_EQ(corner.y, 12);
+  EXPECT_EQ(PlacedFit(exact, corner, 13, 26, CellOrigin{1, 1}).left, 0);
+  // 120 x 40: centred, at the cursor, to the nearest whole cell.
+  const ImageFit wide = FitImage(ega, {1000, 1000}, 13, 26, 0);
+  const CellOrigin origin = CentredOrigin(25, 80, 40, 120);
+  const SixelPlacement cursor = PlaceSixel(wide, {1000, 1000}, 13, 26, origin, 40);
+  EXPECT_FALSE(cursor.displayMode);
+  EXPECT_EQ(cursor.x, 20 * 13 + 13);  // 20 pixels into the area: one whole cell
+  EXPECT_EQ(cursor.y, 7 * 26);
+  EXPECT_EQ(PlacedFit(wide, cursor, 13, 26, origin).left, 13);
+  // Twenty-six rows: the screen ends above the last one, so the cursor serves.
+  EXPECT_FALSE(PlaceSixel(wide, {}, 13, 26, CellOrigin{1, 1}, 26).displayMode);
+  // Without a cell size nothing can be placed but at the corner.
+  const SixelPlacement unknown = PlaceSixel(FitImage(ega, {}, 0, 0, 0), {}, 0, 0, CellOrigin{}, 25);
+  EXPECT_TRUE(unknown.displayMode);
+  EXPECT_EQ(unknown.x, 0);
+  EXPECT_EQ(unknown.y, 0);
+}
+
 TEST(ImageFit, CellsMapToTheModesMouseCoordinatesUnderTheImage) {
   const ModeInfo& tall = InfoOf(ScreenMode::Graphics9Tall);
   const ImageFit fit = FitImage(tall, {}, 10, 20, 486);

@@ -47,9 +47,10 @@ TEST(TerminalOnPty, SixelWhenTheTerminalOffersIt) {
   EXPECT_TRUE(terminal.WaitForOutput("\x1b[?80h"));  // display mode set, not assumed
   ASSERT_TRUE(terminal.WaitForOutput("\x1b\\"));
   const std::string out = terminal.Output();
-  const std::size_t begin = out.find("\x1b[H\x1bP");
+  // The screen reaches the last row: drawn in display mode, from the top left.
+  const std::size_t begin = out.find("\x1b[?80h\x1bP");
   ASSERT_NE(begin, std::string::npos);
-  std::vector<unsigned char> sixel(out.begin() + static_cast<std::ptrdiff_t>(begin + 3),
+  std::vector<unsigned char> sixel(out.begin() + static_cast<std::ptrdiff_t>(begin + 6),
                                    out.begin() + static_cast<std::ptrdiff_t>(out.find("\x1b\\", begin) + 2));
   unsigned char* pixels = nullptr;
   unsigned char* palette = nullptr;

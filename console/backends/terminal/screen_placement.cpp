@@ -60,6 +60,34 @@ CellOrigin CentredOrigin(int needRows, int needCols, int termRows, int termCols)
   return CellOrigin{1 + std::max(0, (termRows - needRows) / 2), 1 + std::max(0, (termCols - needCols) / 2)};
 }
 
+SixelPlacement PlaceSixel(const ImageFit& fit, ImageLimit limit, int cellPixelWidth, int cellPixelHeight,
+                          CellOrigin origin, int termRows) {
+  SixelPlacement placement;
+  const int areaX = (origin.col - 1) * std::max(cellPixelWidth, 0);
+  const int areaY = (origin.row - 1) * std::max(cellPixelHeight, 0);
+  placement.displayMode = cellPixelWidth <= 0 || cellPixelHeight <= 0 || origin.row - 1 + fit.areaRows >= termRows;
+  if (!placement.displayMode) {
+    placement.x = areaX + fit.left / cellPixelWidth * cellPixelWidth;
+    placement.y = areaY + fit.top / cellPixelHeight * cellPixelHeight;
+    return placement;
+  }
+  placement.x = areaX + fit.left;
+  placement.y = areaY + fit.top;
+  if (limit.width > 0 && limit.height > 0) {
+    placement.x = std::max(0, std::min(placement.x, limit.width - fit.width));
+    placement.y = std::max(0, std::min(placement.y, limit.height - fit.height));
+  }
+  return placement;
+}
+
+ImageFit PlacedFit(const ImageFit& fit, const SixelPlacement& placement, int cellPixelWidth, int cellPixelHeight,
+                   CellOrigin origin) {
+  ImageFit placed = fit;
+  placed.left = placement.x - (origin.col - 1) * std::max(cellPixelWidth, 0);
+  placed.top = placement.y - (origin.row - 1) * std::max(cellPixelHeight, 0);
+  return placed;
+}
+
 void MouseOfCell(const ModeInfo& mode, const ImageFit& fit, int cellPixelWidth, int cellPixelHeight, int row, int col,
                  int& x, int& y) {
   const long px = static_cast<long>(col - 1) * cellPixelWidth - fit.left;

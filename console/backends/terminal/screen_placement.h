@@ -51,6 +51,25 @@ struct CellOrigin {
 };
 CellOrigin CentredOrigin(int needRows, int needCols, int termRows, int termCols);
 
+// How a sixel image reaches its place. A terminal with rows to spare below
+// the screen takes the image at the cursor (whole cells, so the centring is
+// to the nearest cell). One whose last row the screen reaches would scroll
+// there, so it gets sixel display mode, which draws every image from the
+// terminal's top left corner: the image then lies on a transparent canvas
+// from that corner, and the canvas, not only the picture, must keep within
+// the limit (the centring gives way first).
+struct SixelPlacement {
+  bool displayMode = false;
+  int x = 0;  // the image's top left, in pixels from the terminal's top left
+  int y = 0;
+};
+SixelPlacement PlaceSixel(const ImageFit& fit, ImageLimit limit, int cellPixelWidth, int cellPixelHeight,
+                          CellOrigin origin, int termRows);
+
+// The fit as placed: its offset from the area is where the image really is.
+ImageFit PlacedFit(const ImageFit& fit, const SixelPlacement& placement, int cellPixelWidth, int cellPixelHeight,
+                   CellOrigin origin);
+
 // The mouse position (the mode's mouse coordinates) of the top left pixel of
 // a cell (1-based, counted from the area's top left) over the fitted image.
 void MouseOfCell(const ModeInfo& mode, const ImageFit& fit, int cellPixelWidth, int cellPixelHeight, int row, int col,

@@ -120,9 +120,14 @@ struct TerminalBackend::Impl {
   ImageFit Fit(const ModeInfo& mode) const {
     const ImageFit whole = FitImage(mode, limit, cellPixelWidth, cellPixelHeight, 0);
     if (!whole.shown || !CellSizeKnown()) return whole;
-    const int areaTop = (OriginOf(whole.areaRows, whole.areaCols).row - 1) * cellPixelHeight;
+    const CellOrigin origin = OriginOf(whole.areaRows, whole.areaCols);
+    if (!PlaceSixel(whole, limit, cellPixelWidth, cellPixelHeight, origin, termRows).displayMode) return whole;
+    const int areaTop = (origin.row - 1) * cellPixelHeight;
     return FitImage(mode, limit, cellPixelWidth, cellPixelHeight,
                     std::max(SixelRowsShown(termRows, cellPixelHeight) - areaTop, 1));
+  }
+  SixelPlacement Placement(const ModeInfo& mode) const {
+    return PlaceSixel(Fit(mode), limit, cellPixelWidth, cellPixelHeight, OriginOfMode(mode), termRows);
   }
   bool ShowsSixel(const ModeInfo& mode) const { return sixel && mode.graphics && Fit(mode).shown; }
 
@@ -287,10 +292,20 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
     }
     bytes += "\x1b[0m";
   }
-  bytes += "\x1b[?25l\x1b[H";
-  const int originX = (origin.col - 1) * impl.cellPixelWidth + fit.left;
-  const int originY = (origin.row - 1) * impl.cellPixelHeight + fit.top;
-  bytes += EncodeSixel(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, originX, originY,
+  const SixelPlacement placement = impl.Placement(mode);
+  int canvasX = placement.x;
+  int canvasY = placement.y;
+  bytes += "\x1b[?25l";
+  if (placement.displayMode) {
+    bytes += "\x1b[?80h";
+  } else {
+    // At the cursor: the canvas starts at the image.
+    bytes += "\x1b[?80l\x1b[" + std::to_string(placement.y / impl.cellPixelHeight + 1) + ";" +
+             std::to_string(placement.x / impl.cellPixelWidth + 1) + "H";
+    canvasX = 0;
+    canvasY = 0;
+  }
+  bytes += EncodeSixel(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, canvasX, canvasY,
                                                 PixelRect{0, 0, fit.width, fit.height}));
   Write(bytes);
   impl.sixelShown = true;
@@ -378,11 +393,10 @@ void TerminalBackend::DecideGraphics() {
   if (!impl.sixel) return;
   impl.limit = replies.sixelMaxWidth > 0 ? ImageLimit{replies.sixelMaxWidth, replies.sixelMaxHeight}
                                          : kSixelFallbackLimit;
-  // Sixel display mode: images start at the top left and never scroll.
-  const ModeChange displayMode{"\x1b[?80h", "\x1b[?80l"};
-  impl.modes.push_back(displayMode);
+  // Each image sets the sixel display mode it needs; leaving puts back the
+  // terminal's usual sixel scrolling.
+  impl.modes.push_back(ModeChange{"", "\x1b[?80l"});
   SetTerminalResetBytes(impl.ResetBytes());
-  Write(displayMode.enter);
 }
 
 std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
@@ -447,7 +461,9 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
         ev.col -= origin.col - 1;
         if (impl.ShowsSixel(mode) && impl.CellSizeKnown()) {
           // The image does not follow the mode's text grid: give the pixel under the cell.
-          MouseOfCell(mode, impl.Fit(mode), impl.cellPixelWidth, impl.cellPixelHeight, ev.row, ev.col, ev.x, ev.y);
+          const ImageFit placed = PlacedFit(impl.Fit(mode), impl.Placement(mode), impl.cellPixelWidth,
+                                            impl.cellPixelHeight, origin);
+          MouseOfCell(mode, placed, impl.cellPixelWidth, impl.cellPixelHeight, ev.row, ev.col, ev.x, ev.y);
           impl.terminalMouseX = ev.x;
           impl.terminalMouseY = ev.y;
           ev.row = 0;
