@@ -97,6 +97,10 @@ struct Frame {
   bool pointerVisible = false;  // mouse pointer shown (text: invert the cell under it)
   int pointerX = 0;             // mouse coordinates
   int pointerY = 0;
+  // The mouse has reported a position since the driver was reset. Until it
+  // does, the pointer is not drawn (the terminal's own pointer serves), so
+  // no pointer sits where the mouse never was.
+  bool pointerPlaced = true;
   // The graphics pointer as the mouse driver holds it: 16 screen-mask words,
   // then 16 pointer-mask words (bit 15 leftmost); empty when none was set.
   std::span<const std::uint16_t> pointerMasks;

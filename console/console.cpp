@@ -524,6 +524,8 @@ void Console::HandleEvent(const InputEvent& ev) {
       }
       mouseX_ = std::clamp(x, 0, info_->mouseMaxX);
       mouseY_ = std::clamp(y, 0, info_->mouseMaxY);
+      if (!mouseReported_) Touch();
+      mouseReported_ = true;
       if (ev.kind == Kind::MouseMove) {
         mouseButtons_ = ev.buttons;
       } else {
@@ -582,6 +584,7 @@ int Console::MouseReset() {
   if (!mousePresent_) return 0;
   // The driver starts hidden, centred, with no presses counted.
   pointerShown_ = 0;
+  mouseReported_ = false;
   mouseX_ = (info_->mouseMaxX + 1) / 2;
   mouseY_ = (info_->mouseMaxY + 1) / 2;
   mouseButtons_ = 0;
@@ -770,6 +773,7 @@ Frame Console::CurrentFrame() const {
   frame.pointerVisible = mousePresent_ && pointerShown_ > 0;
   frame.pointerX = mouseX_;
   frame.pointerY = mouseY_;
+  frame.pointerPlaced = mouseReported_;
   frame.pointerMasks = pointerMasks_;
   frame.pointerHotX = pointerHotX_;
   frame.pointerHotY = pointerHotY_;

@@ -225,6 +225,7 @@ class Console {
 
   bool mousePresent_ = false;
   int pointerShown_ = 0;  // the driver's show counter: visible when > 0
+  bool mouseReported_ = false;  // a mouse event gave a position since the reset
   int mouseX_ = 0;
   int mouseY_ = 0;
   int mouseButtons_ = 0;

@@ -15,7 +15,7 @@ void PointerCell(const Frame& frame, int& row, int& col) {
 std::vector<std::uint8_t> PixelsWithPointer(const Frame& frame) {
   const ModeInfo& mode = *frame.mode;
   std::vector<std::uint8_t> pixels(frame.pixels.begin(), frame.pixels.end());
-  if (!mode.graphics || !frame.pointerVisible || frame.pointerMasks.size() < 32 ||
+  if (!mode.graphics || !frame.pointerVisible || !frame.pointerPlaced || frame.pointerMasks.size() < 32 ||
       pixels.size() < static_cast<std::size_t>(mode.pixelWidth * mode.pixelHeight)) {
     return pixels;
   }

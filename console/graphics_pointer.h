@@ -14,7 +14,8 @@ namespace quivora {
 void PointerCell(const Frame& frame, int& row, int& col);
 
 // The graphics framebuffer with the mouse pointer drawn in, as the mouse
-// driver draws it (screen mask ANDed, pointer mask XORed), when it is shown.
+// driver draws it (screen mask ANDed, pointer mask XORed), when it is shown
+// and the mouse has reported where it is.
 std::vector<std::uint8_t> PixelsWithPointer(const Frame& frame);
 
 }  // namespace quivora

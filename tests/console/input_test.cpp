@@ -182,6 +182,27 @@ TEST(Mouse, CellsFarBeyondTheScreenStopAtItsEdge) {
   EXPECT_EQ(y, 349);
 }
 
+// Until the mouse reports where it is, no pointer is drawn where it never
+// was (the driver's reset puts it in the middle of the screen).
+TEST(Mouse, ThePointerIsPlacedOnlyOnceTheMouseReported) {
+  InputEvent move{InputEvent::Kind::MouseMove};
+  move.row = 3;
+  move.col = 7;
+  HeadlessSession s({ScriptStep{ScriptStep::Kind::Event, move, 0}, ScriptStep{ScriptStep::Kind::Wait, {}, 1000}});
+  Console& c = s.console;
+  c.MouseReset();
+  c.MouseShow();
+  c.MouseMove(100, 100);  // the program's move is not the mouse's
+  EXPECT_TRUE(c.CurrentFrame().pointerVisible);
+  EXPECT_FALSE(c.CurrentFrame().pointerPlaced);
+  int x = 0, y = 0, buttons = 0;
+  c.MouseStatus(x, y, buttons);
+  EXPECT_TRUE(c.CurrentFrame().pointerPlaced);
+  EXPECT_EQ(c.CurrentFrame().pointerY, 16);
+  c.MouseReset();
+  EXPECT_FALSE(c.CurrentFrame().pointerPlaced);
+}
+
 TEST(Mouse, ShowCounterPositionAndPointerShapeReachTheFrame) {
   HeadlessSession s;
   Console& c = s.console;

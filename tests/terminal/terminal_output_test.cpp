@@ -128,6 +128,35 @@ TEST(CellGraphics, BrailleDotsInThePixelsColours) {
   EXPECT_EQ(grid.At(1, 2), (TermCell{U' ', 0, 0, false}));  // empty cell: a blank
 }
 
+TEST(CellGraphics, ACurveKeepsItsColourWhereItCrossesAGridLine) {
+  // Sixteen colours, 24 x 8 on a 1 x 3 grid: a grey grid line (8) along row 3
+  // of every cell, a light green curve (10) through the middle cell only.
+  ModeInfo mode = InfoOf(ScreenMode::Graphics9);
+  mode.pixelWidth = 24;
+  mode.pixelHeight = 8;
+  mode.textRows = 1;
+  mode.textCols = 3;
+  const std::vector<std::string> picture = {
+      "........................",
+      "..........c.............",
+      "........................",
+      "gggggggggcgggggggggggggg",
+      ".........c..............",
+      "........................",
+      "........c...............",
+      "........................",
+  };
+  std::vector<std::uint8_t> pixels;
+  for (const std::string& row : picture) {
+    for (char c : row) pixels.push_back(c == 'g' ? 8 : c == 'c' ? 10 : 0);
+  }
+  const CellGrid grid = ComposeGraphicsCells(mode, pixels);
+  EXPECT_EQ(grid.At(1, 1).fg, 8);   // the grid line alone
+  EXPECT_EQ(grid.At(1, 2).fg, 10);  // more grid than curve in the cell, yet the curve's colour
+  EXPECT_EQ(grid.At(1, 2).bg, 0);
+  EXPECT_EQ(grid.At(1, 3).fg, 8);
+}
+
 TEST(CellGraphics, CommonestColourIsTheBackgroundAndTextLayerShowsCharacters) {
   ModeInfo mode = InfoOf(ScreenMode::Graphics1);  // CGA palette 1
   mode.pixelWidth = 4;

@@ -14,6 +14,13 @@ CellGrid ComposeGraphicsCells(const ModeInfo& mode, std::span<const std::uint8_t
   const int height = mode.pixelHeight;
   if (pixels.size() < static_cast<std::size_t>(width * height)) return grid;
   const auto pixelAt = [&](int x, int y) { return PcColourOfPixel(mode, pixels[static_cast<std::size_t>(y * width + x)]); };
+  // How often each colour is on the whole screen: a cell's dots take the
+  // rarest colour in it, so a thin curve keeps its colour where it crosses
+  // a grid line (the grid's colour is everywhere, each curve's only on it).
+  std::array<long, 16> onScreen{};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) ++onScreen[pixelAt(x, y)];
+  }
   // Braille dot bits by (column, row) inside the cell.
   static constexpr std::uint8_t kDotBit[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
 
@@ -27,14 +34,15 @@ CellGrid ComposeGraphicsCells(const ModeInfo& mode, std::span<const std::uint8_t
       for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) ++count[pixelAt(x, y)];
       }
-      // The commonest colour is the cell's background, the next the dots'.
+      // The commonest colour is the cell's background, the rarest on the
+      // screen of the others the dots'.
       int bg = 0;
       for (int c = 1; c < 16; ++c) {
         if (count[c] > count[bg]) bg = c;
       }
       int fg = -1;
       for (int c = 0; c < 16; ++c) {
-        if (c != bg && count[c] > 0 && (fg < 0 || count[c] > count[fg])) fg = c;
+        if (c != bg && count[c] > 0 && (fg < 0 || onScreen[c] < onScreen[fg])) fg = c;
       }
       TermCell& cell = grid.At(row + 1, col + 1);
       cell.bg = static_cast<std::uint8_t>(bg);
@@ -87,7 +95,7 @@ CellGrid ComposeFrame(const Frame& frame) {
     grid.cells[i] = TermCell{GlyphOfCp437(cell.ch), static_cast<std::uint8_t>(cell.attr & 0x0F),
                              static_cast<std::uint8_t>((cell.attr >> 4) & 0x07), (cell.attr & 0x80) != 0};
   }
-  if (frame.pointerVisible) {
+  if (frame.pointerVisible && frame.pointerPlaced) {
     int row = 1;
     int col = 1;
     PointerCell(frame, row, col);
