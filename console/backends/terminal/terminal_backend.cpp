@@ -202,6 +202,8 @@ void TerminalBackend::LeaveModes() {
 
 void TerminalBackend::Restore() {
   if (!impl_->active) return;
+  // Answers still on their way would reach the shell as typed text.
+  AwaitProbes();
   LeaveModes();
   impl_->active = false;
   if (impl_->ownsSignals) {
