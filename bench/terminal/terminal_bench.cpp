@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <string>
@@ -16,6 +17,8 @@
 #include "console/backends/terminal/screen_painter.h"
 #include "console/backends/terminal/sixel_image.h"
 #include "console/backends/terminal/terminal_backend.h"
+#include "console/backends/headless/headless_backend.h"
+#include "console/console.h"
 
 namespace quivora {
 namespace {
@@ -147,6 +150,156 @@ void BM_BackendMenuBarMoveOnPty(benchmark::State& state) {
   drain.join();
 }
 BENCHMARK(BM_BackendMenuBarMoveOnPty);
+
+// A pseudo-terminal whose other side is read and dropped; when it answers,
+// the device attributes query gets a sixel terminal's reply at once.
+class BenchTerminal {
+ public:
+  explicit BenchTerminal(bool answers, std::string reply = "\x1b[6;16;8t\x1b[?2;0;1000;1000S\x1b[?62;4;22c")
+      : answers_(answers), reply_(std::move(reply)) {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ok_ = openpty(&master_, &slave_, nullptr, nullptr, &size) == 0;
+    if (ok_) drain_ = std::thread([this] { Drain(); });
+  }
+  ~BenchTerminal() {
+    done_ = true;
+    if (slave_ >= 0) close(slave_);
+    if (drain_.joinable()) drain_.join();
+    if (master_ >= 0) close(master_);
+  }
+  BenchTerminal(const BenchTerminal&) = delete;
+  BenchTerminal& operator=(const BenchTerminal&) = delete;
+  bool ok() const { return ok_; }
+  int slave() const { return slave_; }
+
+ private:
+  void Drain() {
+    char buffer[65536];
+    std::string tail;
+    while (!done_.load()) {
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      if (!answers_) continue;
+      tail.append(buffer, static_cast<std::size_t>(n));
+      if (tail.find("\x1b[c") != std::string::npos) {
+        [[maybe_unused]] const ssize_t w = write(master_, reply_.data(), reply_.size());
+        tail.clear();
+      } else if (tail.size() > 16) {
+        tail.erase(0, tail.size() - 16);
+      }
+    }
+  }
+  bool answers_;
+  std::string reply_;
+  bool ok_ = false;
+  int master_ = -1;
+  int slave_ = -1;
+  std::atomic<bool> done_{false};
+  std::thread drain_;
+};
+
+// From taking over the terminal to the first frame (the main menu's kind)
+// written: the probes must not hold it up, whether the terminal answers at
+// once or never. The back end's end (which reads answers still on their way)
+// is not timed.
+void BM_FirstFrame(benchmark::State& state, bool answers) {
+  BenchTerminal terminal(answers);
+  if (!terminal.ok()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  setenv("TERM", "xterm", 1);
+  TerminalOptions options;
+  options.inFd = terminal.slave();
+  options.outFd = terminal.slave();
+  options.handleSignals = false;
+  const std::vector<Cell> menu = Desktop(0);
+  for (auto _ : state) {
+    TerminalStart start = StartTerminal(options);
+    if (!start.backend) {
+      state.SkipWithError(start.error.c_str());
+      return;
+    }
+    start.backend->Present(FrameOf(menu));
+    state.PauseTiming();
+    start.backend.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK_CAPTURE(BM_FirstFrame, TerminalAnswersAtOnce, true)->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, TerminalNeverAnswers, false)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// A quarter-hour graph day on the EGA screen, drawn through the console:
+// grid lines, then four curves growing one step (six pixels) at a time, 97
+// frames in all, each presented to the back end on a sixel terminal 1040
+// pixels wide (80 x 25 cells of 13 x 26, no limit below that). The counters:
+// bytes of the whole day and of its largest step; the peer sends every
+// frame as a whole image, as a fresh screen would.
+std::vector<std::vector<std::uint8_t>> GraphDay() {
+  HeadlessBackend headless;
+  Console con(headless);
+  con.SetMode(ScreenMode::Graphics9);
+  for (int y = 60; y < 330; y += 30) con.Line(48, y, 622, y, 8);
+  std::vector<std::vector<std::uint8_t>> frames{con.Pixels()};
+  for (int step = 0; step < 96; ++step) {
+    const int x0 = 48 + step * 6;
+    for (int c = 0; c < 4; ++c) {
+      const auto y = [&](int s) { return 300 - c * 50 - (s * (c + 3)) % 120; };
+      con.Line(x0, y(step), x0 + 6, y(step + 1), 12 - c);
+    }
+    frames.push_back(con.Pixels());
+  }
+  return frames;
+}
+
+void BM_SixelGraphDay(benchmark::State& state, bool changedOnly) {
+  const std::vector<std::vector<std::uint8_t>> day = GraphDay();
+  BenchTerminal terminal(true, "\x1b[6;26;13t\x1b[?2;0;2000;2000S\x1b[?62;4;22c");
+  if (!terminal.ok()) {
+    state.SkipWithError("no pseudo-terminal");
+    return;
+  }
+  setenv("TERM", "xterm", 1);
+  TerminalOptions options;
+  options.inFd = terminal.slave();
+  options.outFd = terminal.slave();
+  options.handleSignals = false;
+  options.probeTimeoutMs = 2000;
+  TerminalStart start = StartTerminal(options);
+  if (!start.backend) {
+    state.SkipWithError(start.error.c_str());
+    return;
+  }
+  Frame frame;
+  frame.mode = &InfoOf(ScreenMode::Graphics9);
+  std::uint64_t total = 0;
+  std::uint64_t largestStep = 0;
+  for (auto _ : state) {
+    total = 0;
+    largestStep = 0;
+    for (std::size_t i = 0; i < day.size(); ++i) {
+      // A text screen in between makes the next graphics frame a fresh image.
+      if (i == 0 || !changedOnly) {
+        Frame text;
+        text.mode = &InfoOf(ScreenMode::Text80x25);
+        start.backend->Present(text);
+      }
+      frame.pixels = day[i];
+      frame.serial = i + 1;
+      const std::uint64_t before = start.backend->BytesWritten();
+      start.backend->Present(frame);
+      const std::uint64_t sent = start.backend->BytesWritten() - before;
+      total += sent;
+      if (i > 0) largestStep = std::max(largestStep, sent);
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(total);
+  state.counters["largest_step_bytes"] = static_cast<double>(largestStep);
+}
+BENCHMARK_CAPTURE(BM_SixelGraphDay, ChangedCellsOnly, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SixelGraphDay, WholeImageEachStep, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A 640 x 350 sixteen-colour graph screen as sixel, scaled to 80 x 25 cells of 8 x 16.
 void BM_SixelGraphScreen(benchmark::State& state) {

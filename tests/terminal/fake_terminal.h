@@ -22,10 +22,10 @@ inline constexpr std::string_view kSixelTerminalReply = "\x1b[6;16;8t\x1b[?62;4;
 
 class FakeTerminal {
  public:
-  explicit FakeTerminal(std::string reply) : reply_(std::move(reply)) {
+  explicit FakeTerminal(std::string reply, int rows = 25, int cols = 80) : reply_(std::move(reply)) {
     winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(cols);
     ok_ = openpty(&master_, &slave_, nullptr, nullptr, &size) == 0;
     if (ok_) reader_ = std::thread([this] { Read(); });
   }

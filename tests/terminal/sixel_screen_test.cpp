@@ -74,6 +74,8 @@ struct DecodedSixel {
   std::vector<std::uint32_t> rgb;
 };
 
+constexpr std::uint32_t kUndrawn = 0xFFFFFFFFu;
+
 DecodedSixel LastSixel(const std::string& out) {
   DecodedSixel decoded;
   const std::size_t begin = out.rfind("\x1bP");
@@ -90,8 +92,10 @@ DecodedSixel LastSixel(const std::string& out) {
                                        &decoded.height, &palette, &colours, allocator))) {
     for (int i = 0; i < decoded.width * decoded.height; ++i) {
       const int k = pixels[i];
-      decoded.rgb.push_back((std::uint32_t{palette[k * 3]} << 16) | (std::uint32_t{palette[k * 3 + 1]} << 8) |
-                            palette[k * 3 + 2]);
+      // Pixels no colour drew keep what the terminal showed: marked apart.
+      decoded.rgb.push_back(k >= colours ? kUndrawn
+                                         : (std::uint32_t{palette[k * 3]} << 16) |
+                                               (std::uint32_t{palette[k * 3 + 1]} << 8) | palette[k * 3 + 2]);
     }
   }
   sixel_allocator_free(allocator, pixels);
@@ -138,7 +142,8 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   EXPECT_GE(red(5, 389), 0xF0u);
   EXPECT_EQ(red(5, 387), 0u);
 
-  // Showing the pointer sends the picture again, with the pointer in it.
+  // Showing the pointer sends the cells under it again, with the pointer in
+  // them (drawn from the top left like the whole picture, the rest undrawn).
   const std::vector<std::uint16_t> masks = BlockPointer();
   Frame withPointer = screen.frame();
   withPointer.pointerMasks = masks;
@@ -150,9 +155,12 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   ASSERT_GT(start.backend->BytesWritten(), sent);
   ASSERT_TRUE(pty.WaitForImages(2));
   const DecodedSixel pointed = LastSixel(pty.Output());
-  ASSERT_EQ(pointed.height, 390);
-  EXPECT_EQ(pointed.rgb[static_cast<std::size_t>(195 * 640 + 321)], 0xFFFFFFu);  // pixel (321, 175), inverted
-  EXPECT_EQ(pointed.rgb[static_cast<std::size_t>(195 * 640 + 322)], 0x000000u);
+  ASSERT_GT(pointed.height, 196);
+  ASSERT_LT(pointed.height, 390);
+  const auto at = [](const DecodedSixel& d, int x, int y) { return d.rgb[static_cast<std::size_t>(y * d.width + x)]; };
+  EXPECT_EQ(at(pointed, 321, 195), 0xFFFFFFu);  // pixel (321, 175), inverted
+  EXPECT_EQ(at(pointed, 322, 195), 0x000000u);
+  EXPECT_EQ(at(pointed, 0, 0), kUndrawn);
 
   // A right click on the last terminal row: near the bottom of the screen, not row 25 of 43.
   pty.Type("\x1b[<2;41;25M");
@@ -169,7 +177,16 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   withPointer.pointerY = ev->y;
   start.backend->Present(withPointer);
   ASSERT_TRUE(pty.WaitForImages(3));
-  EXPECT_EQ(LastSixel(pty.Output()).rgb, image.rgb);
+  const DecodedSixel restored = LastSixel(pty.Output());
+  ASSERT_EQ(restored.width, pointed.width);
+  EXPECT_EQ(at(restored, 321, 195), 0x000000u);
+  for (int y = 0; y < restored.height; ++y) {
+    for (int x = 0; x < restored.width; ++x) {
+      if (at(restored, x, y) != kUndrawn) {
+        ASSERT_EQ(at(restored, x, y), at(image, x, y)) << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ IndexedImage PlacedImageOfFramebuffer(const ModeInfo& mode, std::span<const std:
   image.transparent = 0;
   const PixelRect clip{std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, width),
                        std::min(part.bottom, height)};
-  if (clip.Empty() || originX < 0 || originY < 0 ||
+  if (clip.Empty() || originX + clip.left < 0 || originY + clip.top < 0 ||
       pixels.size() < static_cast<std::size_t>(mode.pixelWidth * mode.pixelHeight)) {
     return image;
   }
@@ -31,6 +31,47 @@ IndexedImage PlacedImageOfFramebuffer(const ModeInfo& mode, std::span<const std:
     }
   }
   return image;
+}
+
+namespace {
+
+// [from, to) of one axis widened to whole cells of the terminal, within [0, size).
+void WidenToCells(int& from, int& to, int offset, int cell, int size) {
+  if (cell <= 0) return;
+  from = std::max(0, (offset + from) / cell * cell - offset);
+  to = std::min(size, (offset + to + cell - 1) / cell * cell - offset);
+}
+
+}  // namespace
+
+PixelRect ChangedPart(const ModeInfo& mode, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                      int width, int height, int imageX, int imageY, int cellWidth, int cellHeight) {
+  const PixelRect whole{0, 0, width, height};
+  const int pw = mode.pixelWidth;
+  const int ph = mode.pixelHeight;
+  const std::size_t count = static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph);
+  if (before.size() < count || after.size() < count || width <= 0 || height <= 0) return whole;
+  int x0 = pw, y0 = ph, x1 = 0, y1 = 0;
+  for (int y = 0; y < ph; ++y) {
+    const std::uint8_t* a = before.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pw);
+    const std::uint8_t* b = after.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pw);
+    for (int x = 0; x < pw; ++x) {
+      if (a[x] == b[x]) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y + 1);
+    }
+  }
+  if (x1 <= x0) return PixelRect{};
+  // Image pixel i shows framebuffer pixel i * pw / width: these are all that show a changed one.
+  PixelRect part{x0 * width / pw, y0 * height / ph, std::min(width, (x1 * width + pw - 1) / pw),
+                 std::min(height, (y1 * height + ph - 1) / ph)};
+  WidenToCells(part.left, part.right, imageX, cellWidth, width);
+  WidenToCells(part.top, part.bottom, imageY, cellHeight, height);
+  const long area = long{part.right - part.left} * (part.bottom - part.top);
+  if (2 * area > long{width} * height) return whole;
+  return part;
 }
 
 namespace {

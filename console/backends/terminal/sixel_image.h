@@ -42,6 +42,15 @@ struct PixelRect {
 IndexedImage PlacedImageOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8_t> pixels, int width, int height,
                                       int originX, int originY, const PixelRect& part);
 
+// What of the image must be sent again after the framebuffer changed from
+// before to after: the rectangle of image pixels (width x height, its top
+// left at (imageX, imageY) of the terminal's pixels) that shows every pixel
+// that differs, widened to whole terminal cells of cellWidth x cellHeight
+// (0: not widened). Empty when nothing changed; the whole image when more
+// than half of it would go.
+PixelRect ChangedPart(const ModeInfo& mode, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                      int width, int height, int imageX, int imageY, int cellWidth, int cellHeight);
+
 // The image as a sixel sequence (DCS ... ST); empty when encoding failed.
 std::string EncodeSixel(const IndexedImage& image);
 

@@ -295,20 +295,23 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
     bytes += "\x1b[0m";
   }
   const SixelPlacement placement = impl.Placement(mode);
+  // After the first image only what changed goes, in whole cells.
+  const PixelRect part = fresh ? PixelRect{0, 0, fit.width, fit.height}
+                               : ChangedPart(mode, impl.sixelPixels, pixels, fit.width, fit.height, placement.x,
+                                             placement.y, impl.cellPixelWidth, impl.cellPixelHeight);
   int canvasX = placement.x;
   int canvasY = placement.y;
   bytes += "\x1b[?25l";
   if (placement.displayMode) {
     bytes += "\x1b[?80h";
   } else {
-    // At the cursor: the canvas starts at the image.
-    bytes += "\x1b[?80l\x1b[" + std::to_string(placement.y / impl.cellPixelHeight + 1) + ";" +
-             std::to_string(placement.x / impl.cellPixelWidth + 1) + "H";
-    canvasX = 0;
-    canvasY = 0;
+    // At the cursor: the canvas starts at the part.
+    bytes += "\x1b[?80l\x1b[" + std::to_string((placement.y + part.top) / impl.cellPixelHeight + 1) + ";" +
+             std::to_string((placement.x + part.left) / impl.cellPixelWidth + 1) + "H";
+    canvasX = -part.left;
+    canvasY = -part.top;
   }
-  bytes += EncodeSixel(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, canvasX, canvasY,
-                                                PixelRect{0, 0, fit.width, fit.height}));
+  bytes += EncodeSixel(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, canvasX, canvasY, part));
   Write(bytes);
   impl.sixelShown = true;
   impl.sixelMode = frame.mode;

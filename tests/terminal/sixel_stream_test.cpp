@@ -1,0 +1,154 @@
+// What a sixel terminal ends up showing after a screen that changes step by
+// step: the first image whole, then only the changed cells, placed where
+// they belong. Every image sent is decoded (libsixel) and laid on the
+// terminal's pixels as the terminal would; after every step they must equal
+// the framebuffer scaled to the screen.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sixel.h>
+
+#include "console/backends/headless/headless_backend.h"
+#include "console/console.h"
+#include "console/pc_palette.h"
+#include "tests/terminal/fake_terminal.h"
+
+namespace quivora {
+namespace {
+
+constexpr int kCellWidth = 8;
+constexpr int kCellHeight = 16;
+
+// The terminal's pixels, 0xRRGGBB, as the sixel images sent so far leave them.
+class SixelCanvas {
+ public:
+  SixelCanvas(int rows, int cols) : width_(cols * kCellWidth), pixels_(static_cast<std::size_t>(width_ * rows * kCellHeight), 0) {}
+
+  // Lays every image in out from offset on; returns how many there were.
+  int Apply(const std::string& out, std::size_t& offset) {
+    int images = 0;
+    for (std::size_t at = out.find("\x1bP", offset); at != std::string::npos; at = out.find("\x1bP", offset)) {
+      const std::size_t end = out.find("\x1b\\", at);
+      if (end == std::string::npos) break;
+      int x = 0;
+      int y = 0;
+      const std::string before = out.substr(offset, at - offset);
+      if (before.size() < 6 || before.substr(before.size() - 6) != "\x1b[?80h") {
+        // Scrolling mode: the image starts at the cursor just set.
+        const std::size_t csi = before.rfind("\x1b[");
+        int row = 1;
+        int col = 1;
+        EXPECT_EQ(std::sscanf(before.c_str() + csi, "\x1b[%d;%dH", &row, &col), 2) << "no cursor before an image";
+        x = (col - 1) * kCellWidth;
+        y = (row - 1) * kCellHeight;
+      }
+      Lay(out.substr(at, end + 2 - at), x, y);
+      offset = end + 2;
+      ++images;
+    }
+    return images;
+  }
+  std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y * width_ + x)]; }
+
+ private:
+  void Lay(const std::string& sixel, int left, int top) {
+    std::vector<unsigned char> bytes(sixel.begin(), sixel.end());
+    sixel_allocator_t* allocator = nullptr;
+    ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr)));
+    unsigned char* indices = nullptr;
+    unsigned char* palette = nullptr;
+    int width = 0, height = 0, colours = 0;
+    ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_decode_raw(bytes.data(), static_cast<int>(bytes.size()), &indices, &width,
+                                                 &height, &palette, &colours, allocator)));
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const int k = indices[y * width + x];
+        if (k >= colours) continue;  // not drawn: what was there stays
+        const std::size_t at = static_cast<std::size_t>((top + y) * width_ + left + x);
+        if (at < pixels_.size()) {
+          // Registers are whole percents: back to the nearest 0x55 step.
+          const auto level = [&](int channel) { return static_cast<std::uint32_t>((palette[k * 3 + channel] + 42) / 85 * 85); };
+          pixels_[at] = level(0) << 16 | level(1) << 8 | level(2);
+        }
+      }
+    }
+    sixel_allocator_free(allocator, indices);
+    sixel_allocator_free(allocator, palette);
+    sixel_allocator_unref(allocator);
+  }
+
+  int width_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// A graph day: grid lines, then four curves that grow one step at a time.
+void DrawGrid(Console& con) {
+  con.SetMode(ScreenMode::Graphics9);
+  for (int y = 60; y < 330; y += 30) con.Line(48, y, 622, y, 8);
+}
+void DrawStep(Console& con, int step) {
+  const int x0 = 48 + step * 6;
+  for (int c = 0; c < 4; ++c) {
+    const auto y = [&](int s) { return 300 - c * 50 - (s * (c + 3)) % 120; };
+    con.Line(x0, y(step), x0 + 6, y(step + 1), 12 - c);
+  }
+}
+
+struct StreamCase {
+  const char* what;
+  int rows;
+  int cols;
+  int imageX;  // where the image goes on that terminal
+  int imageY;
+  int imageHeight;
+};
+
+TEST(SixelStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
+  const StreamCase cases[] = {
+      {"80 x 25: display mode from the top left, the last band cut", 25, 80, 0, 0, 390},
+      {"100 x 30: centred, at the cursor", 30, 100, 10 * kCellWidth, 2 * kCellHeight, 400},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTerminal pty(std::string(kSixelTerminalReply), c.rows, c.cols);
+    ASSERT_TRUE(pty.ok());
+    TerminalStart start = StartOn(pty, GraphicsMethod::Auto);
+    ASSERT_TRUE(start.backend) << start.error;
+    HeadlessBackend headless;
+    Console con(headless);
+    DrawGrid(con);
+    SixelCanvas canvas(c.rows, c.cols);
+    std::size_t offset = 0;
+    std::size_t images = 0;
+    std::uint64_t stepBytes = 0;
+    for (int step = 0; step <= 24; ++step) {
+      if (step > 0) DrawStep(con, step - 1);
+      const std::uint64_t before = start.backend->BytesWritten();
+      start.backend->Present(con.CurrentFrame());
+      if (step > 0) stepBytes = std::max(stepBytes, start.backend->BytesWritten() - before);
+      ASSERT_TRUE(pty.WaitForImages(++images));
+      EXPECT_EQ(canvas.Apply(pty.Output(), offset), 1);
+      const ModeInfo& mode = con.Info();
+      int wrong = 0;
+      for (int y = 0; y < c.imageHeight && wrong < 5; ++y) {
+        for (int x = 0; x < 640 && wrong < 5; ++x) {
+          const std::uint8_t pixel = con.Pixels()[static_cast<std::size_t>(y * 350 / c.imageHeight * 640 + x)];
+          const std::uint32_t want = RgbOfPc(PcColourOfPixel(mode, pixel));
+          const std::uint32_t got = canvas.At(c.imageX + x, c.imageY + y);
+          if (got != want) {
+            ++wrong;
+            ADD_FAILURE() << "step " << step << ", pixel " << x << "," << y << ": " << std::hex << got << " for " << want;
+          }
+        }
+      }
+      if (wrong > 0) break;
+    }
+    // A step is a few cells of picture, not the whole screen again.
+    EXPECT_LT(stepBytes, 4096u);
+  }
+}
+
+}  // namespace
+}  // namespace quivora
