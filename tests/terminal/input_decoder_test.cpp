@@ -211,10 +211,9 @@ TEST(TerminalReplies, TakenInAnyOrderSplitAndMixedWithKeys) {
   all.sixelLimitAnswered = true;
   all.sixelMaxWidth = 1000;
   all.sixelMaxHeight = 1000;
-  all.kitty = true;
   const std::string limit = "\x1b[?2;0;1000;1000S";
   const std::string cells = "\x1b[6;26;13t";
-  const std::string kitty = "\x1b_Gi=31;OK\x1b\\";
+  const std::string kitty = "\x1b_Gi=31;OK\x1b\\";  // a string reply: read past
   const std::string attributes = "\x1b[?62;4;22c";
   const std::vector<std::string> orders = {
       cells + limit + kitty + attributes,
@@ -248,15 +247,13 @@ TEST(TerminalReplies, RefusalsAndStrangersLeaveTheLimitUnknown) {
     bool answered;
     int width;
     int height;
-    bool kitty;
   } cases[] = {
-      {"\x1b[?2;3;0S", true, 0, 0, false},               // failure status
-      {"\x1b[?2;0;0;1000S", true, 0, 0, false},          // a zero size
-      {"\x1b[?1;0;256S", false, 0, 0, false},            // colour registers, not the size
-      {"\x1b[?2;0;4096;4096S", true, 4096, 4096, false},
-      {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", false, 0, 0, false},
-      {"\x1b_Gi=7;OK\x1b\\", false, 0, 0, false},        // another image's reply
-      {"\x1b[1;2S", false, 0, 0, false},                  // Shift+F4, a key
+      {"\x1b[?2;3;0S", true, 0, 0},               // failure status
+      {"\x1b[?2;0;0;1000S", true, 0, 0},          // a zero size
+      {"\x1b[?1;0;256S", false, 0, 0},            // colour registers, not the size
+      {"\x1b[?2;0;4096;4096S", true, 4096, 4096},
+      {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", false, 0, 0},  // a string reply: not keys
+      {"\x1b[1;2S", false, 0, 0},                  // Shift+F4, a key
   };
   for (const auto& c : cases) {
     InputDecoder decoder;
@@ -265,7 +262,6 @@ TEST(TerminalReplies, RefusalsAndStrangersLeaveTheLimitUnknown) {
     EXPECT_EQ(r.sixelLimitAnswered, c.answered) << c.bytes.substr(1);
     EXPECT_EQ(r.sixelMaxWidth, c.width) << c.bytes.substr(1);
     EXPECT_EQ(r.sixelMaxHeight, c.height) << c.bytes.substr(1);
-    EXPECT_EQ(r.kitty, c.kitty) << c.bytes.substr(1);
     EXPECT_EQ(events.size(), c.bytes == "\x1b[1;2S" ? 1u : 0u) << c.bytes.substr(1);
   }
   // Alt+_ typed alone is still a key once the Esc timeout has passed.

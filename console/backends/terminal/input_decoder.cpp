@@ -167,8 +167,8 @@ void InputDecoder::TakeReply(std::string_view params, char final) {
   }
 }
 
-// An application program command (ESC _ ... ESC \): only the kitty
-// graphics reply is read; nothing in one is ever a key.
+// An application program command (ESC _ ... ESC \), as terminals send
+// string replies: nothing in one is ever a key.
 InputDecoder::Step InputDecoder::DecodeString(std::vector<InputEvent>& out, bool final) {
   const std::size_t end = pending_.find("\x1b\\", 2);
   if (end == std::string::npos) {
@@ -181,12 +181,6 @@ InputDecoder::Step InputDecoder::DecodeString(std::vector<InputEvent>& out, bool
       pending_.clear();  // too long for any reply: dropped
     }
     return Step::Done;
-  }
-  const std::string_view body = std::string_view(pending_).substr(2, end - 2);
-  const std::string id = "Gi=" + std::to_string(kKittyQueryId);
-  if (body.substr(0, id.size()) == id) {
-    const std::size_t semicolon = body.find(';');
-    if (semicolon != std::string_view::npos && body.substr(semicolon + 1) == "OK") replies_.kitty = true;
   }
   pending_.erase(0, end + 2);
   return Step::Done;

@@ -23,8 +23,8 @@ namespace quivora {
 //   sixel graphics; every terminal answers it, and in order, so it comes last;
 // - the text cell size in pixels, ESC [ 16 t -> ESC [ 6 ; height ; width t;
 // - the largest sixel image (XTSMGRAPHICS), ESC [ ? 2 ; 1 ; 0 S ->
-//   ESC [ ? 2 ; 0 ; width ; height S (a status other than 0 is a refusal);
-// - the kitty graphics protocol, ESC _ G i=31,... ESC \ -> ESC _ G i=31;OK ESC \.
+//   ESC [ ? 2 ; 0 ; width ; height S (a status other than 0 is a refusal).
+// String replies (ESC _ ... ESC \) are read past, never typed.
 struct TerminalReplies {
   bool deviceAttributes = false;  // the device attributes reply was seen
   bool sixel = false;
@@ -33,12 +33,8 @@ struct TerminalReplies {
   bool sixelLimitAnswered = false;  // XTSMGRAPHICS answered (with any status)
   int sixelMaxWidth = 0;            // 0 when refused or not answered
   int sixelMaxHeight = 0;
-  bool kitty = false;               // the kitty query was answered OK
   bool operator==(const TerminalReplies&) const = default;
 };
-
-// The id of the kitty graphics query the terminal back end sends.
-inline constexpr int kKittyQueryId = 31;
 
 class InputDecoder {
  public:
