@@ -101,13 +101,23 @@ std::string EncodeSixel(const IndexedImage& image) {
   }
   // P2 = 1: pixels not drawn keep what the terminal showed there.
   out += image.transparent >= 0 ? "\x1bP0;1;0q" : "\x1bP0;0;0q";
-  out += "\"1;1;" + std::to_string(image.width) + ";" + std::to_string(image.height);
+  // Appended piece by piece: GCC 12 warns (-Wrestrict) of a literal added to a temporary string.
+  out += "\"1;1;";
+  out += std::to_string(image.width);
+  out += ';';
+  out += std::to_string(image.height);
   for (int c = 0; c < colours; ++c) {
     if (c == image.transparent) continue;
     const std::uint32_t rgb = image.palette[static_cast<std::size_t>(c)];
     const auto percent = [](std::uint32_t v) { return std::to_string((v * 100 + 127) / 255); };
-    out += "#" + std::to_string(c) + ";2;" + percent((rgb >> 16) & 0xFF) + ";" + percent((rgb >> 8) & 0xFF) + ";" +
-           percent(rgb & 0xFF);
+    out += '#';
+    out += std::to_string(c);
+    out += ";2;";
+    out += percent((rgb >> 16) & 0xFF);
+    out += ';';
+    out += percent((rgb >> 8) & 0xFF);
+    out += ';';
+    out += percent(rgb & 0xFF);
   }
   const std::size_t width = static_cast<std::size_t>(image.width);
   std::vector<std::uint8_t> bits(width);
