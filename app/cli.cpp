@@ -13,6 +13,7 @@
 #include "app/option_table.h"
 #include "app/working_folder.h"
 #include "app/output_format.h"
+#include "app/targets_command.h"
 #include "console/cp437.h"
 #include "console/number_format.h"
 #include "console/text_file.h"
@@ -22,6 +23,7 @@
 #include "world/locator.h"
 #include "world/sun.h"
 #include "world/sun_screens.h"
+#include "world/portable_call.h"
 #include "world/targets.h"
 
 namespace quivora {
@@ -183,6 +185,7 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
     return choice;
   }
   std::string typed = prefix;
+  prefix = ReadPortableCall(typed).search;
   std::int16_t first = -1, last = -1;
   MatchPrefix(*table, prefix, first, last);
   if (first < 0) {
@@ -786,8 +789,11 @@ constexpr std::string_view kPrefixHelp =
     "Usage: quivora prefix CALL [--format text|json]\n"
     "\n"
     "The targets of TARGETS.DAT that a call sign or prefix finds: the longest key\n"
-    "that begins it, as the \"Enter callsign/prefix\" dialogs search. Latitudes are\n"
-    "north positive, longitudes WEST positive, UTC offsets with local = UTC + offset.\n"
+    "that begins it, as the \"Enter callsign/prefix\" dialogs search, after reading\n"
+    "a portable call for its place (EA8/DL1ABC: EA8, W1AW/KH6: KH6, W1AW/6: W6,\n"
+    "DL1ABC/P: DL1ABC), and it shows how it read the call and the key it found.\n"
+    "Latitudes are north positive, longitudes WEST positive, UTC offsets with\n"
+    "local = UTC + offset.\n"
     "\n"
     "  -f, --format FORMAT\n"
     "                   text (default) or json\n"
@@ -814,6 +820,8 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
   DataFiles files = FilesFor(args, context, warnings);
   const TargetTable* table = files.GetTargets(error, warnings);
   if (table == nullptr) return Failure(error);
+  const PortableReading reading = ReadPortableCall(typed);
+  prefix = reading.search;
   std::int16_t first = -1, last = -1;
   MatchPrefix(*table, prefix, first, last);
   if (first < 0) {
@@ -827,7 +835,8 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
     auto pad = [](const std::string& text, std::size_t width) {
       return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
     };
-    out = "Matched: " + Cp437ToUtf8(prefix) + "\n";
+    out = "Read as: " + Cp437ToUtf8(reading.search) + " (" + std::string(PortableRuleText(reading.rule)) +
+          ")\nMatched: " + Cp437ToUtf8(prefix) + "\n";
     out += std::string("Label").append(32, ' ') + pad("Lat", 5) + pad("Lon", 8) + pad("UTC", 6) + "\n";
     for (int i = first; i <= last; ++i) {
       const TargetEntry& e = table->entries[static_cast<std::size_t>(i)];
@@ -847,6 +856,8 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
     }
     Json doc;
     doc["typed"] = JsonText(typed);
+    doc["readAs"] = JsonText(reading.search);
+    doc["rule"] = std::string(PortableRuleText(reading.rule));
     doc["matched"] = JsonText(prefix);
     doc["entries"] = std::move(entries);
     out = JsonLayout(doc);
@@ -862,7 +873,7 @@ std::string MainHelpText() {
   return "Usage: quivora [options]\n"
          "       quivora --init DIR\n"
          "       quivora --headless --keys FILE [--dump FILE] [--dump-attrs FILE] [options]\n"
-         "       quivora forecast|path|sun|prefix ... (each has --help)\n"
+         "       quivora forecast|path|sun|prefix|targets ... (each has --help)\n"
          "\n"
          "Quivora, the HF propagation forecaster. Without a subcommand it runs the\n"
          "interactive program in the terminal, with the data files of the working folder.\n"
@@ -895,6 +906,7 @@ std::string MainHelpText() {
          "  path       short- and long-path distance and bearing\n"
          "  sun        sunrise and sunset in UTC\n"
          "  prefix     the targets a call sign or prefix finds\n"
+         "  targets    rebuild TARGETS.DAT from a country file (cty.dat)\n"
          "\n"
          "Positions are degrees with north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
          "or with hemisphere letters (42.5N,85.3W, 33S,151E), or Maidenhead locators\n"
@@ -909,6 +921,7 @@ CliResult RunCli(std::span<const std::string> args, const CliContext& context) {
   if (args[0] == "path") return RunPath(rest, context);
   if (args[0] == "sun") return RunSun(rest, context);
   if (args[0] == "prefix") return RunPrefix(rest, context);
+  if (args[0] == "targets") return RunTargets(rest, context);
   return Usage(args[0], "unknown subcommand");
 }
 

@@ -194,7 +194,8 @@ std::optional<std::string> ParseMonthDay(std::string_view text) {
 }
 
 bool IsSubcommand(std::string_view word) {
-  return word == "forecast" || word == "path" || word == "sun" || word == "prefix";
+  return word == "forecast" || word == "path" || word == "sun" || word == "prefix" ||
+         word == "targets";
 }
 
 bool IsMonoSwitch(std::string_view arg) {

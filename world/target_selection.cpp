@@ -1,11 +1,13 @@
 #include "world/target_selection.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "console/toolkit/toolkit.h"
 #include "console/trim.h"
+#include "world/portable_call.h"
 
 namespace quivora {
 
@@ -20,6 +22,7 @@ constexpr int kFullListCol = 38;
 constexpr int kNameRow = 14;
 constexpr int kNameBaseCol = 35;
 constexpr int kNameLength = 23;
+constexpr int kScreenWidth = 80;
 constexpr double kErrorPauseSeconds = 3.0;
 constexpr const char* kEsc = "\x1b";
 
@@ -44,12 +47,14 @@ int ChooseAmongMatches(RunState& state, const TargetSelectionLayout& layout, int
   return first + choice - 1;
 }
 
-// 23 characters of the label from its first "-", beside the typed text.
-void ShowMatchedName(Console& con, const TargetEntry& entry, int matchedLength) {
+// 23 characters of the label from its first "-", beside the typed text, at
+// most up to lastCol.
+void ShowMatchedName(Console& con, const TargetEntry& entry, int col, int lastCol) {
   const auto dash = entry.label.find('-');
-  if (dash == std::string::npos) return;
-  con.Locate(kNameRow, kNameBaseCol + matchedLength);
-  con.WriteColored(entry.label.substr(dash, kNameLength), kBoxColour);
+  if (dash == std::string::npos || col > lastCol) return;
+  con.Locate(kNameRow, col);
+  const int room = std::min(kNameLength, lastCol - col + 1);
+  con.WriteColored(entry.label.substr(dash, static_cast<std::size_t>(room)), kBoxColour);
 }
 
 }  // namespace
@@ -72,6 +77,9 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     std::string prefix(Trim(field));
     if (prefix.empty() || exitCode == 27) break;
 
+    // A portable call is read for its place first ("W1AW/KH6" is Hawaii).
+    const std::string typed = prefix;
+    prefix = ReadPortableCall(typed).search;
     std::int16_t first = -1;
     std::int16_t last = -1;
     MatchPrefix(state.targetTable, prefix, first, last);
@@ -88,8 +96,13 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
       if (chosen < 0) continue;
     }
     if (layout.showName) {
+      // The name follows the matched text; when the place came from elsewhere
+      // in the call, it follows the whole typed text so that stays readable.
+      // (cut at the box's inner edge).
+      const bool inPlace = typed.starts_with(prefix);
+      const std::size_t shown = inPlace ? prefix.size() : typed.size();
       ShowMatchedName(con, state.targetTable.entries[static_cast<std::size_t>(chosen)],
-                      static_cast<int>(prefix.size()));
+                      kNameBaseCol + static_cast<int>(shown), inPlace ? kScreenWidth : layout.innerRight);
     }
     if (action(chosen, TargetSource::PrefixBox) == AfterPick::EndDialog) {
       con.RestoreRect(saved);

@@ -400,13 +400,46 @@ TEST_F(CliBinary, PrefixListsWhatMatched) {
   RunResult r = Run({"prefix", "w1aw"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = SplitLines(r.out);
-  ASSERT_EQ(lines.size(), 3u) << r.out;
-  EXPECT_EQ(lines[0], "Matched: W1");
-  EXPECT_EQ(lines[2], "W1     - New England                    42      73    -5");
+  ASSERT_EQ(lines.size(), 4u) << r.out;
+  EXPECT_EQ(lines[0], "Read as: W1AW (as typed)");
+  EXPECT_EQ(lines[1], "Matched: W1");
+  EXPECT_EQ(lines[3], "W1     - New England                    42      73    -5");
   RunResult json = Run({"prefix", "W1AW", "--format", "json"});
-  ExpectJsonShape(json.out, {"typed", "matched", "entries", "label", "latitude", "longitude", "utcOffset"});
+  ExpectJsonShape(json.out,
+                  {"typed", "readAs", "rule", "matched", "entries", "label", "latitude", "longitude", "utcOffset"});
   EXPECT_NE(json.out.find("\"typed\": \"W1AW\""), std::string::npos);
   EXPECT_NE(json.out.find("\"matched\": \"W1\""), std::string::npos);
+}
+
+TEST_F(CliBinary, PrefixSaysHowItReadAPortableCall) {
+  struct Case {
+    const char* call;
+    const char* readAs;
+    const char* matched;
+  };
+  const Case cases[] = {
+      {"w1aw/kh6", "Read as: KH6 (prefix after the /)", "Matched: KH"},
+      {"W1AW/6", "Read as: W6 (call area after the /)", "Matched: W6"},
+      {"EA8/DL1ABC", "Read as: EA8 (prefix before the /)", "Matched: EA8"},
+      {"DL1ABC/P", "Read as: DL1ABC (operating suffix ignored)", "Matched: D"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Run({"prefix", c.call});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = SplitLines(r.out);
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[0], c.readAs);
+    EXPECT_EQ(lines[1], c.matched);
+  }
+  RunResult json = Run({"prefix", "W1AW/6", "--format", "json"});
+  EXPECT_NE(json.out.find("\"typed\": \"W1AW/6\",\n  \"readAs\": \"W6\",\n  \"rule\": \"call area after the /\",\n"
+                          "  \"matched\": \"W6\""),
+            std::string::npos)
+      << json.out;
+  // The forecast and the other subcommands read a call the same way.
+  RunResult path = Run({"path", "--to", "W1AW/KH6", "--home", "0,0", "--format", "json"});
+  EXPECT_EQ(path.status, 0) << path.err;
+  EXPECT_NE(path.out.find("Hawaii"), std::string::npos) << path.out;
 }
 
 TEST_F(CliBinary, SharedKeysAskForAPick) {
@@ -415,7 +448,7 @@ TEST_F(CliBinary, SharedKeysAskForAPick) {
   fs::copy_file(Work() / "DEFAULTS.DAT", dir.path() / "DEFAULTS.DAT");
   RunResult list = RunQuivora({"prefix", "VK9X"}, dir.path());
   ASSERT_EQ(list.status, 0) << list.err;
-  EXPECT_EQ(SplitLines(list.out).size(), 4u) << list.out;  // "Matched", heading, two entries
+  EXPECT_EQ(SplitLines(list.out).size(), 5u) << list.out;  // "Read as", "Matched", heading, two entries
 
   RunResult ambiguous = RunQuivora({"path", "--to", "VK9X"}, dir.path());
   EXPECT_EQ(ambiguous.status, 1);
@@ -665,6 +698,72 @@ TEST_F(CliBinary, LocatorsAndKilometres) {
   EXPECT_EQ(Run({"sun", "--at", "RE78ir", "--date", "06-21"}).status, 0);
   EXPECT_EQ(Run({"path", "--to", "DL", "--units", "yards"}).status, 2);
   EXPECT_EQ(Run({"forecast", "--to", "DL", "--units", "km"}).status, 2) << "the table shows miles";
+}
+
+TEST_F(CliBinary, TargetsRebuildsTheDatabaseKeepingTheOperatorsLines) {
+  TempDir dir;
+  const fs::path fixtures = fs::path(QUIVORA_FIXTURES) / "targets";
+  fs::copy_file(fixtures / "small_cty.dat", dir.path() / "cty.dat");
+  const std::string own = "DL              My club station                          50d00m N   8d00m E    1";
+  const std::string old = own + "\r\n" + "ZZ              Gone                                    *10d00m N  10d00m E    1\r\n";
+  WriteWhole(dir.path() / "TARGETS.DAT", old);
+
+  RunResult dry = RunQuivora({"targets", "--from", "cty.dat", "--dry-run"}, dir.path());
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.out.find("lines added, 1 removed and 0 changed; 1 of your own lines are kept."), std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.out.find("\n- ZZ              Gone"), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("\n+ JY              Jordan"), std::string::npos) << dry.out;
+  EXPECT_EQ(ReadWhole(dir.path() / "TARGETS.DAT"), old);
+
+  RunResult made = RunQuivora({"targets", "--from", "cty.dat"}, dir.path());
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.out.find("generated from cty.dat and 1 of your own; the previous file is TARGETS.BAK"),
+            std::string::npos)
+      << made.out;
+  EXPECT_EQ(ReadWhole(dir.path() / "TARGETS.BAK"), old);
+  const std::string bytes = ReadWhole(dir.path() / "TARGETS.DAT");
+  EXPECT_NE(bytes.find("\r\n" + own + "\r\n"), std::string::npos);
+  EXPECT_EQ(bytes.find("Gone"), std::string::npos);
+  // The result is what the program reads: the operator's line is found by its key.
+  RunResult prefix = RunQuivora({"prefix", "DL"}, dir.path());
+  EXPECT_NE(prefix.out.find("My club station"), std::string::npos) << prefix.out;
+  RunResult jordan = RunQuivora({"prefix", "JY1ABC"}, dir.path());
+  EXPECT_NE(jordan.out.find("JY     - Jordan"), std::string::npos) << jordan.out;
+
+  // Running again changes nothing.
+  RunResult again = RunQuivora({"targets", "--from", "cty.dat", "--dry-run"}, dir.path());
+  EXPECT_NE(again.out.find("0 lines added, 0 removed and 0 changed"), std::string::npos) << again.out;
+}
+
+TEST_F(CliBinary, TargetsRefusesWhatIsNotACountryFile) {
+  TempDir dir;
+  const fs::path fixtures = fs::path(QUIVORA_FIXTURES) / "targets";
+  const std::string old = "DL              My club station                          50d00m N   8d00m E    1\r\n";
+  WriteWhole(dir.path() / "TARGETS.DAT", old);
+  struct Case {
+    const char* fixture;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"not_a_country_file.html", "line 1: not an entity line of a country file"},
+      {"truncated_cty.dat", "line 6: the file ends inside the prefix list of Alaska (cut short?)"},
+  };
+  for (const Case& c : cases) {
+    const std::string from = (fixtures / c.fixture).string();
+    RunResult r = RunQuivora({"targets", "--from", from}, dir.path());
+    EXPECT_EQ(r.status, 1) << c.fixture;
+    EXPECT_NE(r.err.find(from + " " + c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("TARGETS.DAT left as it is"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadWhole(dir.path() / "TARGETS.DAT"), old);
+    EXPECT_FALSE(fs::exists(dir.path() / "TARGETS.BAK"));
+  }
+  RunResult missing = RunQuivora({"targets", "--from", "nowhere.dat"}, dir.path());
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "quivora: cannot read nowhere.dat\n");
+  RunResult usage = RunQuivora({"targets"}, dir.path());
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_NE(usage.err.find("give the country file with --from FILE"), std::string::npos) << usage.err;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // libFuzzer target for the file and number parsers: any bytes must be taken
 // calmly (no crash, no undefined behaviour, results within their ranges).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +11,10 @@
 #include "console/number_format.h"
 #include "console/text_file.h"
 #include "shell/settings.h"
+#include "world/cty_file.h"
+#include "world/portable_call.h"
 #include "world/targets.h"
+#include "world/tz_offsets.h"
 
 namespace {
 
@@ -54,6 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::isfinite(raw)) Check(ReadNumber(text) == 0.0f || std::signbit(ReadNumber(text)) == std::signbit(raw));
     FormatUsing(bytes.substr(sizeof raw), {raw, value});
   }
+  // A country file is either read whole or refused with a message naming the line.
+  const CtyParse cty = ParseCtyFile(bytes, "cty.dat");
+  Check(cty.file.has_value() != !cty.error.empty());
+  if (cty.file) {
+    const CtyResolver resolver(*cty.file);
+    for (const CtyEntity& e : cty.file->entities) {
+      for (const std::string& p : e.prefixes) Check(resolver.Resolve(p) >= 0);
+    }
+  }
+  // A portable reading never grows the call.
+  Check(ReadPortableCall(bytes.substr(0, 16)).search.size() <= std::min<std::size_t>(size, 16));
+  PosixStandardOffset(std::string(bytes.substr(0, 64)));
   SplitLines(bytes);
   SafeFileName(bytes);
   return 0;

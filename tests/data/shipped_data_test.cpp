@@ -41,21 +41,6 @@ std::string Shipped(std::string_view name) {
   return "";
 }
 
-std::vector<std::string> CrLfLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "line " << lines.size() + 1 << " does not end in CR LF";
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 // A fresh, empty folder under the system's temporary folder, removed at the end.
 class TempFolder {
  public:
@@ -87,114 +72,6 @@ TEST(ShippedFiles, EmbedEveryFileOfTheManifestByteForByte) {
   EXPECT_EQ(names, expected);
   for (const char* core : {"DEFAULTS.DAT", "TARGETS.DAT", "PIXELS.DAT", "worldmap.pic"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), core), names.end()) << core;
-  }
-}
-
-TEST(ShippedTargets, FixedColumnsSortedKeysAndEveryLineLoads) {
-  const std::string bytes = Shipped("TARGETS.DAT");
-  const std::vector<std::string> lines = CrLfLines(bytes);
-  ASSERT_GT(lines.size(), 300u);
-  ASSERT_LE(lines.size(), 580u);  // the program holds 600: room is left for the operator's own entries
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + line);
-    EXPECT_LE(line.size(), 80u);
-    ASSERT_GE(line.size(), 76u);
-    EXPECT_EQ(line.substr(0, 16).find('-'), std::string::npos);
-    EXPECT_EQ(line[56], ' ');
-    EXPECT_EQ(line.substr(65, 2), "  ");  // latitude stays within 58-65, column 67 blank
-  }
-
-  const TargetsResult loaded = ParseTargets(bytes);
-  ASSERT_TRUE(loaded.opened) << loaded.error;
-  EXPECT_TRUE(loaded.skipped.empty());
-  const TargetTable& table = loaded.table;
-  ASSERT_EQ(table.count, static_cast<int>(lines.size()));
-  for (int i = 1; i <= table.count; ++i) {
-    std::string key = lines[i - 1].substr(0, 16);
-    key.erase(key.find_last_not_of(' ') + 1);
-    EXPECT_EQ(TargetKey(table, i), key);
-    if (i > 1) {
-      EXPECT_LT(TargetKey(table, i - 1), TargetKey(table, i)) << "key order at line " << i;
-    }
-    const TargetEntry& entry = table.entries[i];
-    EXPECT_TRUE(entry.latitude >= -90 && entry.latitude <= 90) << entry.label;
-    EXPECT_TRUE(entry.longitude >= -180 && entry.longitude <= 180) << entry.label;
-    EXPECT_TRUE(entry.utcOffset >= -12 && entry.utcOffset <= 14) << entry.label;
-  }
-}
-
-TEST(ShippedTargets, RealCallSignsResolveToTheirCountryOrArea) {
-  const TargetsResult loaded = ParseTargets(Shipped("TARGETS.DAT"));
-  ASSERT_TRUE(loaded.opened);
-  struct Case {
-    const char* call;
-    const char* key;
-    const char* name;  // a part of the entry's name
-  };
-  const Case cases[] = {
-      {"W1AW", "W1", "New England"},       {"K6XYZ", "K6", "California"},
-      {"W7ABC", "W7", "Northwest"},        {"N2ABC", "N", "United States"},
-      {"AA4XX", "AA", "United States"},    {"KH6ABC", "KH6", "Hawaii"},
-      {"KL7ABC", "KL", "Alaska"},          {"AL7XX", "AL", "Alaska"},
-      {"KP4ABC", "KP4", "Puerto Rico"},    {"VE3ABC", "VE3", "Ontario"},
-      {"VE7XYZ", "VE7", "British Columbia"}, {"VO1AA", "VO1", "Newfoundland"},
-      {"VA3XYZ", "VA", "Canada"},          {"G4ABC", "G", "England"},
-      {"M0ABC", "M", "England"},           {"2E0XYZ", "2E", "England"},
-      {"GM3ABC", "GM", "Scotland"},        {"MM0XYZ", "MM", "Scotland"},
-      {"DL1ABC", "DL", "Germany"},         {"DJ2XX", "DJ", "Germany"},
-      {"DO1AB", "DO", "Germany"},          {"F5ABC", "F", "France"},
-      {"I2ABC", "I", "Italy"},             {"IT9ABC", "IT9", "Sicily"},
-      {"EA1ABC", "EA", "Spain"},           {"EA8ABC", "EA8", "Canary Islands"},
-      {"EC8XX", "EC8", "Canary Islands"},  {"JA1XYZ", "JA1", "Kanto"},
-      {"JH1ABC", "JH", "Japan"},           {"7K1XYZ", "7K", "Japan"},
-      {"VK2ABC", "VK2", "New South Wales"}, {"VK6XX", "VK6", "Western Australia"},
-      {"ZL2ABC", "ZL2", "Wellington"},     {"UA0ABC", "UA0", "Asiatic Russia"},
-      {"UA9XYZ", "UA9", "Asiatic Russia"}, {"RW9ABC", "RW9", "Asiatic Russia"},
-      {"RA3ABC", "R", "European Russia"},  {"UA3ABC", "UA3", "European Russia"},
-      {"UA2FX", "UA2", "Kaliningrad"},     {"4X4ABC", "4X", "Israel"},
-      {"4Z5AB", "4Z", "Israel"},           {"PY2ABC", "PY2", "Sao Paulo"},
-      {"LU1ABC", "LU", "Argentina"},       {"ZS6ABC", "ZS6", "Gauteng"},
-      {"SP9ABC", "SP", "Poland"},          {"UR5ABC", "UR", "Ukraine"},
-      {"PA3ABC", "PA", "Netherlands"},     {"OH2AB", "OH", "Finland"},
-      {"VU2ABC", "VU", "India"},           {"BY1AA", "BY", "China"},
-      {"3D2/R", "3D2/R", "Rotuma"},
-  };
-  for (const Case& c : cases) {
-    std::string prefix = c.call;
-    std::int16_t first = 0;
-    std::int16_t last = 0;
-    MatchPrefix(loaded.table, prefix, first, last);
-    ASSERT_GT(first, 0) << c.call;
-    EXPECT_EQ(prefix, c.key) << c.call;
-    EXPECT_EQ(first, last) << c.call;
-    EXPECT_NE(loaded.table.entries[first].label.find(c.name), std::string::npos)
-        << c.call << " -> " << loaded.table.entries[first].label;
-  }
-}
-
-TEST(ShippedTargets, CallAreasCarryTheirOwnPositionAndOffset) {
-  const TargetsResult loaded = ParseTargets(Shipped("TARGETS.DAT"));
-  ASSERT_TRUE(loaded.opened);
-  struct Case {
-    const char* key;
-    float latitude;
-    float longitude;
-    std::int16_t utcOffset;
-  };
-  const Case cases[] = {
-      {"W1", 42, 73, -5}, {"W6", 37, 119, -8}, {"K6", 37, 119, -8}, {"JA", 36, -138, 9},
-      {"VK6", -32, -116, 8}, {"G", 53, 1, 0}, {"UA0", 52, -104, 8}, {"VE7", 49, 123, -8},
-  };
-  for (const Case& c : cases) {
-    std::int16_t first = 0;
-    std::int16_t last = 0;
-    FindPrefix(loaded.table, c.key, first, last);
-    ASSERT_GT(first, 0) << c.key;
-    const TargetEntry& entry = loaded.table.entries[first];
-    EXPECT_EQ(entry.latitude, c.latitude) << entry.label;
-    EXPECT_EQ(entry.longitude, c.longitude) << entry.label;
-    EXPECT_EQ(entry.utcOffset, c.utcOffset) << entry.label;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "console/screen_dump.h"
 #include "tests/screens/screens_support.h"
 #include "world/distance_bearing.h"
+#include "world/sun_screens.h"
 #include "world/target_selection.h"
 
 namespace quivora::screens_test {
@@ -72,6 +73,25 @@ TEST_F(TargetSelectionTest, CallSignMatchesTheLongestKey) {
   Start("Enter \"w1aw\" Enter");
   EXPECT_FALSE(Run(DistanceAndBearing));
   EXPECT_EQ(Cut(14, 26, 59), "Target: W1A- United States, New En");
+}
+
+// A portable call is read for its place first. When the place comes from
+// elsewhere in the call, the name follows the whole typed text, so that
+// stays readable; a suffix that says nothing of the place leaves the
+// name where the matched key puts it.
+TEST_F(TargetSelectionTest, PortableCallsAreReadForTheirPlace) {
+  Start("Enter \"w1aw/6\" Enter");
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 24, 65), "│ Target: W1AW/6 - United States, Califo │");
+
+  Start("Enter \"dl1abc/p\" Enter");
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 24, 65), "│ Target: DL1- Germany                   │");
+
+  // Target Sunrise/Sunset's box is narrower: the name stops at its edge.
+  Start("Enter \"w1aw/6\" Enter");
+  EXPECT_FALSE(Run(TargetSunriseSunset));
+  EXPECT_EQ(Cut(14, 24, 63), "│ Target: W1AW/6 - United States, Calif│");
 }
 
 TEST_F(TargetSelectionTest, UnknownPrefixBeepsAndShowsTheErrorForThreeSeconds) {

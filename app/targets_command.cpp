@@ -1,0 +1,156 @@
+#include "app/targets_command.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+
+#include "app/option_table.h"
+#include "console/text_file.h"
+#include "world/cty_file.h"
+#include "world/targets.h"
+#include "world/targets_generator.h"
+#include "world/tz_offsets.h"
+
+namespace quivora {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: quivora targets --from FILE [--calls FILE] [--dry-run] [--dir DIR]\n"
+    "\n"
+    "Rebuilds TARGETS.DAT in the working folder from a country file (cty.dat, as\n"
+    "Debian's hamradio-files package has it in /usr/share/hamradio-files, or a newer\n"
+    "one). The lines are chosen so that call signs find the country, and the call\n"
+    "area of large countries, that the country file gives them; UTC offsets are\n"
+    "today's standard time from the system's time-zone data. Your own lines (those\n"
+    "without the \"*\" in column 57 that generated lines carry) are kept, and 20\n"
+    "lines are left free for more. The previous file is kept as TARGETS.BAK.\n"
+    "\n"
+    "  --from FILE      the country file\n"
+    "  --calls FILE     call signs heard on the air, one a line (a Super Check\n"
+    "                   Partial MASTER.SCP), to favour the prefixes in use; by\n"
+    "                   default MASTER.SCP beside the country file, when there is one\n"
+    "  --dry-run        only print the lines that would be added, removed or changed\n"
+    "  --dir DIR        working folder (default: .)\n"
+    "  --zoneinfo DIR   the time-zone data (default: /usr/share/zoneinfo)\n";
+
+CliResult UsageError(const std::string& message) {
+  CliResult r;
+  r.status = kExitUsage;
+  r.err = "quivora targets: " + message + "\nTry 'quivora targets --help'.\n";
+  return r;
+}
+
+CliResult FailureOf(const std::string& message) {
+  CliResult r;
+  r.status = kExitFailure;
+  r.err = "quivora: " + message + "\n";
+  return r;
+}
+
+constexpr std::array<OptionRule, 5> kTargetsOptions = {{
+    {"--from"}, {"--calls"}, {"--dry-run", false}, {"--dir"}, {"--zoneinfo"},
+}};
+
+std::vector<std::string> CallsOf(std::string_view bytes) {
+  std::vector<std::string> calls;
+  for (std::string line : SplitLines(bytes)) {
+    line.erase(line.find_last_not_of(" \t") + 1);
+    line.erase(0, std::min(line.size(), line.find_first_not_of(" \t")));
+    if (line.empty() || line[0] == '#') continue;
+    for (char& c : line) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    calls.push_back(line);
+  }
+  return calls;
+}
+
+std::string DryRunReport(const TargetsUpdate& update) {
+  std::string out = "TARGETS.DAT would get " + std::to_string(update.added.size()) + " lines added, " +
+                    std::to_string(update.removed.size()) + " removed and " +
+                    std::to_string(update.changed.size()) + " changed; " +
+                    std::to_string(update.operatorLines) + " of your own lines are kept.\n";
+  for (const std::string& l : update.added) out += "+ " + l + "\n";
+  for (const std::string& l : update.removed) out += "- " + l + "\n";
+  for (const std::string& l : update.changed) {
+    const std::size_t nl = l.find('\n');
+    out += "< " + l.substr(0, nl) + "\n> " + l.substr(nl + 1) + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+CliResult RunTargets(std::span<const std::string> rest, const CliContext& context) {
+  const Arguments args = ParseArguments(rest, kTargetsOptions);
+  if (!args.error.empty()) return UsageError(args.error);
+  if (args.help) {
+    CliResult r;
+    r.out = std::string(kHelp);
+    return r;
+  }
+  if (!args.positional.empty()) return UsageError("unexpected argument " + args.positional[0]);
+  if (!args.Has("--from")) return UsageError("give the country file with --from FILE");
+  // Without a working folder the program runs on its built-in files; there
+  // is no TARGETS.DAT of the operator's to rebuild.
+  if (!args.Has("--dir") && context.builtInFile) {
+    return FailureOf("no working folder to rebuild TARGETS.DAT in; make one with quivora --init DIR, "
+                     "or name it with --dir");
+  }
+  const std::string from = args.Get("--from");
+  const std::string dir = args.Has("--dir") ? args.Get("--dir") : context.workDir;
+  const std::string zoneinfo = args.Has("--zoneinfo") ? args.Get("--zoneinfo") : "/usr/share/zoneinfo";
+
+  const std::optional<std::string> cty = ReadFileBytes(from);
+  if (!cty) return FailureOf("cannot read " + from);
+  CtyParse parsed = ParseCtyFile(*cty, from);
+  if (!parsed.file) return FailureOf(parsed.error + "; TARGETS.DAT left as it is");
+
+  std::string callsPath = args.Has("--calls") ? args.Get("--calls") : "";
+  if (callsPath.empty()) {
+    const std::filesystem::path beside = std::filesystem::path(from).parent_path() / "MASTER.SCP";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(beside, ec)) callsPath = beside.string();
+  }
+  GeneratorOptions options;
+  if (!callsPath.empty()) {
+    const std::optional<std::string> calls = ReadFileBytes(callsPath);
+    if (!calls) return FailureOf("cannot read " + callsPath);
+    options.activeCalls = CallsOf(*calls);
+  }
+
+  TimeZonesLoad zones = LoadTimeZones(zoneinfo);
+  if (!zones.zones) return FailureOf(zones.error);
+
+  const std::string targetsPath = ResolveCaseless(dir, "TARGETS.DAT");
+  const std::optional<std::string> old = ReadFileBytes(targetsPath);
+  const std::string oldBytes = old.value_or("");
+  const int own = CountOperatorLines(oldBytes);
+  options.maxLines = kMaxTargets - kOperatorReserve - own;
+  if (options.maxLines < 1) {
+    return FailureOf(targetsPath + " holds " + std::to_string(own) + " lines of your own; at most " +
+                     std::to_string(kMaxTargets - kOperatorReserve - 1) + " leave room for generated ones");
+  }
+  GeneratorResult generated = GenerateTargets(*parsed.file, *zones.zones, options);
+  if (!generated.error.empty()) return FailureOf(from + ": " + generated.error);
+  const TargetsUpdate update = MergeTargets(oldBytes, generated.lines);
+
+  CliResult result;
+  if (args.Has("--dry-run")) {
+    result.out = DryRunReport(update);
+    return result;
+  }
+  if (old) {
+    const std::string error = WriteFileAtomic(ResolveCaseless(dir, "TARGETS.BAK"), *old);
+    if (!error.empty()) return FailureOf(error + "; TARGETS.DAT left as it is");
+  }
+  const std::string error = WriteFileAtomic(targetsPath, update.bytes);
+  if (!error.empty()) return FailureOf(error);
+  result.out = targetsPath + ": " + std::to_string(generated.lines.size() + update.operatorLines) +
+               " lines, " + std::to_string(generated.lines.size()) + " generated from " + from + " and " +
+               std::to_string(update.operatorLines) + " of your own" + (old ? "; the previous file is TARGETS.BAK" : "") +
+               "\n";
+  return result;
+}
+
+}  // namespace quivora

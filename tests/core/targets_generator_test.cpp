@@ -1,0 +1,255 @@
+#include "world/targets_generator.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/text_file.h"
+#include "world/cty_file.h"
+#include "world/targets.h"
+#include "world/tz_offsets.h"
+
+namespace quivora {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  const std::optional<std::string> bytes = ReadFileBytes(std::string(QUIVORA_FIXTURES) + "/targets/" + name);
+  EXPECT_TRUE(bytes) << name;
+  return bytes.value_or("");
+}
+
+const TimeZones& SystemZones() {
+  static const TimeZonesLoad zones = LoadTimeZones();
+  EXPECT_TRUE(zones.zones) << zones.error;
+  return *zones.zones;
+}
+
+struct Generated {
+  CtyFile cty;
+  GeneratorResult result;
+  TargetTable table;
+};
+
+Generated Generate(const std::string& fixture, int maxLines = 580) {
+  Generated g;
+  CtyParse parsed = ParseCtyFile(Fixture(fixture), fixture);
+  EXPECT_TRUE(parsed.file) << parsed.error;
+  if (!parsed.file) return g;
+  g.cty = *parsed.file;
+  GeneratorOptions options;
+  options.maxLines = maxLines;
+  g.result = GenerateTargets(g.cty, SystemZones(), options);
+  EXPECT_EQ(g.result.error, "");
+  std::string bytes;
+  for (const GeneratedLine& line : g.result.lines) bytes += FormatTargetLine(line) + "\r\n";
+  g.table = ParseTargets(bytes).table;
+  return g;
+}
+
+// The labels of the entries a call finds.
+std::vector<std::string> Found(const TargetTable& table, std::string call) {
+  std::int16_t first = -1, last = -1;
+  MatchPrefix(table, call, first, last);
+  std::vector<std::string> labels;
+  for (int i = first; first > 0 && i <= last; ++i) {
+    std::string label = table.entries[static_cast<std::size_t>(i)].label;
+    label.erase(label.find_last_not_of(' ') + 1);
+    labels.push_back(label);
+  }
+  return labels;
+}
+
+TEST(GenerateTargets, DefaultsForBlocksExceptionsAndCallAreas) {
+  const Generated g = Generate("small_cty.dat");
+  struct Case {
+    const char* call;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      // Five German blocks share one default line.
+      {"DL1ABC", {"D      - Fed. Rep. of Germany"}},
+      {"DO1XX", {"D      - Fed. Rep. of Germany"}},
+      // Japan holds the J block; Jordan is the exception.
+      {"JY1ABC", {"JY     - Jordan"}},
+      {"7J1ABC", {"7J     - Japan (Hokuriku)"}},
+      // The United States by call area, whatever the block.
+      {"W1AW", {"W1     - New England"}},
+      {"K6XYZ", {"K6     - California"}},
+      {"KA0ABC", {"KA0    - Central Plains USA"}},
+      // A call of a block without a line of its own: the block's default.
+      {"KB1ABC", {"K      - MI, OH & WV"}},
+      {"AA7ABC", {"AA7    - Northwest & Mountain USA"}},
+      {"KH6ABC", {"KH     - Hawaii"}},
+      {"NH6ABC", {"NH6    - Hawaii"}},
+      {"NL7ABC", {"NL     - Alaska"}},
+      // Entities known only by exact calls share the key those calls begin with.
+      {"3Y0K", {"3Y     - Bouvet", "3Y     - Peter 1 Island"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Found(g.table, c.call), c.labels) << c.call;
+}
+
+TEST(GenerateTargets, EveryCallMadeFromThePrefixesLandsRightWhenLinesSuffice) {
+  const Generated g = Generate("small_cty.dat");
+  const CtyResolver resolver(g.cty);
+  for (const CtyEntity& e : g.cty.entities) {
+    for (const std::string& prefix : e.prefixes) {
+      for (std::string call : SampleCalls(prefix)) {
+        const CallPlace place = PlaceOfCall(g.cty, resolver, call);
+        std::int16_t first = -1, last = -1;
+        MatchPrefix(g.table, call, first, last);
+        ASSERT_GT(first, 0) << call;
+        const TargetEntry& entry = g.table.entries[static_cast<std::size_t>(first)];
+        EXPECT_LE(DistanceKm(place.latitude, place.longitude, entry.latitude, entry.longitude), kRightLandingKm)
+            << call << " -> " << entry.label;
+      }
+    }
+  }
+}
+
+TEST(GenerateTargets, SortedKeysThatCallsBeginWithAndTodaysOffsets) {
+  const Generated g = Generate("small_cty.dat");
+  ASSERT_GT(g.table.count, 10);
+  for (int i = 1; i <= g.table.count; ++i) {
+    const std::string key = TargetKey(g.table, i);
+    EXPECT_EQ(key.find('/'), std::string::npos) << key;
+    if (i > 1) {
+      EXPECT_LE(TargetKey(g.table, i - 1), key);
+    }
+    std::int16_t first = -1, last = -1;
+    FindPrefix(g.table, key, first, last);
+    EXPECT_LE(first, i) << key;
+    EXPECT_GE(last, i) << key;
+  }
+  struct Case {
+    const char* call;
+    int utcOffset;
+  };
+  // Alaska and Jordan as they keep time today; the country file says -8 and +2.
+  const Case cases[] = {{"KL7ABC", -9}, {"JY1ABC", 3}, {"KH6ABC", -10}, {"DL1ABC", 1}, {"K6XYZ", -8}, {"W1AW", -5}};
+  for (const Case& c : cases) {
+    std::string call = c.call;
+    std::int16_t first = -1, last = -1;
+    MatchPrefix(g.table, call, first, last);
+    ASSERT_GT(first, 0) << c.call;
+    EXPECT_EQ(g.table.entries[static_cast<std::size_t>(first)].utcOffset, c.utcOffset) << c.call;
+  }
+}
+
+TEST(GenerateTargets, KeepsWithinItsLines) {
+  for (int lines : {3, 6, 12}) {
+    const Generated g = Generate("small_cty.dat", lines);
+    EXPECT_LE(static_cast<int>(g.result.lines.size()), lines);
+    // The most used blocks come first: a German call still finds Germany.
+    EXPECT_EQ(Found(g.table, "DL1ABC"), std::vector<std::string>{"D      - Fed. Rep. of Germany"}) << lines;
+  }
+}
+
+TEST(FormatTargetLine, FixedColumnsWithTheGeneratedMark) {
+  EXPECT_EQ(FormatTargetLine({"JY", "Jordan", 31.18, -36.42, 3}),
+            "JY              Jordan                                  *31d11m N  36d25m E    3");
+  // A three-digit longitude loses its blank so that column 67 stays blank.
+  const std::string line = FormatTargetLine({"VK2", "New South Wales", -33.87, -151.21, 10});
+  EXPECT_EQ(line, "VK2             New South Wales                         *33d52m S  151d13mE   10");
+  EXPECT_EQ(line.size(), 80u);
+  TargetEntry entry;
+  ASSERT_TRUE(BuildTargetEntry(line, entry));
+  EXPECT_EQ(entry.latitude, -34);
+  EXPECT_EQ(entry.longitude, -151);
+  EXPECT_EQ(entry.utcOffset, 10);
+}
+
+TEST(MergeTargets, KeepsTheOperatorsLinesInKeyOrderAndReportsTheChanges) {
+  const std::string own = "DL              My club station                          50d00m N   8d00m E    1";
+  const std::string oldGenerated = FormatTargetLine({"DA", "Fed. Rep. of Germany", 51.0, -10.0, 1});
+  const std::string changedOffset = FormatTargetLine({"JY", "Jordan", 31.18, -36.42, 2});
+  const std::string old = own + "\r\n" + oldGenerated + "\r\n" + changedOffset + "\r\n\r\n";
+  EXPECT_EQ(CountOperatorLines(old), 1);
+
+  const std::vector<GeneratedLine> generated = {
+      {"D", "Fed. Rep. of Germany", 51.0, -10.0, 1},
+      {"DL", "Fed. Rep. of Germany", 51.0, -10.0, 1},
+      {"JY", "Jordan", 31.18, -36.42, 3},
+  };
+  const TargetsUpdate update = MergeTargets(old, generated);
+  EXPECT_EQ(update.operatorLines, 1);
+  EXPECT_EQ(update.bytes, FormatTargetLine(generated[0]) + "\r\n" + FormatTargetLine(generated[1]) + "\r\n" + own +
+                              "\r\n" + FormatTargetLine(generated[2]) + "\r\n");
+  EXPECT_EQ(update.added, (std::vector<std::string>{FormatTargetLine(generated[0]), FormatTargetLine(generated[1])}));
+  EXPECT_EQ(update.removed, std::vector<std::string>{oldGenerated});
+  EXPECT_EQ(update.changed, std::vector<std::string>{changedOffset + "\n" + FormatTargetLine(generated[2])});
+}
+
+TEST(ParseCtyFile, RefusesWhatIsNotACountryFile) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"page.html", Fixture("not_a_country_file.html"),
+       "page.html line 1: not an entity line of a country file (eight fields each ended by \":\" expected)"},
+      {"cut.dat", Fixture("truncated_cty.dat"), "cut.dat line 6: the file ends inside the prefix list of Alaska (cut short?)"},
+      {"empty.dat", "\r\n\r\n", "empty.dat: holds no entities; not a country file"},
+      {"lat.dat", "Somewhere: 1: 2: EU: 95.0: 10.0: 1.0: XX:\n  XX;\n",
+       "lat.dat line 1: latitude is not a number from -90 to 90"},
+      {"item.dat", "Somewhere: 1: 2: EU: 45.0: 10.0: 1.0: XX:\n  XX,\n  X?X;\n",
+       "item.dat line 3: \"X?X\" is not a prefix or call sign"},
+      {"tail.dat", "Somewhere: 1: 2: EU: 45.0: 10.0: 1.0: XX:\n  XX; more\n",
+       "tail.dat line 2: text after the \";\" that ends a prefix list"},
+  };
+  for (const Case& c : cases) {
+    const CtyParse parsed = ParseCtyFile(c.bytes, c.name);
+    EXPECT_FALSE(parsed.file) << c.name;
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+TEST(ParseCtyFile, ReadsEntitiesPrefixesAndExactCalls) {
+  const CtyParse parsed = ParseCtyFile(Fixture("small_cty.dat"), "small_cty.dat");
+  ASSERT_TRUE(parsed.file) << parsed.error;
+  const CtyEntity& us = parsed.file->entities[0];
+  EXPECT_EQ(us.name, "United States of America");
+  EXPECT_EQ(us.primaryPrefix, "K");
+  EXPECT_DOUBLE_EQ(us.longitude, 91.87);
+  EXPECT_DOUBLE_EQ(us.utcOffset, -5.0);  // the file writes 5.0: local = UTC - 5
+  EXPECT_EQ(us.prefixes, (std::vector<std::string>{"AA", "K", "N", "W", "KA0"}));
+  EXPECT_EQ(us.exactCalls, std::vector<std::string>{"W1AW/KH6"});
+  const CtyResolver resolver(*parsed.file);
+  EXPECT_EQ(resolver.Resolve("KH6ABC"), 1);
+  EXPECT_EQ(resolver.Resolve("W1AW/KH6"), 0);  // the exact call wins
+  EXPECT_EQ(resolver.Resolve("ZZ1ABC"), -1);
+}
+
+TEST(PosixStandardOffset, TheWinterOffsetOfTheClosingRule) {
+  struct Case {
+    const char* rule;
+    std::optional<double> hours;
+  };
+  const Case cases[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1.0},
+      {"EST5EDT,M3.2.0,M11.1.0", -5.0},
+      {"IST-1GMT0,M10.5.0,M3.5.0/1", 0.0},  // Dublin: summer time written as standard
+      {"<-02>2<-01>,M3.5.0/-1,M10.5.0/0", -2.0},
+      {"<+0545>-5:45", 5.75},
+      {"<+1030>-10:30<+11>-11,M10.1.0,M4.1.0", 10.5},
+      {"HST10", -10.0},
+      {"<+01>-1", 1.0},
+      {"", std::nullopt},
+      {"CET", std::nullopt},
+      {"<+01", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PosixStandardOffset(c.rule), c.hours) << c.rule;
+}
+
+TEST(SampleCalls, APrefixWithoutAreaDigitGetsEachDigit) {
+  EXPECT_EQ(SampleCalls("KH6"), std::vector<std::string>{"KH6ABC"});
+  EXPECT_EQ(SampleCalls("UA9F"), std::vector<std::string>{"UA9FBC"});
+  const std::vector<std::string> w = SampleCalls("W");
+  ASSERT_EQ(w.size(), 10u);
+  EXPECT_EQ(w.front(), "W0ABC");
+  EXPECT_EQ(w.back(), "W9ABC");
+}
+
+}  // namespace
+}  // namespace quivora

@@ -1,0 +1,221 @@
+// The shipped TARGETS.DAT as operators meet it: its format, where real calls
+// land, today's offsets, and how much of the country file it covers.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/text_file.h"
+#include "data/shipped_data.h"
+#include "world/call_areas.h"
+#include "world/cty_file.h"
+#include "world/portable_call.h"
+#include "world/targets.h"
+#include "world/targets_generator.h"
+#include "world/tz_offsets.h"
+
+namespace quivora {
+namespace {
+
+std::string ShippedTargetsBytes() {
+  for (const ShippedFile& file : ShippedFiles()) {
+    if (file.name == "TARGETS.DAT") return std::string(file.bytes.begin(), file.bytes.end());
+  }
+  ADD_FAILURE() << "TARGETS.DAT is not shipped";
+  return "";
+}
+
+const TargetTable& Shipped() {
+  static const TargetTable table = ParseTargets(ShippedTargetsBytes()).table;
+  return table;
+}
+
+// The country file the shipped file was made from.
+const CtyFile& Cty() {
+  static const CtyFile file = [] {
+    const std::string path = std::string(QUIVORA_FIXTURES) + "/targets/cty.dat";
+    CtyParse parsed = ParseCtyFile(ReadFileBytes(path).value_or(""), path);
+    EXPECT_TRUE(parsed.file) << parsed.error;
+    return parsed.file.value_or(CtyFile{});
+  }();
+  return file;
+}
+
+// The entries a call finds, read as the dialogs read it.
+struct Landing {
+  std::vector<const TargetEntry*> entries;
+  std::string matched;
+};
+Landing Land(const std::string& call) {
+  Landing landing;
+  landing.matched = ReadPortableCall(call).search;
+  std::int16_t first = -1, last = -1;
+  MatchPrefix(Shipped(), landing.matched, first, last);
+  for (int i = first; first > 0 && i <= last; ++i) {
+    landing.entries.push_back(&Shipped().entries[static_cast<std::size_t>(i)]);
+  }
+  return landing;
+}
+
+// Right: an entry within 800 km of where the country file puts the call (its
+// call area in the large countries).
+bool LandsRight(const CtyResolver& resolver, const std::string& call) {
+  const CallPlace place = PlaceOfCall(Cty(), resolver, ReadPortableCall(call).search);
+  for (const TargetEntry* e : Land(call).entries) {
+    if (DistanceKm(place.latitude, place.longitude, e->latitude, e->longitude) <= kRightLandingKm) return true;
+  }
+  return false;
+}
+
+TEST(ShippedTargets, FixedColumnsKeysInOrderAndEveryLineLoads) {
+  const std::string bytes = ShippedTargetsBytes();
+  const std::vector<std::string> lines = SplitLines(bytes);
+  ASSERT_GT(lines.size(), 500u);
+  ASSERT_LE(lines.size(), 580u);  // 20 of the 600 are left for the operator's own entries
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + line);
+    EXPECT_EQ(line.size(), 80u);
+    EXPECT_EQ(line.substr(0, 16).find_first_of("-/"), std::string::npos);  // keys calls begin with
+    EXPECT_EQ(line[56], kGeneratedMark);
+    EXPECT_EQ(line.substr(65, 2), "  ");  // latitude within 58-65, column 67 blank
+  }
+  const TargetsResult loaded = ParseTargets(bytes);
+  EXPECT_TRUE(loaded.skipped.empty());
+  const TargetTable& table = loaded.table;
+  ASSERT_EQ(table.count, static_cast<int>(lines.size()));
+  for (int i = 2; i <= table.count; ++i) {
+    EXPECT_LE(TargetKey(table, i - 1), TargetKey(table, i)) << "key order at line " << i;
+    std::int16_t first = -1, last = -1;
+    FindPrefix(table, TargetKey(table, i), first, last);
+    EXPECT_TRUE(first <= i && i <= last) << TargetKey(table, i);
+  }
+}
+
+TEST(ShippedTargets, CallsOperatorsTypeFindTheirCountryAndArea) {
+  struct Case {
+    const char* call;
+    const char* name;  // a part of the label of one of the entries found
+  };
+  const Case cases[] = {
+      // Calls that once landed wrong or nowhere.
+      {"YB1ABC", "Indonesia"}, {"YC1ABC", "Indonesia"}, {"YD1ABC", "Indonesia"}, {"YE1ABC", "Indonesia"},
+      {"YF1ABC", "Indonesia"}, {"YG1ABC", "Indonesia"}, {"YH1ABC", "Indonesia"}, {"SE5ABC", "Sweden"},
+      {"SF5ABC", "Sweden"}, {"DS2ABC", "Korea"}, {"6K2ABC", "Korea"}, {"7J1ABC", "Japan"},
+      {"8N1ABC", "Japan"}, {"CO2ABC", "Cuba"}, {"NP4A", "Puerto Rico"}, {"WP4ABC", "Puerto Rico"},
+      {"VA7ABC", "British Columbia"}, {"VC3ABC", "Quebec"}, {"TC2ABC", "Turkey"}, {"DP0ABC", "Germany"},
+      {"LP1ABC", "Argentina"}, {"E51ABC", "South Cook"}, {"KH7ABC", "Hawaii"}, {"RK0ABC", "Asiatic Russia"},
+      {"RU0ABC", "Asiatic Russia"}, {"UB9ABC", "Asiatic Russia"}, {"TX5S", "Clipperton"},
+      {"JD1BLY", "Ogasawara"}, {"KL7ABC", "Alaska"}, {"UA2FAB", "Kaliningrad"}, {"JY1ABC", "Jordan"},
+      {"YK1ABC", "Syria"}, {"OX3ABC", "Greenland"}, {"EP2ABC", "Iran"}, {"SU1ABC", "Egypt"},
+      // Portable calls.
+      {"W1AW/KH6", "Hawaii"}, {"W1AW/6", "California"}, {"EA8/DL1ABC", "Canary"}, {"DL1ABC/P", "Germany"},
+      {"DL1ABC/M", "Germany"}, {"G4ABC/MM", "England"}, {"G4ABC/AM", "England"}, {"DL1ABC/QRP", "Germany"},
+      // Everyday calls and call areas.
+      {"W1AW", "New England"}, {"K6XYZ", "California"}, {"W7ABC", "Northwest"}, {"KH6ABC", "Hawaii"},
+      {"KP4ABC", "Puerto Rico"}, {"VE7XYZ", "British Columbia"},
+      {"VO1AA", "Newfoundland"}, {"G4ABC", "England"}, {"M0ABC", "England"}, {"2E0XYZ", "England"},
+      {"GM3ABC", "Scotland"}, {"MM0XYZ", "Scotland"}, {"DJ2XX", "Germany"}, {"F5ABC", "France"},
+      {"I2ABC", "Italy"}, {"IT9ABC", "Sicily"}, {"EA1ABC", "Spain"}, {"EA8ABC", "Canary Islands"},
+      {"JA1XYZ", "Japan"}, {"VK6XX", "Western Australia"}, {"UA0ABC", "Asiatic Russia (East)"},
+      {"UA9XYZ", "Asiatic Russia"}, {"UA1ABC", "European Russia (NW)"}, {"4X4ABC", "Israel"},
+      {"PY2ABC", "Brazil"}, {"LU1ABC", "Argentina"}, {"ZS6ABC", "South Africa"}, {"SP9ABC", "Poland"},
+      {"UR5ABC", "Ukraine"}, {"PA3ABC", "Netherlands"}, {"OH2AB", "Finland"}, {"VU2ABC", "India"},
+      {"BY1AA", "China"},
+  };
+  const CtyResolver resolver(Cty());
+  for (const Case& c : cases) {
+    const Landing landing = Land(c.call);
+    ASSERT_FALSE(landing.entries.empty()) << c.call;
+    EXPECT_TRUE(std::any_of(landing.entries.begin(), landing.entries.end(),
+                            [&](const TargetEntry* e) { return e->label.find(c.name) != std::string::npos; }))
+        << c.call << " -> " << landing.entries.front()->label;
+    // Each also lands near where the country file puts it (TX5S, an exact
+    // call of the country file, lands near Clipperton, which is its entity).
+    if (std::string(c.call) != "TX5S") {
+      EXPECT_TRUE(LandsRight(resolver, c.call)) << c.call << " -> " << landing.entries.front()->label;
+    }
+  }
+  // Bouvet and Peter 1 share the beginning of their calls.
+  std::set<std::string> names;
+  for (const TargetEntry* e : Land("3Y").entries) names.insert(e->label);
+  EXPECT_EQ(names.size(), 1u);
+  EXPECT_NE(Land("3Y0K").entries.front()->label.find("Peter 1"), std::string::npos);
+  EXPECT_NE(Land("3Y7THA").entries.front()->label.find("Bouvet"), std::string::npos);
+}
+
+// Each line's place, by its name: an entity of the country file or a call area.
+TEST(ShippedTargets, OffsetsAreTodaysStandardTimeFromTzdata) {
+  const TimeZonesLoad zones = LoadTimeZones();
+  ASSERT_TRUE(zones.zones) << zones.error;
+  std::map<std::string, std::pair<const CtyEntity*, const CallArea*>> places;
+  for (const CtyEntity& e : Cty().entities) places[e.name] = {&e, nullptr};
+  for (const CallArea& area : CallAreas()) {
+    for (const CtyEntity& e : Cty().entities) {
+      if (e.primaryPrefix == area.entity) places[std::string(area.name)] = {&e, &area};
+    }
+  }
+  const TargetTable& table = Shipped();
+  for (int i = 1; i <= table.count; ++i) {
+    const std::string& label = table.entries[static_cast<std::size_t>(i)].label;
+    std::string name = label.substr(label.find(" - ") + 3);
+    name.erase(name.find_last_not_of(' ') + 1);
+    // Labels keep 26 characters of a name; the place is the one whose name begins so.
+    const auto it = std::find_if(places.begin(), places.end(),
+                                 [&](const auto& p) { return p.first.substr(0, name.size()) == name; });
+    ASSERT_NE(it, places.end()) << label;
+    const PlaceOffset offset = PlaceStandardOffset(*it->second.first, it->second.second, *zones.zones);
+    ASSERT_TRUE(offset.hours) << label << ": " << offset.error;
+    EXPECT_EQ(table.entries[static_cast<std::size_t>(i)].utcOffset, static_cast<int>(std::nearbyint(*offset.hours)))
+        << label << " (" << offset.zone << ")";
+  }
+}
+
+// How many of the country file's prefixes the shipped file serves: a call
+// made from each prefix (with each area digit when the prefix has none) must
+// land within 800 km of where the country file puts it. Over all prefixes,
+// and over those of the 100 entities with the most stations on the air.
+TEST(ShippedTargets, CoverageOfTheCountryFile) {
+  std::set<std::string> active;
+  std::ifstream in(std::string(QUIVORA_FIXTURES) + "/targets/active_entities.txt");
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') active.insert(line.substr(0, line.find('\t')));
+  }
+  ASSERT_EQ(active.size(), 100u);
+  const CtyResolver resolver(Cty());
+  int prefixes = 0, prefixesRight = 0, activePrefixes = 0, activeRight = 0, calls = 0, callsRight = 0;
+  for (const CtyEntity& e : Cty().entities) {
+    for (const std::string& prefix : e.prefixes) {
+      bool right = true;
+      for (const std::string& call : SampleCalls(prefix)) {
+        const bool ok = LandsRight(resolver, call);
+        right = right && ok;
+        ++calls;
+        callsRight += ok ? 1 : 0;
+      }
+      ++prefixes;
+      prefixesRight += right ? 1 : 0;
+      if (active.count(e.primaryPrefix) != 0) {
+        ++activePrefixes;
+        activeRight += right ? 1 : 0;
+      }
+    }
+  }
+  auto share = [](int part, int whole) { return 100.0 * part / whole; };
+  std::printf("coverage: %d of %d prefixes (%.1f %%), %d of %d prefixes of the 100 most active entities (%.1f %%), "
+              "%d of %d calls (%.1f %%)\n",
+              prefixesRight, prefixes, share(prefixesRight, prefixes), activeRight, activePrefixes,
+              share(activeRight, activePrefixes), callsRight, calls, share(callsRight, calls));
+  // The figures data/README.md states; a regenerated file must not fall below them.
+  EXPECT_GE(share(prefixesRight, prefixes), 76.0);
+  EXPECT_GE(share(activeRight, activePrefixes), 79.5);
+}
+
+}  // namespace
+}  // namespace quivora

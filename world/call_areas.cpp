@@ -1,0 +1,119 @@
+#include "world/call_areas.h"
+
+#include <array>
+
+#include "world/portable_call.h"
+
+namespace quivora {
+namespace {
+
+constexpr std::array kAreas = {
+    // United States.
+    CallArea{"K", "", '1', "New England", 41.70, 72.73},
+    CallArea{"K", "", '2', "New York & New Jersey", 40.71, 74.01},
+    CallArea{"K", "", '3', "PA, MD, DE & DC", 40.27, 76.88},
+    CallArea{"K", "", '4', "Southeast USA", 33.75, 84.39},
+    CallArea{"K", "", '5', "South Central USA", 32.78, 96.80},
+    CallArea{"K", "", '6', "California", 36.78, 119.42},
+    CallArea{"K", "", '7', "Northwest & Mountain USA", 43.62, 116.20},
+    CallArea{"K", "", '8', "MI, OH & WV", 39.96, 83.00},
+    CallArea{"K", "", '9', "IL, IN & WI", 41.88, 87.63},
+    CallArea{"K", "", '0', "Central Plains USA", 40.81, 96.68},
+    // Canada.
+    CallArea{"VE", "", '1', "Nova Scotia", 44.65, 63.57},
+    CallArea{"VE", "", '2', "Quebec", 45.50, 73.57},
+    CallArea{"VE", "", '3', "Ontario", 43.65, 79.38},
+    CallArea{"VE", "", '4', "Manitoba", 49.90, 97.14},
+    CallArea{"VE", "", '5', "Saskatchewan", 50.45, 104.61},
+    CallArea{"VE", "", '6', "Alberta", 51.05, 114.07},
+    CallArea{"VE", "", '7', "British Columbia", 49.28, 123.12},
+    CallArea{"VE", "", '8', "Northwest Territories", 62.45, 114.37},
+    CallArea{"VE", "", '9', "New Brunswick", 45.96, 66.64},
+    CallArea{"VE", "VO", '1', "Newfoundland", 47.56, 52.71},
+    CallArea{"VE", "VO", '2', "Labrador", 53.30, 60.33},
+    CallArea{"VE", "VY", '0', "Nunavut", 63.75, 68.52},
+    CallArea{"VE", "VY", '1', "Yukon", 60.72, 135.06},
+    CallArea{"VE", "VY", '2', "Prince Edward Island", 46.24, 63.13},
+    // Australia.
+    CallArea{"VK", "", '1', "Australian Capital Terr.", -35.28, -149.13},
+    CallArea{"VK", "", '2', "New South Wales", -33.87, -151.21},
+    CallArea{"VK", "", '3', "Victoria", -37.81, -144.96},
+    CallArea{"VK", "", '4', "Queensland", -27.47, -153.03},
+    CallArea{"VK", "", '5', "South Australia", -34.93, -138.60},
+    CallArea{"VK", "", '6', "Western Australia", -31.95, -115.86},
+    CallArea{"VK", "", '7', "Tasmania", -42.88, -147.33},
+    CallArea{"VK", "", '8', "Northern Territory", -12.46, -130.84},
+    // Japan.
+    CallArea{"JA", "", '1', "Japan (Kanto)", 35.68, -139.69},
+    CallArea{"JA", "", '2', "Japan (Tokai)", 35.18, -136.91},
+    CallArea{"JA", "", '3', "Japan (Kansai)", 34.69, -135.50},
+    CallArea{"JA", "", '4', "Japan (Chugoku)", 34.39, -132.46},
+    CallArea{"JA", "", '5', "Japan (Shikoku)", 33.84, -132.77},
+    CallArea{"JA", "", '6', "Japan (Kyushu, Okinawa)", 33.59, -130.40},
+    CallArea{"JA", "", '7', "Japan (Tohoku)", 38.27, -140.87},
+    CallArea{"JA", "", '8', "Japan (Hokkaido)", 43.06, -141.35},
+    CallArea{"JA", "", '9', "Japan (Hokuriku)", 36.56, -136.66},
+    CallArea{"JA", "", '0', "Japan (Shinetsu)", 37.92, -139.04},
+    // European Russia; its 8 and 9 are the Perm region the country file counts here.
+    CallArea{"UA", "", '1', "European Russia (NW)", 59.94, -30.31},
+    CallArea{"UA", "", '3', "European Russia (Central)", 55.76, -37.62},
+    CallArea{"UA", "", '4', "European Russia (Volga)", 53.20, -50.15},
+    CallArea{"UA", "", '6', "European Russia (South)", 45.04, -38.98},
+    CallArea{"UA", "", '8', "European Russia (Perm)", 58.01, -56.25},
+    CallArea{"UA", "", '9', "European Russia (Perm)", 58.01, -56.25},
+    // Asiatic Russia.
+    CallArea{"UA9", "", '9', "Asiatic Russia (Ural, W)", 56.84, -60.61},
+    CallArea{"UA9", "", '8', "Asiatic Russia (Siberia)", 55.03, -82.92},
+    CallArea{"UA9", "", '0', "Asiatic Russia (East)", 52.29, -104.30},
+    // Brazil.
+    CallArea{"PY", "", '1', "Brazil (Rio de Janeiro)", -22.91, 43.17},
+    CallArea{"PY", "", '2', "Brazil (Sao Paulo)", -23.55, 46.63},
+    CallArea{"PY", "", '3', "Brazil (Rio Grande do Sul)", -30.03, 51.23},
+    CallArea{"PY", "", '4', "Brazil (Minas Gerais)", -19.92, 43.94},
+    CallArea{"PY", "", '5', "Brazil (Parana, Sta Cat.)", -25.43, 49.27},
+    CallArea{"PY", "", '6', "Brazil (Bahia, Sergipe)", -12.97, 38.51},
+    CallArea{"PY", "", '7', "Brazil (Northeast)", -8.05, 34.88},
+    CallArea{"PY", "", '8', "Brazil (North)", -1.46, 48.49},
+    // South Africa.
+    CallArea{"ZS", "", '1', "South Africa (W Cape)", -33.92, -18.42},
+    CallArea{"ZS", "", '2', "South Africa (E Cape)", -33.96, -25.60},
+    CallArea{"ZS", "", '3', "South Africa (N Cape)", -28.74, -24.76},
+    CallArea{"ZS", "", '4', "South Africa (Free State)", -29.12, -26.21},
+    CallArea{"ZS", "", '5', "S. Africa (KwaZulu-Natal)", -29.86, -31.02},
+    CallArea{"ZS", "", '6', "South Africa (Gauteng)", -26.20, -28.05},
+    // New Zealand.
+    CallArea{"ZL", "", '1', "New Zealand (Auckland)", -36.85, -174.76},
+    CallArea{"ZL", "", '2', "New Zealand (Wellington)", -41.29, -174.78},
+    CallArea{"ZL", "", '3', "New Zealand (Canterbury)", -43.53, -172.64},
+    CallArea{"ZL", "", '4', "New Zealand (Otago)", -45.87, -170.50},
+    // Mexico.
+    CallArea{"XE", "", '1', "Mexico (Central)", 19.43, 99.13},
+    CallArea{"XE", "", '2', "Mexico (North)", 25.69, 100.32},
+    CallArea{"XE", "", '3', "Mexico (Southeast)", 20.97, 89.62},
+    // Chile.
+    CallArea{"CE", "", '1', "Chile (Antofagasta)", -23.65, 70.40},
+    CallArea{"CE", "", '2', "Chile (Valparaiso)", -33.05, 71.62},
+    CallArea{"CE", "", '3', "Chile (Santiago)", -33.45, 70.67},
+    CallArea{"CE", "", '4', "Chile (Maule)", -35.43, 71.67},
+    CallArea{"CE", "", '5', "Chile (Biobio)", -36.83, 73.05},
+    CallArea{"CE", "", '6', "Chile (Los Rios)", -39.81, 73.24},
+    CallArea{"CE", "", '7', "Chile (Aysen)", -45.57, 72.07},
+    CallArea{"CE", "", '8', "Chile (Magallanes)", -53.16, 70.91},
+};
+
+}  // namespace
+
+std::span<const CallArea> CallAreas() { return kAreas; }
+
+const CallArea* CallAreaOf(std::string_view entityPrefix, std::string_view call) {
+  const std::size_t at = AreaDigitPosition(call);
+  if (at == std::string_view::npos) return nullptr;
+  const CallArea* found = nullptr;
+  for (const CallArea& area : kAreas) {
+    if (area.entity != entityPrefix || area.digit != call[at] || !call.starts_with(area.letters)) continue;
+    if (found == nullptr || area.letters.size() > found->letters.size()) found = &area;
+  }
+  return found;
+}
+
+}  // namespace quivora

@@ -1,0 +1,596 @@
+// The choice of lines works on a tree of call beginnings. Every call that
+// should find a line (calls made from each prefix of the country file, and
+// calls heard on the air when given) sits under the texts it begins with; a
+// line at a node serves the calls below it that no longer line takes. Lines
+// are added one at a time, each time the one that adds most: a call landing
+// in the entity the country file gives it counts, and counts once more when
+// within 800 km of its call area or entity. So a short key becomes the
+// default of a block, and longer keys come only for the exceptions that
+// matter most.
+#include "world/targets_generator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "console/text_file.h"
+#include "world/portable_call.h"
+#include "world/targets.h"
+
+namespace quivora {
+namespace {
+
+constexpr std::size_t kMaxKeyLength = 5;
+constexpr std::string_view kSampleSuffix = "ABC";
+// The calls made from one prefix of the country file together weigh as much
+// as this many calls heard on the air; an entity's own weight goes to the
+// calls of its primary prefix, so that every entity is found by the prefix it
+// is known by before the rarer blocks of a large one win lines.
+constexpr double kPrefixWeight = 1;
+constexpr double kEntityWeight = 30;
+// What landing in the right entity is worth, against one more for landing
+// within kRightLandingKm: a call in the wrong country is the worst miss.
+constexpr double kRightEntityScore = 3;
+
+// Places whose nearest zone cannot be told apart reliably: the zone of the
+// place as its country keeps time today.
+struct ZoneOverride {
+  std::string_view entity;  // primary prefix
+  std::string_view place;   // the place's name ("" for the entity itself)
+  std::string_view zone;
+};
+constexpr ZoneOverride kZoneOverrides[] = {
+    {"1S", "", "Asia/Manila"},            // Spratly Islands
+    {"3Y/b", "", "Europe/Oslo"},          // Bouvet: Norwegian, no zone of its own
+    {"7Q", "", "Africa/Maputo"},          // Malawi keeps Maputo's time
+    {"9X", "", "Africa/Maputo"},          // Rwanda likewise
+    {"BY", "", "Asia/Shanghai"},          // China keeps one time
+    {"CE0X", "", "America/Santiago"},
+    {"E5/n", "", "Pacific/Rarotonga"},
+    {"FH", "", "Africa/Nairobi"},         // Mayotte keeps Nairobi's time
+    {"FK/c", "", "Pacific/Noumea"},
+    {"FT/j", "", "Africa/Nairobi"},       // Juan de Nova, Europa: as Mayotte
+    {"FT/x", "", "Indian/Maldives"},      // zone1970.tab: Kerguelen keeps the Maldives' time
+    {"FT/z", "", "Indian/Maldives"},      // and so do St Paul and Amsterdam
+    {"GJ", "", "Europe/London"},          // Jersey
+    {"JY", "", "Asia/Amman"},
+    {"K", "", "America/Chicago"},         // the middle of the country, Missouri
+    {"K", "Central Plains USA", "America/Chicago"},  // Nebraska
+    {"LA", "", "Europe/Oslo"},
+    {"OD", "", "Asia/Beirut"},
+    {"OX", "", "America/Nuuk"},           // most of Greenland
+    {"S7", "", "Asia/Dubai"},             // Seychelles: zone1970.tab files them under Dubai
+    {"SV", "", "Europe/Athens"},
+    {"T2", "", "Pacific/Tarawa"},         // Tuvalu
+    {"TF", "", "Atlantic/Reykjavik"},
+    {"TJ", "", "Africa/Lagos"},           // Cameroon keeps Lagos' time
+    {"TZ", "", "Africa/Abidjan"},         // Mali likewise Abidjan's
+    {"UA", "", "Europe/Moscow"},
+    {"UA", "European Russia (NW)", "Europe/Moscow"},  // St Petersburg lies nearer Helsinki
+    {"VK0H", "", "Antarctica/Mawson"},    // Heard Island: the time of its longitude, as Mawson
+    {"XF4", "", "America/Mazatlan"},      // Revillagigedo
+    {"XT", "", "Africa/Abidjan"},         // Burkina Faso
+    {"YK", "", "Asia/Damascus"},
+    {"Z3", "", "Europe/Belgrade"},        // Skopje keeps Belgrade's time
+    {"Z6", "", "Europe/Belgrade"},        // Kosovo likewise
+    {"ZD9", "", "Africa/Abidjan"},        // Tristan da Cunha keeps UTC, as St Helena
+    {"ZL", "New Zealand (Otago)", "Pacific/Auckland"},
+};
+
+struct Place {
+  int entity = -1;
+  const CallArea* area = nullptr;
+  std::string name;
+  double latitude = 0.0;
+  double longitude = 0.0;
+  // The whole degrees the program reads back from the line's text.
+  double loadedLatitude = 0.0;
+  double loadedLongitude = 0.0;
+};
+
+std::string DegreesText(double value, char positive, char negative);
+
+struct Sample {
+  std::string call;
+  int place = -1;  // where it belongs
+  double weight = 0.0;
+};
+
+struct Node {
+  std::string key;
+  int parent = -1;
+  std::map<char, int> children;
+  std::vector<int> samples;  // every sample in the subtree
+  int chosen = -1;           // the place of a line at this node
+  double gain = 0.0;
+  int gainPlace = -1;
+};
+
+// The primary prefix up to its "/", in capitals: "3Y" of "3Y/b".
+std::string UpperPrimary(const CtyEntity& e) {
+  std::string key = e.primaryPrefix.substr(0, e.primaryPrefix.find('/'));
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+class Chooser {
+ public:
+  Chooser(const CtyFile& cty, const CtyResolver& resolver) : cty_(cty), resolver_(resolver) {
+    nodes_.push_back(Node{});
+  }
+
+  // entity: the call's entity when the caller knows it (an exact call of the
+  // country file, read for its place); otherwise the country file decides.
+  void AddCall(const std::string& call, double weight, int entity = -1) {
+    CallPlace where = PlaceOfCall(cty_, resolver_, call);
+    if (entity >= 0 && where.entity != entity) {
+      const CtyEntity& e = cty_.entities[static_cast<std::size_t>(entity)];
+      where = CallPlace{entity, e.latitude, e.longitude, nullptr};
+    }
+    if (where.entity < 0) return;
+    Sample s{call, PlaceIndex(where.entity, where.area), weight};
+    const int id = static_cast<int>(samples_.size());
+    samples_.push_back(std::move(s));
+    int node = 0;
+    for (std::size_t i = 0; i < call.size() && i < kMaxKeyLength; ++i) {
+      auto it = nodes_[node].children.find(call[i]);
+      int next;
+      if (it == nodes_[node].children.end()) {
+        next = static_cast<int>(nodes_.size());
+        Node child;
+        child.key = call.substr(0, i + 1);
+        child.parent = node;
+        nodes_.push_back(std::move(child));
+        nodes_[node].children.emplace(call[i], next);
+      } else {
+        next = it->second;
+      }
+      node = next;
+      nodes_[node].samples.push_back(id);
+    }
+  }
+
+  // Called once after the last AddCall.
+  void Prepare() {
+    depthOf_.assign(samples_.size(), -1);
+    current_.assign(samples_.size(), -1);
+    ComputeServes();
+    for (std::size_t n = 1; n < nodes_.size(); ++n) Evaluate(static_cast<int>(n));
+  }
+
+  // Up to count more lines, until no line would help.
+  void Choose(int count) {
+    for (int added = 0; added < count; ++added) {
+      int best = -1;
+      bool bestOwn = false;
+      for (std::size_t n = 1; n < nodes_.size(); ++n) {
+        const Node& c = nodes_[n];
+        if (c.chosen >= 0 || c.gainPlace < 0 || c.gain <= 1e-9) continue;
+        // Of lines that add as much, one under the entity's own prefix (KH6
+        // for Hawaii rather than K), then the shorter key.
+        const bool own = OwnKey(c.key, c.gainPlace);
+        const double diff = best < 0 ? 1.0 : c.gain - nodes_[static_cast<std::size_t>(best)].gain;
+        const bool tie = std::fabs(diff) <= 1e-12;
+        if (best < 0 || diff > 1e-12 ||
+            (tie && (own != bestOwn ? own
+                                    : (c.key.size() != nodes_[static_cast<std::size_t>(best)].key.size()
+                                           ? c.key.size() < nodes_[static_cast<std::size_t>(best)].key.size()
+                                           : c.key < nodes_[static_cast<std::size_t>(best)].key)))) {
+          best = static_cast<int>(n);
+          bestOwn = own;
+        }
+      }
+      if (best < 0) break;
+      Take(best);
+    }
+  }
+
+  std::vector<std::pair<std::string, int>> Lines() const {
+    std::vector<std::pair<std::string, int>> out;
+    for (const Node& n : nodes_) {
+      if (n.chosen >= 0) out.emplace_back(n.key, n.chosen);
+    }
+    return out;
+  }
+
+  // A key of the place's own entity: one of its prefixes, or one with an
+  // area digit after it, or the beginning of its primary prefix ("3Y" of "3Y/b").
+  void AddOwnKey(int entity, const std::string& key) { ownKeys_.emplace(entity, key); }
+
+  // A prefix of the country file belongs to its entity: a line there is
+  // that entity's or none.
+  void AddPrefixOwner(int entity, const std::string& prefix) { owners_[prefix].push_back(entity); }
+
+  // Whether a line at key may serve entity. An entity known only by exact
+  // calls may not take a key whose calls the country file gives another
+  // entity under that one's primary prefix (E51 is South Cook's E5, however
+  // many exact calls of North Cook begin with it).
+  bool MayServe(const std::string& key, int entity) const {
+    if (!cty_.entities[static_cast<std::size_t>(entity)].prefixes.empty()) return true;
+    const int owner = resolver_.ResolvePrefix(key);
+    if (owner < 0 || owner == entity) return true;
+    return !key.starts_with(UpperPrimary(cty_.entities[static_cast<std::size_t>(owner)]));
+  }
+
+  bool OwnKey(const std::string& key, int place) const {
+    const int entity = places_[static_cast<std::size_t>(place)].entity;
+    if (ownKeys_.count({entity, key}) != 0) return true;
+    return key.size() >= 2 && key.back() >= '0' && key.back() <= '9' &&
+           ownKeys_.count({entity, key.substr(0, key.size() - 1)}) != 0;
+  }
+
+  bool HasLineFor(int entity) const {
+    for (const Node& n : nodes_) {
+      if (n.chosen >= 0 && places_[static_cast<std::size_t>(n.chosen)].entity == entity) return true;
+    }
+    return false;
+  }
+
+  int PlaceIndex(int entity, const CallArea* area) {
+    const auto key = std::make_pair(entity, area);
+    auto it = placeIndex_.find(key);
+    if (it != placeIndex_.end()) return it->second;
+    const CtyEntity& e = cty_.entities[static_cast<std::size_t>(entity)];
+    Place p{entity, area, area != nullptr ? std::string(area->name) : e.name,
+            area != nullptr ? area->latitude : e.latitude, area != nullptr ? area->longitude : e.longitude};
+    p.loadedLatitude = ConverLat(DegreesText(p.latitude, 'N', 'S'));
+    p.loadedLongitude = ConverLong(DegreesText(p.longitude, 'W', 'E'));
+    places_.push_back(std::move(p));
+    const int index = static_cast<int>(places_.size() - 1);
+    placeIndex_.emplace(key, index);
+    return index;
+  }
+
+  const std::vector<Place>& places() const { return places_; }
+
+ private:
+  // For each place a call can belong to, the places that serve it and how
+  // well: any place of the same entity earns kRightEntityScore, and one
+  // within kRightLandingKm of where the line's position is read back earns
+  // one more.
+  void ComputeServes() {
+    // Every place of an entity is a candidate for its calls, also the
+    // entity's own place when no call belongs there.
+    std::map<int, std::vector<int>> byEntity;
+    const std::size_t known = places_.size();
+    for (std::size_t p = 0; p < known; ++p) {
+      const int entity = places_[p].entity;
+      if (byEntity.find(entity) == byEntity.end()) {
+        PlaceIndex(entity, nullptr);
+        for (const CallArea& area : CallAreas()) {
+          if (area.entity == cty_.entities[static_cast<std::size_t>(entity)].primaryPrefix) {
+            PlaceIndex(entity, &area);
+          }
+        }
+        byEntity[entity];
+      }
+    }
+    for (std::size_t p = 0; p < places_.size(); ++p) byEntity[places_[p].entity].push_back(static_cast<int>(p));
+    serves_.assign(places_.size(), {});
+    for (std::size_t p = 0; p < places_.size(); ++p) {
+      for (int q : byEntity[places_[p].entity]) {
+        const Place& line = places_[static_cast<std::size_t>(q)];
+        const bool near = DistanceKm(places_[p].latitude, places_[p].longitude, line.loadedLatitude,
+                                     line.loadedLongitude) <= kRightLandingKm;
+        serves_[p].emplace_back(q, kRightEntityScore + (near ? 1.0 : 0.0));
+      }
+    }
+  }
+
+  double Score(int line, int sample) const {
+    if (line < 0) return 0.0;
+    for (const auto& [p, score] : serves_[static_cast<std::size_t>(samples_[static_cast<std::size_t>(sample)].place)]) {
+      if (p == line) return score;
+    }
+    return 0.0;
+  }
+
+  // The best place for a line at node n and what it would add.
+  void Evaluate(int n) {
+    Node& node = nodes_[static_cast<std::size_t>(n)];
+    const int depth = static_cast<int>(node.key.size());
+    // Per place: the weight it serves, and the weight that belongs exactly there.
+    std::unordered_map<int, std::pair<double, double>> gains;
+    double base = 0.0;
+    for (int s : node.samples) {
+      if (depthOf_[static_cast<std::size_t>(s)] >= depth) continue;
+      const Sample& sample = samples_[static_cast<std::size_t>(s)];
+      base += sample.weight * Score(current_[static_cast<std::size_t>(s)], s);
+      for (const auto& [p, score] : serves_[static_cast<std::size_t>(sample.place)]) {
+        gains[p].first += sample.weight * score;
+        if (p == sample.place) gains[p].second += sample.weight;
+      }
+    }
+    node.gain = 0.0;
+    node.gainPlace = -1;
+    double exact = 0.0;
+    const auto owners = owners_.find(node.key);
+    // Among places that serve equally, the one most calls belong to, so
+    // that KA0 is named for its area; then the lower index, for a stable result.
+    for (const auto& [p, g] : gains) {
+      if (owners != owners_.end() &&
+          std::find(owners->second.begin(), owners->second.end(), places_[static_cast<std::size_t>(p)].entity) ==
+              owners->second.end()) {
+        continue;
+      }
+      if (!MayServe(node.key, places_[static_cast<std::size_t>(p)].entity)) continue;
+      const double net = g.first - base;
+      const bool better = node.gainPlace < 0 || net > node.gain + 1e-12 ||
+                          (std::fabs(net - node.gain) <= 1e-12 &&
+                           (g.second > exact + 1e-12 || (std::fabs(g.second - exact) <= 1e-12 && p < node.gainPlace)));
+      if (better) {
+        node.gain = net;
+        node.gainPlace = p;
+        exact = g.second;
+      }
+    }
+  }
+
+  void Take(int n) {
+    Node& node = nodes_[static_cast<std::size_t>(n)];
+    node.chosen = node.gainPlace;
+    const int depth = static_cast<int>(node.key.size());
+    for (int s : node.samples) {
+      if (depthOf_[static_cast<std::size_t>(s)] < depth) {
+        depthOf_[static_cast<std::size_t>(s)] = depth;
+        current_[static_cast<std::size_t>(s)] = node.chosen;
+      }
+    }
+    for (int a = node.parent; a > 0; a = nodes_[static_cast<std::size_t>(a)].parent) Evaluate(a);
+    std::vector<int> stack = {n};
+    while (!stack.empty()) {
+      const int m = stack.back();
+      stack.pop_back();
+      Evaluate(m);
+      for (const auto& [c, child] : nodes_[static_cast<std::size_t>(m)].children) stack.push_back(child);
+    }
+  }
+
+  const CtyFile& cty_;
+  const CtyResolver& resolver_;
+  std::vector<Node> nodes_;
+  std::vector<Sample> samples_;
+  std::vector<Place> places_;
+  std::map<std::pair<int, const CallArea*>, int> placeIndex_;
+  std::vector<std::vector<std::pair<int, double>>> serves_;
+  std::vector<int> depthOf_;  // depth of the line that serves each sample now, -1 none
+  std::vector<int> current_;  // its place
+  std::set<std::pair<int, std::string>> ownKeys_;
+  std::map<std::string, std::vector<int>> owners_;
+};
+
+std::string DegreesText(double value, char positive, char negative) {
+  const long total = std::lround(std::nearbyint(std::fabs(value) * 60.0));
+  std::string text = std::to_string(total / 60) + "d" + (total % 60 < 10 ? "0" : "") +
+                     std::to_string(total % 60) + "m " + (value >= 0.0 ? positive : negative);
+  // A three-digit longitude keeps column 67 blank by losing its blank.
+  if (text.size() > 8) text.erase(text.size() - 2, 1);
+  return std::string(8 - text.size(), ' ') + text;
+}
+
+std::string TrimRight(std::string_view text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string LineKey(const std::string& line) { return TrimRight(std::string_view(line).substr(0, 16)); }
+std::string LineName(const std::string& line) {
+  return line.size() > 16 ? TrimRight(std::string_view(line).substr(16, 40)) : std::string();
+}
+bool IsGenerated(const std::string& line) { return line.size() >= 57 && line[56] == kGeneratedMark; }
+
+// Keys ordered by character codes, a key that begins another first.
+bool KeyLess(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
+}  // namespace
+
+PlaceOffset PlaceStandardOffset(const CtyEntity& entity, const CallArea* area, const TimeZones& zones) {
+  PlaceOffset result;
+  const std::string_view placeName = area != nullptr ? area->name : std::string_view();
+  for (const ZoneOverride& o : kZoneOverrides) {
+    if (o.entity != entity.primaryPrefix || o.place != placeName) continue;
+    result.zone = std::string(o.zone);
+    result.hours = ZoneStandardOffset(zones.dir, result.zone);
+    if (!result.hours) result.error = "zone " + result.zone + " not found in " + zones.dir;
+    return result;
+  }
+  const double latitude = area != nullptr ? area->latitude : entity.latitude;
+  const double longitude = area != nullptr ? area->longitude : entity.longitude;
+  const ZoneChoice z = NearestZone(zones, latitude, longitude);
+  if (z.zone == nullptr) {
+    result.error = z.error;
+    return result;
+  }
+  result.zone = z.zone->name;
+  result.hours = z.zone->standardOffset;
+  return result;
+}
+
+std::vector<std::string> SampleCalls(std::string_view prefix) {
+  std::vector<std::string> calls;
+  const std::string suffix(prefix.empty() || (prefix.back() >= '0' && prefix.back() <= '9') ? kSampleSuffix
+                                                                                             : kSampleSuffix.substr(1));
+  if (AreaDigitPosition(prefix) != std::string_view::npos) {
+    calls.push_back(std::string(prefix) + suffix);
+  } else {
+    for (char d = '0'; d <= '9'; ++d) calls.push_back(std::string(prefix) + d + std::string(kSampleSuffix));
+  }
+  return calls;
+}
+
+CallPlace PlaceOfCall(const CtyFile& cty, const CtyResolver& resolver, std::string_view call) {
+  CallPlace place;
+  place.entity = resolver.Resolve(call);
+  if (place.entity < 0) return place;
+  const CtyEntity& e = cty.entities[static_cast<std::size_t>(place.entity)];
+  place.area = CallAreaOf(e.primaryPrefix, call);
+  place.latitude = place.area != nullptr ? place.area->latitude : e.latitude;
+  place.longitude = place.area != nullptr ? place.area->longitude : e.longitude;
+  return place;
+}
+
+GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones, const GeneratorOptions& options) {
+  GeneratorResult result;
+  const CtyResolver resolver(cty);
+  Chooser chooser(cty, resolver);
+
+  std::vector<int> exactOnly;
+  for (std::size_t i = 0; i < cty.entities.size(); ++i) {
+    const CtyEntity& e = cty.entities[i];
+    const int entity = static_cast<int>(i);
+    for (const std::string& p : e.prefixes) {
+      chooser.AddOwnKey(entity, p);
+      chooser.AddPrefixOwner(entity, p);
+    }
+    chooser.AddOwnKey(entity, UpperPrimary(e));
+    if (!e.prefixes.empty()) {
+      std::vector<std::pair<std::string, double>> calls;
+      for (const std::string& p : e.prefixes) {
+        const std::vector<std::string> made = SampleCalls(p);
+        const double share = kPrefixWeight / static_cast<double>(made.size());
+        for (const std::string& c : made) calls.emplace_back(c, share);
+      }
+      // The entity's own weight goes to the calls of its primary prefix, so
+      // that every entity is found by the prefix it is known by.
+      const std::string primary = UpperPrimary(e);
+      std::size_t primaryCalls = 0;
+      for (const auto& [c, w] : calls) primaryCalls += c.starts_with(primary) ? 1 : 0;
+      for (const auto& [c, w] : calls) {
+        const bool counts = primaryCalls == 0 || c.starts_with(primary);
+        const double own = counts ? kEntityWeight / static_cast<double>(primaryCalls == 0 ? calls.size() : primaryCalls) : 0.0;
+        chooser.AddCall(c, w + own);
+      }
+      continue;
+    }
+    // An entity known only by exact calls (Bouvet, Clipperton): its calls,
+    // read for their place, are what it is found by.
+    exactOnly.push_back(entity);
+    std::vector<std::string> calls;
+    for (const std::string& exact : e.exactCalls) {
+      const std::string read = ReadPortableCall(exact).search;
+      if (!read.empty() && read.find('/') == std::string::npos) calls.push_back(read);
+    }
+    for (const std::string& c : calls) {
+      chooser.AddCall(c, kEntityWeight / static_cast<double>(calls.size()), entity);
+    }
+  }
+  for (const std::string& raw : options.activeCalls) {
+    const PortableReading reading = ReadPortableCall(raw);
+    if (!reading.search.empty() && reading.search.find('/') == std::string::npos) {
+      chooser.AddCall(reading.search, 1.0);
+    }
+  }
+  const int room = options.maxLines - static_cast<int>(exactOnly.size());
+  if (room < 1) {
+    result.error = "no room for the generated lines (" + std::to_string(options.maxLines) + " allowed)";
+    return result;
+  }
+  chooser.Prepare();
+  chooser.Choose(room);
+  // An entity of exact calls that still has no line gets one under the
+  // beginning of its primary prefix ("3Y" for "3Y/b"), beside whatever else
+  // uses that key; the dialog then lists them all.
+  std::vector<std::pair<std::string, int>> shared;
+  for (int entity : exactOnly) {
+    if (chooser.HasLineFor(entity)) continue;
+    shared.emplace_back(UpperPrimary(cty.entities[static_cast<std::size_t>(entity)]),
+                        chooser.PlaceIndex(entity, nullptr));
+  }
+  chooser.Choose(static_cast<int>(exactOnly.size() - shared.size()));
+  std::vector<std::pair<std::string, int>> chosen = chooser.Lines();
+  chosen.insert(chosen.end(), shared.begin(), shared.end());
+
+  const std::vector<Place>& places = chooser.places();
+  std::map<int, int> offsets;
+  std::string failures;
+  for (const auto& [key, p] : chosen) {
+    if (offsets.count(p) != 0) continue;
+    const Place& place = places[static_cast<std::size_t>(p)];
+    const PlaceOffset offset =
+        PlaceStandardOffset(cty.entities[static_cast<std::size_t>(place.entity)], place.area, zones);
+    if (!offset.hours) {
+      failures += "\n  " + key + " " + place.name + ": " + offset.error;
+      offsets[p] = 0;
+      continue;
+    }
+    offsets[p] = static_cast<int>(std::nearbyint(*offset.hours));
+  }
+  if (!failures.empty()) {
+    result.error = "cannot decide the time zone of" + failures;
+    return result;
+  }
+  for (const auto& [key, p] : chosen) {
+    const Place& place = places[static_cast<std::size_t>(p)];
+    result.lines.push_back({key, place.name.substr(0, 40), place.latitude, place.longitude, offsets[p]});
+  }
+  std::stable_sort(result.lines.begin(), result.lines.end(), [](const GeneratedLine& a, const GeneratedLine& b) {
+    if (a.key != b.key) return KeyLess(a.key, b.key);
+    return a.name < b.name;
+  });
+  return result;
+}
+
+std::string FormatTargetLine(const GeneratedLine& line) {
+  std::string key = line.key.substr(0, 16), name = line.name.substr(0, 40);
+  key.resize(16, ' ');
+  name.resize(40, ' ');
+  std::string offset = std::to_string(line.utcOffset);
+  offset.insert(0, 5 - std::min<std::size_t>(5, offset.size()), ' ');
+  return key + name + kGeneratedMark + DegreesText(line.latitude, 'N', 'S') + "  " +
+         DegreesText(line.longitude, 'W', 'E') + offset;
+}
+
+int CountOperatorLines(std::string_view bytes) {
+  int count = 0;
+  for (const std::string& line : SplitLines(bytes)) {
+    if (!TrimRight(line).empty() && !IsGenerated(line)) ++count;
+  }
+  return count;
+}
+
+TargetsUpdate MergeTargets(std::string_view oldBytes, const std::vector<GeneratedLine>& generated) {
+  TargetsUpdate update;
+  std::vector<std::string> oldLines;
+  for (std::string& line : SplitLines(oldBytes)) {
+    if (!TrimRight(line).empty()) oldLines.push_back(std::move(line));
+  }
+  std::vector<std::string> lines;
+  for (const GeneratedLine& g : generated) lines.push_back(FormatTargetLine(g));
+  for (const std::string& line : oldLines) {
+    if (!IsGenerated(line)) {
+      lines.push_back(line);
+      ++update.operatorLines;
+    }
+  }
+  // Generated lines are already in order; the operator's join them stably.
+  std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+    return KeyLess(LineKey(a), LineKey(b));
+  });
+  for (const std::string& line : lines) update.bytes += line + "\r\n";
+
+  // What changed, line by line, a line known by its key and name.
+  std::multimap<std::pair<std::string, std::string>, std::string> before, after;
+  for (const std::string& l : oldLines) before.emplace(std::make_pair(LineKey(l), LineName(l)), l);
+  for (const std::string& l : lines) after.emplace(std::make_pair(LineKey(l), LineName(l)), l);
+  for (const auto& [id, line] : after) {
+    auto range = before.equal_range(id);
+    if (range.first == range.second) {
+      update.added.push_back(line);
+    } else if (std::none_of(range.first, range.second, [&](const auto& kv) { return kv.second == line; })) {
+      update.changed.push_back(range.first->second + "\n" + line);
+    }
+  }
+  for (const auto& [id, line] : before) {
+    if (after.find(id) == after.end()) update.removed.push_back(line);
+  }
+  return update;
+}
+
+}  // namespace quivora

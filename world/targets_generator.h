@@ -1,0 +1,92 @@
+// Chooses the lines of TARGETS.DAT from a country file so that the longest-
+// prefix search lands where the country file's own rules put real calls,
+// within the file's line limit, with today's standard-time offsets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "world/call_areas.h"
+#include "world/cty_file.h"
+#include "world/tz_offsets.h"
+
+namespace quivora {
+
+// Column 57, which the program does not read, marks a line the generator
+// wrote; every other line is the operator's own and is kept.
+inline constexpr char kGeneratedMark = '*';
+inline constexpr int kOperatorReserve = 20;
+// A call lands right when its line is this close to where it belongs.
+inline constexpr double kRightLandingKm = 800.0;
+
+struct GeneratedLine {
+  std::string key;
+  std::string name;
+  double latitude = 0.0;   // north positive
+  double longitude = 0.0;  // west positive
+  int utcOffset = 0;       // whole hours, local = UTC + offset
+};
+
+struct GeneratorOptions {
+  int maxLines = 600 - kOperatorReserve;
+  // Calls heard on the air (one a line, as in a Super Check Partial file):
+  // they weigh the choice towards the prefixes in use.
+  std::vector<std::string> activeCalls;
+};
+
+struct GeneratorResult {
+  std::vector<GeneratedLine> lines;  // sorted as TARGETS.DAT requires
+  std::string error;
+};
+
+GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones,
+                                const GeneratorOptions& options);
+
+// The 80-column line, marked as generated.
+std::string FormatTargetLine(const GeneratedLine& line);
+
+// Where a call belongs by the country file: its entity, and the position of
+// its call area for the countries that have them, else the entity's.
+struct CallPlace {
+  int entity = -1;
+  double latitude = 0.0;
+  double longitude = 0.0;
+  const CallArea* area = nullptr;
+};
+CallPlace PlaceOfCall(const CtyFile& cty, const CtyResolver& resolver, std::string_view call);
+
+// Today's standard-time offset at a line's place (an entity, or one of its
+// call areas): the zone whose tzdata position is nearest, or the zone chosen
+// here for the places where the nearest listed zone is not the one kept
+// there (St Petersburg lies nearer Helsinki than Moscow). Fails where the
+// nearest zones disagree and nothing was chosen.
+struct PlaceOffset {
+  std::optional<double> hours;
+  std::string zone;
+  std::string error;
+};
+PlaceOffset PlaceStandardOffset(const CtyEntity& entity, const CallArea* area, const TimeZones& zones);
+
+// Calls made from a country file's prefixes: the prefix, an area digit when it
+// has none (each of 0 to 9), and a suffix ("W" gives W0ABC ... W9ABC).
+std::vector<std::string> SampleCalls(std::string_view prefix);
+
+// ---- The file in the working folder ----------------------------------------
+
+struct TargetsUpdate {
+  std::string bytes;  // the new TARGETS.DAT
+  int operatorLines = 0;
+  std::vector<std::string> added, removed, changed;  // lines, for --dry-run
+};
+
+// The generator's lines merged with the operator's lines of the old file
+// (those without the mark), sorted by key; the operator's lines follow the
+// generated ones of the same key, in their old order.
+TargetsUpdate MergeTargets(std::string_view oldBytes, const std::vector<GeneratedLine>& generated);
+
+// The operator's lines of a TARGETS.DAT.
+int CountOperatorLines(std::string_view bytes);
+
+}  // namespace quivora
