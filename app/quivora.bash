@@ -11,14 +11,14 @@ _quivora() {
   local sub="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      forecast|path|sun|prefix) sub=${words[i]}; break ;;
+      forecast|path|sun|prefix|targets) sub=${words[i]}; break ;;
     esac
   done
 
   case $prev in
-    --dir|--init)
+    --dir|--init|--zoneinfo)
       COMPREPLY=($(compgen -d -- "$cur")); return ;;
-    --keys|--dump|--dump-attrs|--out|--printer|--targets)
+    --keys|--dump|--dump-attrs|--out|--printer|--targets|--from|--calls)
       COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --format)
       case $sub in
@@ -45,7 +45,8 @@ _quivora() {
     path) opts="--to --units --home --format --pick --dir --verbose --help" ;;
     sun) opts="--at --date --format --pick --dir --verbose --help" ;;
     prefix) opts="--format --dir --verbose --help" ;;
-    *) opts="--init --dir --mono /B --adapter --date --printer --headless --keys --dump --dump-attrs --help --version forecast path sun prefix" ;;
+    targets) opts="--from --calls --dry-run --dir --zoneinfo --help" ;;
+    *) opts="--init --dir --mono /B --adapter --date --printer --headless --keys --dump --dump-attrs --help --version forecast path sun prefix targets" ;;
   esac
   COMPREPLY=($(compgen -W "$opts" -- "$cur"))
 }

@@ -614,8 +614,9 @@ TEST_F(CliBinary, BatchRunsForecastEveryTargetInOneProcess) {
   ASSERT_EQ(lines.size(), 1u + 3 * 25);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("local,"); }), 1)
       << "the header once";
-  EXPECT_NE(lines[1].find(",DL,2026-03-15,"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[26].find(",JA,2026-03-15,"), std::string::npos) << lines[26];
+  // Keyed by the key each call found: Germany's block is D, Japan's J.
+  EXPECT_NE(lines[1].find(",D,2026-03-15,"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[26].find(",J,2026-03-15,"), std::string::npos) << lines[26];
   EXPECT_NE(lines[51].find(",\"-33,-151\",2026-03-15,"), std::string::npos) << lines[51];
 
   // A file with a bad line: reported by its line number, the rest forecast, exit 1.
@@ -631,7 +632,7 @@ TEST_F(CliBinary, BatchRunsForecastEveryTargetInOneProcess) {
   std::vector<std::string> jsonLines = SplitLines(json.out);
   ASSERT_EQ(jsonLines.size(), 7u) << json.out;
   EXPECT_EQ(jsonLines[1], "  \"schema\": 1,");
-  EXPECT_TRUE(jsonLines[3].starts_with("    {\"schema\": 1, \"target\": {\"key\": \"DL\"")) << jsonLines[3];
+  EXPECT_TRUE(jsonLines[3].starts_with("    {\"schema\": 1, \"target\": {\"key\": \"D\"")) << jsonLines[3];
 
   // The whole database in one run.
   RunResult all = Run({"forecast", "--all", "-f", "csv"});
