@@ -579,8 +579,9 @@ TargetsUpdate MergeTargets(std::string_view oldBytes, const std::vector<Generate
   std::multimap<std::pair<std::string, std::string>, std::string> before, after;
   for (const std::string& l : oldLines) before.emplace(std::make_pair(LineKey(l), LineName(l)), l);
   for (const std::string& l : lines) after.emplace(std::make_pair(LineKey(l), LineName(l)), l);
-  for (const auto& [id, line] : after) {
-    auto range = before.equal_range(id);
+  for (const auto& entry : after) {
+    const std::string& line = entry.second;
+    auto range = before.equal_range(entry.first);
     if (range.first == range.second) {
       update.added.push_back(line);
     } else if (std::none_of(range.first, range.second, [&](const auto& kv) { return kv.second == line; })) {
