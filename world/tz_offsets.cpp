@@ -40,10 +40,16 @@ std::optional<double> PosixOffset(const std::string& text, std::size_t& pos) {
   }
   double value = 0.0;
   for (double scale = 1.0; scale >= 1.0 / 3600.0; scale /= 60.0) {
-    std::size_t start = pos;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    // At most three digits: hours run to 167, minutes and seconds to 59.
+    int part = 0;
+    const std::size_t start = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+      if (pos - start == 3) return std::nullopt;
+      part = part * 10 + (text[pos] - '0');
+      ++pos;
+    }
     if (pos == start) return std::nullopt;
-    value += std::stoi(text.substr(start, pos - start)) * scale;
+    value += part * scale;
     if (pos >= text.size() || text[pos] != ':') break;
     ++pos;
   }

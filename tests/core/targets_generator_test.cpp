@@ -238,6 +238,7 @@ TEST(PosixStandardOffset, TheWinterOffsetOfTheClosingRule) {
       {"", std::nullopt},
       {"CET", std::nullopt},
       {"<+01", std::nullopt},
+      {"CET-99999999999", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(PosixStandardOffset(c.rule), c.hours) << c.rule;
 }
