@@ -92,6 +92,10 @@ class DataFiles {
         warnings += "quivora: TARGETS.DAT line " + std::to_string(skipped.lineNumber) +
                     " skipped: " + skipped.message + "\n";
       }
+      // So that a prefix not found is explained when its line is past the cap.
+      if (const std::string ignored = IgnoredTargetsText(loaded); !ignored.empty()) {
+        warnings += "quivora: " + ignored + "\n";
+      }
       targets_ = std::move(loaded.table);
     }
     return &*targets_;

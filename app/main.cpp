@@ -30,8 +30,26 @@ constexpr const char* kVersionText = "Quivora 1.10\n";
 // when the signal is not known).
 int ExitStatusOfSignal(int sig) { return 128 + (sig > 0 ? sig : 15); }
 
+// Messages on standard error quote what was typed (an argument, a key
+// script line); a control character in them is shown as ^[ or ^A, so that
+// it cannot act on the terminal. Line ends and tabs stay as they are.
+std::string ShownControls(const std::string& text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if ((code < 0x20 && c != '\n' && c != '\t') || code == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(code ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 void Write(std::FILE* stream, const std::string& text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+  const std::string bytes = stream == stderr ? ShownControls(text) : text;
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
 std::string EnvValue(const char* name) {

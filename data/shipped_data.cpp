@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <set>
+#include <map>
 #include <string>
 #include <system_error>
 
@@ -65,9 +65,11 @@ std::string InitWorkingFolder(const std::string& dir, std::vector<std::string>& 
     return folder.string() + " is not a folder";
   }
 
-  std::set<std::string> present;
+  // What is there, by lower-case name: whether it is a file the program can
+  // use, or something else (a folder) in the way of one.
+  std::map<std::string, fs::path> present;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    present.insert(Lower(it->path().filename().string()));
+    present.emplace(Lower(it->path().filename().string()), it->path());
   }
   if (ec) {
     return "cannot read the folder " + folder.string() + ": " + ec.message();
@@ -75,7 +77,11 @@ std::string InitWorkingFolder(const std::string& dir, std::vector<std::string>& 
 
   for (const ShippedFile& file : ShippedFiles()) {
     const std::string name(file.name);
-    if (present.contains(Lower(name))) {
+    if (const auto found = present.find(Lower(name)); found != present.end()) {
+      std::error_code typeError;
+      if (!fs::is_regular_file(found->second, typeError)) {
+        return found->second.string() + " is in the way: it is not a file";
+      }
       skipped.push_back(name);
       continue;
     }

@@ -116,6 +116,14 @@ void ReportSkippedTargets(Console& con, const TargetsResult& targets) {
     con.WaitKeyOrClick();
     con.RestoreRect(under);
   }
+  // Said once, so that a prefix on a line past the cap is not a mystery.
+  if (const std::string ignored = IgnoredTargetsText(targets); !ignored.empty()) {
+    const SavedRect under = con.SaveRect(1, 1, 1, con.Cols());
+    con.Locate(1, 1);
+    con.Print(ignored + ".");
+    con.WaitKeyOrClick();
+    con.RestoreRect(under);
+  }
 }
 
 void EditDatabase(RunState& state) {

@@ -32,7 +32,8 @@ void EditDatabase(RunState& state);
 
 // Each line of TARGETS.DAT that could not be loaded, reported where the DOS
 // version reported it (rows 1 and 2) until a key or click; then the screen
-// under the report comes back. Start-up and the editor's reload share it.
+// under the report comes back; lines past the 600th get one notice of their
+// own on row 1. Start-up and the editor's reload share it.
 void ReportSkippedTargets(Console& con, const TargetsResult& targets);
 
 }  // namespace quivora

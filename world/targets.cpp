@@ -95,8 +95,17 @@ TargetsResult ParseTargets(std::string_view bytes) {
                                                "error in ConverLat"});
     }
   }
+  for (std::size_t i = readable; i < lines.size(); ++i) {
+    if (!TrimRight(lines[i]).empty()) ++result.ignoredLines;
+  }
   if (result.table.count == 0) result.error = "TARGETS.DAT holds no targets";
   return result;
+}
+
+std::string IgnoredTargetsText(const TargetsResult& targets) {
+  if (targets.ignoredLines == 0) return "";
+  return "TARGETS.DAT: " + std::to_string(targets.ignoredLines) + (targets.ignoredLines == 1 ? " line" : " lines") +
+         " past the 600th " + (targets.ignoredLines == 1 ? "is" : "are") + " ignored";
 }
 
 TargetsResult LoadTargets(const std::string& dir) {

@@ -35,6 +35,7 @@ struct TargetLineError {
 struct TargetsResult {
   TargetTable table;
   std::vector<TargetLineError> skipped;
+  int ignoredLines = 0;  // lines with text past the 600th: not loaded
   bool opened = false;   // false: the file could not be opened/read
   std::string error;     // naming the file when not opened or empty
 };
@@ -44,6 +45,8 @@ struct TargetsResult {
 bool BuildTargetEntry(std::string_view line, TargetEntry& entry);
 // Parses the bytes of a TARGETS.DAT; at most 600 lines are loaded.
 TargetsResult ParseTargets(std::string_view bytes);
+// "TARGETS.DAT: 3 lines past the 600th are ignored", or "" when none are.
+std::string IgnoredTargetsText(const TargetsResult& targets);
 // Reads TARGETS.DAT (name matched without regard to case) from dir.
 TargetsResult LoadTargets(const std::string& dir = ".");
 

@@ -487,6 +487,55 @@ TEST_F(CliBinary, InitNeverOverwrites) {
   EXPECT_EQ(RunQuivora({"--init", (dir.path() / "plain" / "sub").string()}, dir.path()).status, 1);
 }
 
+// A folder where a data file belongs is in the way: reported, never "ready".
+TEST_F(CliBinary, InitReportsAFolderInTheWayOfADataFile) {
+  TempDir dir;
+  const fs::path work = dir.path() / "work";
+  fs::create_directories(work / "targets.dat");
+  RunResult r = RunQuivora({"--init", work.string()}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find((work / "targets.dat").string() + " is in the way: it is not a file"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.find("ready"), std::string::npos) << r.out;
+}
+
+// What the operator typed comes back in messages with its control
+// characters shown (^[ for ESC), never sent raw to the terminal.
+TEST_F(CliBinary, ControlCharactersInMessagesAreShownEscaped) {
+  TempDir dir;
+  WriteWhole(dir.path() / "bad.keys", "Enter \x1b[2J\n");
+  const std::vector<std::vector<std::string>> runs = {
+      {"prefix", "\x1b[2J\x07"},
+      {"forecast", "--to", "W6", "--flux", "\x1b]0;x\x07"},
+      {"--no-such\x1b[31m"},
+      {"--headless", "--keys", (dir.path() / "bad.keys").string()},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    RunResult r = Run(args);
+    EXPECT_NE(r.status, 0) << args[0];
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("^["), std::string::npos) << r.err;
+  }
+}
+
+// Lines past the 600th are not loaded; the command line says so once, so
+// that a prefix not found on such a line is explained.
+TEST_F(CliBinary, TargetLinesPastTheCapAreNamedOnce) {
+  TempDir dir;
+  fs::copy_file(Work() / "DEFAULTS.DAT", dir.path() / "DEFAULTS.DAT");
+  std::string targets = ReadWhole(Work() / "TARGETS.DAT");
+  const std::string first = targets.substr(0, targets.find("\r\n") + 2);
+  for (int i = 0; i < 30; ++i) targets += first;
+  targets += "QQ9             Past the cap                             41d54m N  12d26m E    1\r\n";
+  WriteWhole(dir.path() / "TARGETS.DAT", targets);
+  RunResult r = RunQuivora({"prefix", "QQ9"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("quivora: TARGETS.DAT: 11 lines past the 600th are ignored\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("can't find prefix"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("600th", r.err.find("600th") + 1), std::string::npos) << r.err;
+}
+
 TEST_F(CliBinary, MonochromeSwitchIsAccepted) {
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"/B", "path", "--home", "42,85", "--to", "52,0"},

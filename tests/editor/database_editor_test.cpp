@@ -302,7 +302,11 @@ TEST_F(DatabaseEditorTest, LinesPastTheCapacityAreKept) {
             "TARGETS.DAT has more than 600 lines. Only the first 600 can be edited; saving keeps "
             "the others after them.");
 
-  EXPECT_TRUE(Run("Enter Ctrl+Y F2 Esc"));
+  // The table rebuilt from the saved file leaves two lines out, and says so.
+  EXPECT_FALSE(Run("Enter Ctrl+Y F2 Esc"));
+  EXPECT_EQ(Cut(1, 1, 52), "TARGETS.DAT: 2 lines past the 600th are ignored.    ");
+  WriteBytes(Targets(), Join(file));
+  EXPECT_TRUE(Run("Enter Ctrl+Y F2 Esc Enter"));
   std::vector<std::string> expected(lines.begin() + 1, lines.end());
   EXPECT_EQ(ReadBytes(Targets()), Join(expected));
   EXPECT_EQ(state_->targetTable.count, 600);

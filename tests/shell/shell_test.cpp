@@ -149,6 +149,17 @@ TEST_F(ShellTest, OversizedStartUpFilesStopWithAMessageNamingTheFile) {
   }
 }
 
+// Lines of TARGETS.DAT past the 600th are left out, with one notice.
+TEST_F(ShellTest, TargetLinesPastTheCapGetOneNotice) {
+  std::string targets = ReadAll(dir_ / "TARGETS.DAT");
+  const std::string first = targets.substr(0, targets.find("\r\n") + 2);
+  for (int i = 0; i < 30; ++i) targets += first;
+  { std::ofstream(dir_ / "TARGETS.DAT", std::ios::binary | std::ios::trunc) << targets; }
+  EXPECT_EQ(Run(""), -1);  // waiting under the notice
+  EXPECT_EQ(Row(1).substr(0, 52), "TARGETS.DAT: 10 lines past the 600th are ignored.   ");
+  EXPECT_EQ(Run("x Alt+E Enter"), 0);
+}
+
 TEST_F(ShellTest, AnUnreadableTargetLineIsReportedAndSkipped) {
   std::string targets = ReadAll(dir_ / "TARGETS.DAT");
   targets = "AAA             Nowhere" + std::string("\r\n") + targets;
