@@ -152,6 +152,7 @@ void EditDatabase(RunState& state) {
   window.tabWidth = 4;
   window.colour = EditorColour(con);
   window.frame = -1;
+  window.overtype = true;  // fixed columns: typing must not shift a UTC offset along
   con.Locate(kWindowRow, kWindowColumn);
 
   con.MouseReset();

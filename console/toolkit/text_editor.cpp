@@ -107,6 +107,7 @@ class Editor {
     s_.rows = std::max(win_.rows, Framed() ? kMinRows : 1);
     s_.cols = std::max(win_.cols, Framed() ? kMinCols : 1);
     s_.margin = std::max(win_.wrapMargin, 0);
+    s_.insert = !win_.overtype;
     s_.lineCount = 1;
     for (int i = Capacity(); i >= 1; --i) {
       if (!Line(i).empty()) {
@@ -268,9 +269,28 @@ class Editor {
   // ---- editing -------------------------------------------------------------
   bool Full() const { return s_.lineCount >= Capacity(); }
 
+  // A beep alone does not say why a line did not appear: a box does, until
+  // a key or click.
+  void TellFull() {
+    con_.Beep();
+    const std::string text =
+        "The text is full: it holds " + std::to_string(Capacity()) + " lines at most. Delete one first.";
+    const int row = con_.CursorRow();
+    const int col = con_.CursorCol();
+    // In the window's own colours reversed, as the help box is drawn.
+    DisplayConfig colours;
+    colours.frameColor = colours.itemColor = Inverse(Colour());
+    MessageBox box;
+    con_.Locate(std::max(1, s_.top + 3), 1);
+    box.Show(con_, text, 44, colours);
+    con_.WaitKeyOrClick();
+    box.Show(con_, "", 44, colours);
+    con_.Locate(row, col);
+  }
+
   bool InsertLine(int at, std::string text) {
     if (Full()) {
-      con_.Beep();
+      TellFull();
       return false;
     }
     for (int i = s_.lineCount; i >= at; --i) Line(i + 1) = std::move(Line(i));
@@ -451,14 +471,14 @@ class Editor {
     if (n == 0) return;
     if (s_.pasteKind == State::Block::Lines) {
       if (s_.lineCount + n > Capacity()) {
-        con_.Beep();
+        TellFull();
         return;
       }
       for (int i = n - 1; i >= 0; --i) InsertLine(s_.line, s_.paste[static_cast<std::size_t>(i)]);
       return;
     }
     if (s_.line + n - 1 > Capacity()) {
-      con_.Beep();
+      TellFull();
       return;
     }
     for (int i = 0; i < n; ++i) {

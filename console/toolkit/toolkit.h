@@ -130,6 +130,9 @@ struct EditorWindow {
   int tabWidth = 4;
   int colour = 7;
   int frame = -1;  // -1 draws a frame
+  // Starts in overtype rather than insert (Ins toggles either way): for a
+  // file of fixed columns, where inserting shifts the fields after the cursor.
+  bool overtype = false;
   // The editor's own state between calls (zero at the first call).
   struct State;
   std::shared_ptr<State> state;

@@ -179,14 +179,19 @@ TEST_F(DatabaseEditorTest, WorldMenuItemThreeOpensTheEditor) {
 TEST_F(DatabaseEditorTest, EverySaveWritesTheCurrentText) {
   const std::vector<std::string> fixture = FixtureLines();
   const std::vector<std::string> rest(fixture.begin() + 1, fixture.end());
+  // The editor starts in overtype (the file's columns stay where they are);
+  // Ins turns to insert.
   std::vector<std::string> withX = fixture;
-  withX[0] = "X" + fixture[0];
-  std::vector<std::string> withYX = fixture;
-  withYX[0] = "YX" + fixture[0];
+  withX[0] = "X" + fixture[0].substr(1);
+  std::vector<std::string> withY = fixture;
+  withY[0] = "Y" + fixture[0].substr(1);
+  std::vector<std::string> withInsertedX = fixture;
+  withInsertedX[0] = "X" + fixture[0];
   const std::pair<const char*, std::string> cases[] = {
       {"\"X\" F2", Join(withX)},
-      {"\"X\" F2 Home \"Y\" F2", Join(withYX)},
+      {"\"X\" F2 Home \"Y\" F2", Join(withY)},
       {"\"X\" F2 Home \"Y\" F2 Ctrl+Y F2", Join(rest)},
+      {"Ins \"X\" F2", Join(withInsertedX)},
   };
   for (const auto& [script, saved] : cases) {
     SCOPED_TRACE(script);
@@ -260,8 +265,8 @@ TEST_F(DatabaseEditorTest, NameMatchedWithoutRegardToCase) {
   fs::rename(Targets(), dir_.file("targets.dat"));
   EXPECT_TRUE(Run("\"X\" F2 Esc"));
   EXPECT_FALSE(fs::exists(Targets()));
-  EXPECT_EQ(ReadBytes(dir_.file("targets.dat")).rfind("X  W1", 0), 0u);
-  EXPECT_EQ(TargetKey(state_->targetTable, 1), "X  W1");
+  EXPECT_EQ(ReadBytes(dir_.file("targets.dat")).rfind("X W1", 0), 0u);
+  EXPECT_EQ(TargetKey(state_->targetTable, 1), "X W1");
 }
 
 std::vector<std::string> NumberedLines(int count) {
@@ -330,7 +335,7 @@ TEST_F(DatabaseEditorTest, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(Run("\"X\" F2 Enter"));
   }
   EXPECT_EQ(Cut(25, 1, 80), kLegend);
-  EXPECT_EQ(Cut(6, 2, 79), ("X" + FixtureLines()[0]).substr(0, 78));
+  EXPECT_EQ(Cut(6, 2, 79), ("X" + FixtureLines()[0].substr(1)).substr(0, 78));
   EXPECT_EQ(Cut(10, 2, 79), FixtureLines()[4].substr(0, 78));
   EXPECT_EQ(ReadBytes(Targets()), FixtureBytes());
 }
@@ -343,7 +348,7 @@ TEST_F(DatabaseEditorTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(BoxText().rfind(Targets() + " is read-only. TARGETS.DAT was not changed.", 0), 0u) << BoxText();
   EXPECT_EQ(ReadBytes(Targets()), FixtureBytes());
   EXPECT_FALSE(Run("\"X\" F2 Enter"));
-  EXPECT_EQ(Cut(6, 2, 79), ("X" + FixtureLines()[0]).substr(0, 78));
+  EXPECT_EQ(Cut(6, 2, 79), ("X" + FixtureLines()[0].substr(1)).substr(0, 78));
 }
 
 // Another program saved TARGETS.DAT while the editor was open: F2 asks
@@ -353,7 +358,7 @@ TEST_F(DatabaseEditorTest, AFileChangedOnDiskIsReplacedOnlyWhenTheOperatorSaysSo
   const std::vector<std::string> lines = FixtureLines();
   const std::string other = Join(std::vector<std::string>(lines.begin() + 1, lines.end()));
   std::vector<std::string> withX = lines;
-  withX[0] = "X" + withX[0];
+  withX[0] = "X" + withX[0].substr(1);
   const std::string question = "TARGETS.DAT was changed by another program since you opened it: overwrite?";
   struct Case {
     const char* script;
@@ -365,7 +370,7 @@ TEST_F(DatabaseEditorTest, AFileChangedOnDiskIsReplacedOnlyWhenTheOperatorSaysSo
       {"\"X\" F2 n", "", other},
       {"\"X\" F2 Esc", "", other},
       {"\"X\" F2 y", "", Join(withX)},
-      {"\"X\" F2 Y Home \"Z\" F2", "", "Z" + Join(withX)},
+      {"\"X\" F2 Y Home \"Z\" F2", "", "Z" + Join(withX).substr(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

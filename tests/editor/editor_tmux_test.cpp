@@ -44,9 +44,10 @@ TEST_F(EditorInTmux, OvertypedNameIsSavedAndFoundAfterEsc) {
     EXPECT_EQ(screen[24], " ESC - Quit    F1 - Help    F2 - Save Changes");
     EXPECT_TRUE(screen[5].starts_with("\u2551" + lines[0].substr(0, 20))) << session.Capture();
 
-    // Overtype the name's first three characters, then save.
-    session.SendKeys({"C-Right", "IC"});
+    // The editor starts in overtype, and says so: the name's first three
+    // characters are overtyped, then saved.
     ASSERT_TRUE(session.WaitForText("Overtype")) << session.Capture();
+    session.SendKeys({"C-Right"});
     session.SendText("Zqx");
     session.SendKeys({"F2"});
     std::string edited = lines[0];
@@ -55,6 +56,8 @@ TEST_F(EditorInTmux, OvertypedNameIsSavedAndFoundAfterEsc) {
       const std::optional<std::string> now = ReadFileBytes(path);
       return now && now->starts_with(edited + "\r\n");
     })) << session.Capture();
+    session.SendKeys({"IC"});
+    EXPECT_TRUE(session.WaitForText("Insert")) << session.Capture();
 
     // Esc rebuilds the table from the saved file.
     session.SendKeys({"Escape"});

@@ -126,10 +126,26 @@ TEST(TextEditor, BlocksCopyCutAndPaste) {
   }
 }
 
-TEST(TextEditor, AFullTableRefusesNewLinesWithABeep) {
-  const Edit e = RunEditor("Ctrl+N Enter Shift+Down Home Shift+Ins Esc", Table(3));
+// Each refusal beeps and says why in a box, taken off by the next key.
+TEST(TextEditor, AFullTableRefusesNewLinesWithABeepAndSaysWhy) {
+  // The script ends while the box waits for its key: the box is on screen.
+  Edit full{Session("Ctrl+N", true), Table(3), {}, {}, kActionSetUp};
+  full.window.rows = 8;
+  full.window.cols = 40;
+  Console& con = full.session->console;
+  con.Locate(5, 1);
+  EXPECT_THROW(
+      {
+        TextEditor(con, full.lines, full.key, full.action, full.window);
+        while (full.action != kActionDone) TextEditor(con, full.lines, full.key, full.action, full.window);
+      },
+      RunEnded);
+  EXPECT_NE(ScreenText(con).find("The text is full: it holds 3 lines at most."), std::string::npos)
+      << ScreenText(con);
+  const Edit e = RunEditor("Ctrl+N Esc Enter Esc Shift+Down Home Shift+Ins Esc Esc", Table(3));
   EXPECT_EQ(Text(e, 3), (std::vector<std::string>{"ALPHA ONE", "BRAVO TWO", "CHARLIE"}));
   EXPECT_EQ(e.session->backend.bellCount(), 3);
+  EXPECT_EQ(ScreenText(e.session->console).find("The text is full"), std::string::npos);
 }
 
 TEST(TextEditor, WrapMarginMovesTheLastWordDown) {
