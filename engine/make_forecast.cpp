@@ -7,7 +7,6 @@
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
 #include "console/trim.h"
-#include "world/target_selection.h"
 
 namespace quivora {
 
@@ -109,14 +108,13 @@ std::optional<float> AcceptForecastAIndex(std::string_view typed, float currentA
   return ReadNumber(typed);
 }
 
-void MakeForecast(RunState& state, ForecastScreen show) {
+void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pickers) {
   Console& con = state.console;
   const SavedRect screen = con.SaveScreen();
   ForecastTargets targets;
-  const TargetAction takeTarget = [&](int index, TargetSource) {
+  const TargetTaken takeTarget = [&](int index) {
     targets.entries[1] = state.targetTable.entries[static_cast<std::size_t>(index)];
     targets.count = 1;
-    return AfterPick::EndDialog;
   };
 
   int choice = kItemPrefix;
@@ -126,8 +124,8 @@ void MakeForecast(RunState& state, ForecastScreen show) {
         RunVerticalMenu(con, MakeForecastItems(state), choice, 21, 20, state.displayConfig);
     if (key == "\x1b") break;
     switch (choice) {
-      case kItemPrefix: RunPrefixBox(state, kMakeForecastLayout, takeTarget); break;
-      case kItemList: RunFullTargetList(state, takeTarget); break;
+      case kItemPrefix: pickers.byPrefix(state, takeTarget); break;
+      case kItemList: pickers.fromList(state, takeTarget); break;
       case kItemDate:
         RunValueDialog(con, "forecast date:", 46, [&](const std::string& text) {
           const auto date = AcceptForecastDate(text, state.workingDate);

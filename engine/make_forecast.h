@@ -2,6 +2,7 @@
 // change the forecast date, flux and A-index, then the forecast.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,18 @@ namespace quivora {
 // The forecast screen of the chosen targets (the menu passes the one of
 // Settings.forecastFormat); the dialog's screen comes back after it.
 using ForecastScreen = void (*)(RunState& state, const ForecastTargets& targets);
-void MakeForecast(RunState& state, ForecastScreen show);
+
+// How the dialog's first two items choose a target: by a typed call sign or
+// prefix, or from the whole list. Each calls take with the chosen entry's
+// index (or not at all, when the operator gives up) and then returns. The
+// menu passes the shared target-selection dialogs.
+using TargetTaken = std::function<void(int index)>;
+struct TargetPickers {
+  void (*byPrefix)(RunState& state, const TargetTaken& take) = nullptr;
+  void (*fromList)(RunState& state, const TargetTaken& take) = nullptr;
+};
+
+void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pickers);
 
 // The dialog's menu items, index 0 empty, labels from the current values.
 std::vector<std::string> MakeForecastItems(const RunState& state);

@@ -6,6 +6,7 @@
 #include "engine/table_format.h"
 #include "engine/text_format.h"
 #include "forecast/graph_screen.h"
+#include "world/target_selection.h"
 
 namespace quivora {
 
@@ -20,6 +21,27 @@ void ShowForecastInFormat(RunState& state, const ForecastTargets& targets) {
   }
 }
 
-void MakeForecastInFormat(RunState& state) { MakeForecast(state, ShowForecastInFormat); }
+namespace {
+
+// Make Forecast chooses its target with the shared selection dialogs.
+void PickByPrefix(RunState& state, const TargetTaken& take) {
+  RunPrefixBox(state, kMakeForecastLayout, [&](int index, TargetSource) {
+    take(index);
+    return AfterPick::EndDialog;
+  });
+}
+
+void PickFromList(RunState& state, const TargetTaken& take) {
+  RunFullTargetList(state, [&](int index, TargetSource) {
+    take(index);
+    return AfterPick::EndDialog;
+  });
+}
+
+}  // namespace
+
+void MakeForecastInFormat(RunState& state) {
+  MakeForecast(state, ShowForecastInFormat, TargetPickers{PickByPrefix, PickFromList});
+}
 
 }  // namespace quivora
