@@ -86,7 +86,11 @@ struct Reader {
     if (call.empty()) return Fail(number, "an empty prefix in the list of " + entity.name);
     for (char c : call) {
       if (!IsCallCharacter(c)) {
-        return Fail(number, "\"" + std::string(item) + "\" is not a prefix or call sign");
+        // Built by appending: GCC 12 warns (-Wrestrict) of a literal added to a temporary string.
+        std::string message = "\"";
+        message.append(item);
+        message += "\" is not a prefix or call sign";
+        return Fail(number, message);
       }
     }
     (exact ? entity.exactCalls : entity.prefixes).push_back(call);
