@@ -27,9 +27,6 @@
 #include "world/targets.h"
 
 namespace quivora {
-namespace {
-
-// ---- Results ------------------------------------------------------------------
 
 CliResult Usage(std::string_view command, const std::string& message) {
   CliResult r;
@@ -45,6 +42,10 @@ CliResult Failure(const std::string& message) {
   r.err = "quivora: " + message + "\n";
   return r;
 }
+
+namespace {
+
+// ---- Results ------------------------------------------------------------------
 
 CliResult Output(std::string text) {
   CliResult r;

@@ -32,6 +32,11 @@ struct CliResult {
   std::string err;  // standard error
 };
 
+// A usage error of a subcommand ("quivora CMD: message", then the --help hint,
+// status 2) and a run-time failure ("quivora: message", status 1).
+CliResult Usage(std::string_view command, const std::string& message);
+CliResult Failure(const std::string& message);
+
 // args: the subcommand name, then its arguments.
 CliResult RunCli(std::span<const std::string> args, const CliContext& context);
 

@@ -33,20 +33,6 @@ constexpr std::string_view kHelp =
     "  --dir DIR        working folder (default: .)\n"
     "  --zoneinfo DIR   the time-zone data (default: /usr/share/zoneinfo)\n";
 
-CliResult UsageError(const std::string& message) {
-  CliResult r;
-  r.status = kExitUsage;
-  r.err = "quivora targets: " + message + "\nTry 'quivora targets --help'.\n";
-  return r;
-}
-
-CliResult FailureOf(const std::string& message) {
-  CliResult r;
-  r.status = kExitFailure;
-  r.err = "quivora: " + message + "\n";
-  return r;
-}
-
 constexpr std::array<OptionRule, 5> kTargetsOptions = {{
     {"--from"}, {"--calls"}, {"--dry-run", false}, {"--dir"}, {"--zoneinfo"},
 }};
@@ -83,18 +69,18 @@ std::string DryRunReport(const TargetsUpdate& update) {
 
 CliResult RunTargets(std::span<const std::string> rest, const CliContext& context) {
   const Arguments args = ParseArguments(rest, kTargetsOptions);
-  if (!args.error.empty()) return UsageError(args.error);
+  if (!args.error.empty()) return Usage("targets", args.error);
   if (args.help) {
     CliResult r;
     r.out = std::string(kHelp);
     return r;
   }
-  if (!args.positional.empty()) return UsageError("unexpected argument " + args.positional[0]);
-  if (!args.Has("--from")) return UsageError("give the country file with --from FILE");
+  if (!args.positional.empty()) return Usage("targets", "unexpected argument " + args.positional[0]);
+  if (!args.Has("--from")) return Usage("targets", "give the country file with --from FILE");
   // Without a working folder the program runs on its built-in files; there
   // is no TARGETS.DAT of the operator's to rebuild.
   if (!args.Has("--dir") && context.builtInFile) {
-    return FailureOf("no working folder to rebuild TARGETS.DAT in; make one with quivora --init DIR, "
+    return Failure("no working folder to rebuild TARGETS.DAT in; make one with quivora --init DIR, "
                      "or name it with --dir");
   }
   const std::string from = args.Get("--from");
@@ -102,9 +88,9 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   const std::string zoneinfo = args.Has("--zoneinfo") ? args.Get("--zoneinfo") : "/usr/share/zoneinfo";
 
   const std::optional<std::string> cty = ReadFileBytes(from);
-  if (!cty) return FailureOf("cannot read " + from);
+  if (!cty) return Failure("cannot read " + from);
   CtyParse parsed = ParseCtyFile(*cty, from);
-  if (!parsed.file) return FailureOf(parsed.error + "; TARGETS.DAT left as it is");
+  if (!parsed.file) return Failure(parsed.error + "; TARGETS.DAT left as it is");
 
   std::string callsPath = args.Has("--calls") ? args.Get("--calls") : "";
   if (callsPath.empty()) {
@@ -115,12 +101,12 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   GeneratorOptions options;
   if (!callsPath.empty()) {
     const std::optional<std::string> calls = ReadFileBytes(callsPath);
-    if (!calls) return FailureOf("cannot read " + callsPath);
+    if (!calls) return Failure("cannot read " + callsPath);
     options.activeCalls = CallsOf(*calls);
   }
 
   TimeZonesLoad zones = LoadTimeZones(zoneinfo);
-  if (!zones.zones) return FailureOf(zones.error);
+  if (!zones.zones) return Failure(zones.error);
 
   const std::string targetsPath = ResolveCaseless(dir, "TARGETS.DAT");
   const std::optional<std::string> old = ReadFileBytes(targetsPath);
@@ -128,11 +114,11 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   const int own = CountOperatorLines(oldBytes);
   options.maxLines = kMaxTargets - kOperatorReserve - own;
   if (options.maxLines < 1) {
-    return FailureOf(targetsPath + " holds " + std::to_string(own) + " lines of your own; at most " +
+    return Failure(targetsPath + " holds " + std::to_string(own) + " lines of your own; at most " +
                      std::to_string(kMaxTargets - kOperatorReserve - 1) + " leave room for generated ones");
   }
   GeneratorResult generated = GenerateTargets(*parsed.file, *zones.zones, options);
-  if (!generated.error.empty()) return FailureOf(from + ": " + generated.error);
+  if (!generated.error.empty()) return Failure(from + ": " + generated.error);
   const TargetsUpdate update = MergeTargets(oldBytes, generated.lines);
 
   CliResult result;
@@ -142,10 +128,10 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   }
   if (old) {
     const std::string error = WriteFileAtomic(ResolveCaseless(dir, "TARGETS.BAK"), *old);
-    if (!error.empty()) return FailureOf(error + "; TARGETS.DAT left as it is");
+    if (!error.empty()) return Failure(error + "; TARGETS.DAT left as it is");
   }
   const std::string error = WriteFileAtomic(targetsPath, update.bytes);
-  if (!error.empty()) return FailureOf(error);
+  if (!error.empty()) return Failure(error);
   result.out = targetsPath + ": " + std::to_string(generated.lines.size() + update.operatorLines) +
                " lines, " + std::to_string(generated.lines.size()) + " generated from " + from + " and " +
                std::to_string(update.operatorLines) + " of your own" + (old ? "; the previous file is TARGETS.BAK" : "") +
