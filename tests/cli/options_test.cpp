@@ -117,11 +117,20 @@ MainParse Parse(std::vector<std::string> args, Environment env = {}) {
   return ParseMainArgs(args, env);
 }
 
+// The environment's NO_COLOR, QUIVORA_ADAPTER and QUIVORA_PRINTER; the folder variables unset.
+Environment Env(const char* noColor, const char* adapter, const char* printer) {
+  Environment env;
+  env.noColor = noColor;
+  env.adapter = adapter;
+  env.printer = printer;
+  return env;
+}
+
 TEST(ParseMainArgs, MonochromeSwitches) {
   EXPECT_TRUE(Parse({"/B"}).options.monochrome);
   EXPECT_TRUE(Parse({"--dir", "x", "/b"}).options.monochrome);
   EXPECT_TRUE(Parse({"--mono"}).options.monochrome);
-  EXPECT_TRUE(Parse({}, Environment{"1", "", ""}).options.monochrome);
+  EXPECT_TRUE(Parse({}, Env("1", "", "")).options.monochrome);
   EXPECT_FALSE(Parse({}).options.monochrome);
   // A folder whose name contains "/b" is a folder, not the switch.
   MainParse dir = Parse({"--dir", "/bin/b"});
@@ -142,9 +151,9 @@ TEST(ParseMainArgs, ModesAndValues) {
   EXPECT_EQ(run.options.today->day, 15);
   EXPECT_EQ(run.options.printer, "|lp -o raw");
 
-  EXPECT_EQ(Parse({}, Environment{"", "5", "out.prn"}).options.adapter, 5);
-  EXPECT_EQ(Parse({}, Environment{"", "5", "out.prn"}).options.printer, "out.prn");
-  EXPECT_EQ(Parse({"--adapter", "9"}, Environment{"", "5", ""}).options.adapter, 9);
+  EXPECT_EQ(Parse({}, Env("", "5", "out.prn")).options.adapter, 5);
+  EXPECT_EQ(Parse({}, Env("", "5", "out.prn")).options.printer, "out.prn");
+  EXPECT_EQ(Parse({"--adapter", "9"}, Env("", "5", "")).options.adapter, 9);
 
   MainParse headless = Parse({"--headless", "--keys", "k.txt", "--dump", "d.txt"});
   EXPECT_EQ(headless.options.mode, RunMode::Headless);
@@ -176,7 +185,7 @@ TEST(ParseMainArgs, UsageErrorsSayWhatIsWrong) {
       {{"stray"}, {}, "stray"},
       {{"--adapter", "10"}, {}, "--adapter"},
       {{"--adapter", "x"}, {}, "--adapter"},
-      {{}, {"", "0", ""}, "QUIVORA_ADAPTER"},
+      {{}, Env("", "0", ""), "QUIVORA_ADAPTER"},
       {{"--date", "2024-02-30"}, {}, "--date"},
       {{"--dir"}, {}, "--dir"},
       {{"--init", ""}, {}, "--init"},
