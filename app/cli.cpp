@@ -406,9 +406,10 @@ std::optional<CliResult> CollectTargets(std::string_view command, const Argument
 
 // ---- forecast -----------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 16> kForecastOptions = {{
+constexpr std::array<OptionRule, 17> kForecastOptions = {{
     {"--to", true, true}, {"--targets"}, {"--all", false}, {"--units"}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
     {"--flux"}, {"--aindex"}, {"--step"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
+    {"--now", false},
 }};
 
 // The common options and those of every output format.
@@ -446,7 +447,10 @@ constexpr std::string_view kForecastHelp =
     "  --aindex A               A-index, 100 for unknown (default: DEFAULTS.DAT)\n"
     "  --step H                 0.25, 0.5, 1, 2, 3 or 4: the graph's time steps\n"
     "                           (csv, json and png only); without it, local hours 0 to 24\n"
-    "  -f, --format FORMAT      table (default), text, csv, json or png\n"
+    "  -f, --format FORMAT      table (default), text, grid (the bands hour by hour),\n"
+    "                           csv, json or png\n"
+    "  --now                    text: end with the line of the bands open now and the\n"
+    "                           next opening (grid and json always give them)\n"
     "  -o, --out FILE           png: the picture file to write\n"
     "  --monitor TYPE           png: ega43, ega25 (default), cgahi or cgalo, the graph\n"
     "                           screen of that monitor type\n"
@@ -526,6 +530,10 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   std::optional<std::string> date = DateOption(kCommand, args, context, failure);
   if (!date) return *failure;
 
+  if (args.Has("--now") && format->name != "text") {
+    return Usage(kCommand, "--now goes with --format text (grid and json always say what is open now)");
+  }
+
   std::optional<Units> units = UnitsOption(kCommand, args, failure);
   if (!units) return *failure;
   if (units->km && format->name != "json") {
@@ -577,6 +585,13 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   in.date = *date;
   in.flux = *flux;
   in.aIndex = *aIndex;
+  // The licence class marks the grid's bands and leaves out of "open now"
+  // what the class may not use; without DEFAULTS.DAT nothing is marked.
+  int licenceClass = 0;
+  if (format->name == "grid" || format->name == "json" || args.Has("--now")) {
+    std::string ignored;
+    if (const Settings* settings = files.GetSettings(ignored)) licenceClass = settings->licenceClass;
+  }
 
   std::vector<ForecastReport> reports;
   for (const TargetChoice& target : targets) {
@@ -584,6 +599,9 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     report.targetKey = target.fromPosition ? target.entry->label : target.matched;
     report.year = year;
     report.kilometres = units->km;
+    report.licenceClass = licenceClass;
+    report.utcNow = context.utcNow;
+    report.nowLine = args.Has("--now");
     if (!AllFinite(report)) {
       failures += "quivora: " + report.targetKey +
                   ": the forecast for this path gave a value that is not a number; nothing is printed\n";
@@ -895,7 +913,8 @@ std::string MainHelpText() {
          "  --adapter N         emulate display adapter N (1 mono, 2 Hercules, 3 CGA,\n"
          "                      4 EGA mono, 5 EGA colour, 6 VGA mono, 7 VGA colour,\n"
          "                      8 MCGA mono, 9 MCGA colour); also QUIVORA_ADAPTER=N\n"
-         "  --date YYYY-MM-DD   fix today's date (reproducible runs and bug reports)\n"
+         "  --date YYYY-MM-DD   fix today's date (reproducible runs and bug reports);\n"
+         "                      YYYY-MM-DDTHH:MM fixes the clock as well, in UTC\n"
          "  --printer SINK      where printing goes: a file to append to, or \"|command\"\n"
          "                      for a print queue; also QUIVORA_PRINTER (default:\n"
          "                      LPT1.PRN in the working folder)\n"

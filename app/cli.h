@@ -3,6 +3,7 @@
 // what is wrong, and give the process exit status.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -24,6 +25,7 @@ struct CliContext {
   // (their bytes by file name). Unset: the working folder is used.
   using BuiltInFiles = std::function<std::optional<std::string>(std::string_view name)>;
   BuiltInFiles builtInFile;
+  std::int64_t utcNow = 0;    // the wall clock, seconds since 1970 UTC: "now" for --now and JSON
 };
 
 struct CliResult {

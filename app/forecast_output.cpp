@@ -9,7 +9,9 @@
 #include "console/backends/headless/headless_backend.h"
 #include "console/cp437.h"
 #include "console/screen_dump.h"
+#include "engine/band_grid.h"
 #include "engine/geometry.h"
+#include "engine/grid_format.h"
 #include "engine/table_format.h"
 #include "engine/text_format.h"
 #include "forecast/graph_png.h"
@@ -61,7 +63,12 @@ FormatResult TableRender(const ForecastReport& report, const FormatOptions&) {
   return Written(ForecastTableText(report.forecast));
 }
 FormatResult TextRender(const ForecastReport& report, const FormatOptions&) {
-  return Written(ForecastTextText(report.forecast));
+  std::string out = ForecastTextText(report.forecast);
+  if (report.nowLine) out += OpenNowText(report) + "\n";
+  return Written(std::move(out));
+}
+FormatResult GridRender(const ForecastReport& report, const FormatOptions&) {
+  return Written(ForecastGridText(report));
 }
 FormatResult CsvRender(const ForecastReport& report, const FormatOptions&) {
   return Written(ForecastCsv(report));
@@ -105,9 +112,10 @@ FormatResult PngRender(const ForecastReport& report, const FormatOptions& option
 }
 constexpr std::array<std::string_view, 2> kPngOptions = {"--out", "--monitor"};
 
-constexpr std::array<ForecastFormat, 5> kFormats = {{
+constexpr std::array<ForecastFormat, 6> kFormats = {{
     {"table", true, {}, TableRender},
     {"text", true, {}, TextRender},
+    {"grid", true, {}, GridRender},
     {"csv", false, {}, CsvRender},
     {"json", false, {}, JsonRender},
     {"png", false, kPngOptions, PngRender},
@@ -157,6 +165,40 @@ std::string ForecastTextText(const Forecast& forecast) {
   DrawTextHeader(con, forecast);
   DrawTextSummary(con, forecast, forecast.zoneLabel);
   return RowsText(con, 0);
+}
+
+namespace {
+
+// The hourly forecast of the report's day: its own, or computed for a report
+// of the graph layout's steps.
+Forecast HourlyForecast(const ForecastReport& report) {
+  if (!report.step) return report.forecast;
+  return ComputeForecast(report.inputs, report.target, std::nullopt).forecast;
+}
+
+OpenNow OpenNowOf(const Forecast& hourly, const ForecastReport& report) {
+  return FindOpenNow(hourly, MakeBandGrid(hourly), report.licenceClass,
+                     HomeClockAt(report.utcNow, report.inputs.utcOffset));
+}
+
+}  // namespace
+
+std::string ForecastGridText(const ForecastReport& report) {
+  HeadlessBackend backend;
+  Console con(backend);
+  GridView view;
+  view.colour = false;
+  view.licenceClass = report.licenceClass;
+  view.utcOffset = report.inputs.utcOffset;
+  view.zoneName = report.inputs.timeZoneName;
+  view.now = HomeClockAt(report.utcNow, report.inputs.utcOffset);
+  DrawGridScreen(con, report.forecast, view);
+  return RowsText(con, 0);
+}
+
+std::string OpenNowText(const ForecastReport& report) {
+  const Forecast hourly = HourlyForecast(report);
+  return OpenNowLine(OpenNowOf(hourly, report), hourly.date, report.inputs.timeZoneName, report.inputs.utcOffset);
 }
 
 std::string UtcTimeText(int year, std::string_view monthDay, float local, float utcOffset) {
@@ -220,9 +262,39 @@ Json ForecastJsonObject(const ForecastReport& report) {
   Json rows = Json::array();
   for (const ForecastRow& row : report.rows) {
     auto s = static_cast<std::size_t>(row.slot);
+    Json bands = Json::object();
+    const auto states = BandStatesOfSlot(f, row.slot);
+    for (std::size_t b = 0; b < kGridBands.size(); ++b) {
+      bands[std::string(kGridBands[b].key)] = std::string(BandStateWord(states[b]));
+    }
     rows.push_back({{"local", row.local}, {"ut", row.ut}, {"slot", row.slot}, {"hpf", f.hpf[s]},
-                    {"muf", f.muf[s]}, {"fot", f.fot[s]}, {"luf", f.luf[s]},
+                    {"muf", f.muf[s]}, {"fot", f.fot[s]}, {"luf", f.luf[s]}, {"bands", std::move(bands)},
                     {"utc", UtcTimeText(report.year, in.date, row.local, in.utcOffset)}});
+  }
+  // Open now and next, from the hourly values whatever the rows' steps.
+  const Forecast hourly = HourlyForecast(report);
+  const OpenNow now = OpenNowOf(hourly, report);
+  const auto bandKeys = [](const std::vector<int>& indices) {
+    Json keys = Json::array();
+    for (int b : indices) keys.push_back(std::string(kGridBands[static_cast<std::size_t>(b)].key));
+    return keys;
+  };
+  const auto hourUtc = [&](int hour) {
+    return UtcTimeText(report.year, in.date, static_cast<float>(hour), in.utcOffset);
+  };
+  Json openNow;  // null: the forecast is not for today
+  if (now.today) {
+    openNow = {{"hour", now.hour}, {"utc", hourUtc(now.hour)}, {"bands", bandKeys(now.open)}, {"fot", now.fot}};
+  }
+  Json next;     // null: no opening (later today, or all day on another date)
+  if (now.next.hour >= 0) {
+    next = {{"hour", now.next.hour}, {"utc", hourUtc(now.next.hour)}, {"bands", bandKeys(now.next.bands)}};
+  }
+  Json privileges = Json::object();
+  for (int b = 0; b < kGridBandCount; ++b) {
+    const BandPrivilege p = PrivilegeOn(report.licenceClass, b);
+    privileges[std::string(kGridBands[static_cast<std::size_t>(b)].key)] =
+        p == BandPrivilege::Whole ? "whole" : p == BandPrivilege::Part ? "part" : "none";
   }
   Json doc;
   doc["schema"] = 1;
@@ -247,6 +319,10 @@ Json ForecastJsonObject(const ForecastReport& report) {
   doc["zone"] = JsonText(f.zoneLabel);
   doc["layout"] = report.step ? "graph" : "table";
   doc["step"] = report.step.value_or(1.0f);
+  doc["licenceClass"] = report.licenceClass;
+  doc["privileges"] = std::move(privileges);
+  doc["openNow"] = std::move(openNow);
+  doc["next"] = std::move(next);
   doc["rows"] = std::move(rows);
   return doc;
 }

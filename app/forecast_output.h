@@ -3,6 +3,7 @@
 // own code on a console of its own), CSV, JSON or the graph as a PNG.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -30,6 +31,9 @@ struct ForecastReport {
   int year = 0;           // the year of inputs.date
   bool kilometres = false;  // JSON distances in km rather than statute miles
   std::optional<float> step;  // set: the graph layout's steps; empty: hourly table layout
+  int licenceClass = 0;     // Settings.licenceClass (0: none known, nothing marked)
+  std::int64_t utcNow = 0;  // the wall clock, seconds since 1970 UTC
+  bool nowLine = false;     // --now: the text screen ends with the "Open now" line
   Forecast forecast;
   std::vector<ForecastRow> rows;
 };
@@ -46,6 +50,10 @@ bool AllFinite(const ForecastReport& report);
 std::string ForecastTableText(const Forecast& forecast);
 // The header, band labels and band-opening lines of the text screen.
 std::string ForecastTextText(const Forecast& forecast);
+// The grid screen, letters only, rows 1..24.
+std::string ForecastGridText(const ForecastReport& report);
+// The "Open now: ... Next: ..." line of the report's day at its clock.
+std::string OpenNowText(const ForecastReport& report);
 // CSV: the six columns scripts read by position, then the row's UTC time,
 // the target's key, the date, flux and A-index, so that concatenated runs
 // keep their identity. The header line comes first.

@@ -1,6 +1,8 @@
 // The program's entry point: reads the command line and runs the interactive
 // program in a terminal or on a key script, a subcommand, or --init.
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -62,6 +64,19 @@ IsoDate SystemToday() {
   std::tm local{};
   localtime_r(&now, &local);
   return IsoDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+// The wall clock in seconds since 1970 UTC. A fixed date keeps the real
+// time of day, so that "now" stays on the day the run was given; a fixed
+// time of day as well stops the clock there.
+std::int64_t ClockSeconds(const MainOptions& o) {
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  if (!o.today) return now;
+  using namespace std::chrono;
+  const sys_days day{year{o.today->year} / o.today->month / o.today->day};
+  const std::int64_t midnight = static_cast<std::int64_t>(day.time_since_epoch().count()) * 86400;
+  const std::int64_t inDay = o.utcMinute ? *o.utcMinute * 60LL : ((now % 86400) + 86400) % 86400;
+  return midnight + inDay;
 }
 
 int Fail(const std::string& message) {
@@ -128,6 +143,7 @@ int PrinterTimeoutMs(const std::string& text) {
 void ConfigureConsole(Console& console, const MainOptions& o) {
   if (o.adapter != 0) console.SetAdapterOverride(o.adapter);
   if (o.today) console.SetToday(CalendarDate{o.today->year, o.today->month, o.today->day});
+  if (o.today) console.SetUtcNow(ClockSeconds(o));
   std::string printer = o.printer.empty() ? o.workDir + "/LPT1.PRN" : o.printer;
   PrinterSinkOptions sinkOptions;
   sinkOptions.timeoutMs = PrinterTimeoutMs(EnvValue("QUIVORA_PRINTER_TIMEOUT"));
@@ -267,7 +283,7 @@ int Main(int argc, char** argv) {
     case RunMode::Init:
       return InitFolder(o.initDir);
     case RunMode::Subcommand: {
-      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}};
+      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}, ClockSeconds(o)};
       if (folder.source == FolderSource::None) context.builtInFile = ShippedFileText;
       CliResult result = RunCli(o.subcommandArgs, context);
       Write(stdout, result.out);

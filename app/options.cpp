@@ -177,6 +177,16 @@ std::optional<IsoDate> ParseIsoDate(std::string_view text) {
   return date;
 }
 
+std::optional<int> ParseUtcTimeOfDay(std::string_view text) {
+  if (text.ends_with('Z')) text.remove_suffix(1);
+  if (text.size() != 5 || text[2] != ':') return std::nullopt;
+  std::string_view h = text.substr(0, 2), m = text.substr(3, 2);
+  if (!AllDigits(h) || !AllDigits(m)) return std::nullopt;
+  const int hour = *ParseInteger(h), minute = *ParseInteger(m);
+  if (hour > 23 || minute > 59) return std::nullopt;
+  return hour * 60 + minute;
+}
+
 std::optional<std::string> ParseMonthDay(std::string_view text) {
   text = Trim(text);
   if (std::optional<IsoDate> iso = ParseIsoDate(text)) {
@@ -259,9 +269,16 @@ MainParse ParseMainArgs(std::span<const std::string> words, const Environment& e
     }
   }
   if (args.Has("--date")) {
-    o.today = ParseIsoDate(args.Get("--date"));
-    if (!o.today) {
-      out.error = "--date takes a date as YYYY-MM-DD, not \"" + args.Get("--date") + "\"";
+    const std::string& text = args.Get("--date");
+    // "THH:MM" after the date (UTC; a closing "Z" allowed) fixes the clock too.
+    std::string_view date = text;
+    if (text.size() > 10 && text[10] == 'T') {
+      date = std::string_view(text).substr(0, 10);
+      o.utcMinute = ParseUtcTimeOfDay(std::string_view(text).substr(11));
+    }
+    o.today = ParseIsoDate(date);
+    if (!o.today || (date.size() != text.size() && !o.utcMinute)) {
+      out.error = "--date takes a date as YYYY-MM-DD or YYYY-MM-DDTHH:MM (UTC), not \"" + text + "\"";
       return out;
     }
   }

@@ -46,6 +46,9 @@ struct IsoDate {
 // YYYY-MM-DD, a real calendar date.
 std::optional<IsoDate> ParseIsoDate(std::string_view text);
 
+// HH:MM, optionally with a closing "Z": minutes since midnight.
+std::optional<int> ParseUtcTimeOfDay(std::string_view text);
+
 // A forecast date: MM-DD (also M-D, MM/DD, or YYYY-MM-DD, whose year only
 // decides whether 02-29 exists). The day must exist in its month (02-29
 // allowed without a year). Returns the date as the "mm-dd" text the forecast
@@ -70,6 +73,7 @@ struct MainOptions {
   int adapter = 0;               // emulated display adapter 1..9; 0 detects
   std::string workDir;           // --dir; empty when not given
   std::optional<IsoDate> today;  // --date fixes today's date
+  std::optional<int> utcMinute;  // --date YYYY-MM-DDTHH:MM also fixes the clock: minutes into that UTC day
   std::string printer;           // empty: LPT1.PRN in the working folder
   std::string initDir;
   std::string keysFile;

@@ -22,7 +22,7 @@ _quivora() {
       COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --format)
       case $sub in
-        forecast) COMPREPLY=($(compgen -W "table text csv json png" -- "$cur")) ;;
+        forecast) COMPREPLY=($(compgen -W "table text grid csv json png" -- "$cur")) ;;
         path|sun) COMPREPLY=($(compgen -W "text csv json" -- "$cur")) ;;
         prefix) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
       esac
@@ -41,7 +41,7 @@ _quivora() {
 
   local opts
   case $sub in
-    forecast) opts="--to --targets --all --units --target-utc-offset --home --utc-offset --zone --date --flux --aindex --step --format --out --monitor --pick --dir --verbose --help" ;;
+    forecast) opts="--to --targets --all --units --target-utc-offset --home --utc-offset --zone --date --flux --aindex --step --format --now --out --monitor --pick --dir --verbose --help" ;;
     path) opts="--to --units --home --format --pick --dir --verbose --help" ;;
     sun) opts="--at --date --format --pick --dir --verbose --help" ;;
     prefix) opts="--format --dir --verbose --help" ;;

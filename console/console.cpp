@@ -700,6 +700,13 @@ CalendarDate Console::Today() const {
 
 void Console::SetToday(const CalendarDate& date) { fixedToday_ = date; }
 
+std::int64_t Console::UtcNow() const {
+  if (fixedUtcNow_) return *fixedUtcNow_;
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void Console::SetUtcNow(std::int64_t seconds) { fixedUtcNow_ = seconds; }
+
 void Console::Pause(double seconds) {
   Flush();
   if (!(seconds > 0)) return;  // no wait-for-ever form: a zero pause is no pause

@@ -148,6 +148,10 @@ class Console {
   // ---- Clock --------------------------------------------------------------------
   CalendarDate Today() const;
   void SetToday(const CalendarDate& date);  // tests and scripted runs fix the date
+  // The wall clock: seconds since 1970-01-01 00:00 UTC. Home local time is
+  // this plus Settings.utcOffset, whatever zone the machine itself is set to.
+  std::int64_t UtcNow() const;
+  void SetUtcNow(std::int64_t seconds);  // tests and scripted runs fix the clock
   // Pause whole seconds; a key press ends it early (the key stays queued).
   void Pause(double seconds);
   void SleepMs(int ms);
@@ -239,6 +243,7 @@ class Console {
   int adapterOverride_ = 0;
   mutable int detectedAdapter_ = 0;
   std::optional<CalendarDate> fixedToday_;
+  std::optional<std::int64_t> fixedUtcNow_;
   std::unique_ptr<Printer> printer_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/grid_format.h"
 #include "engine/make_forecast.h"
 #include "engine/table_format.h"
 #include "engine/text_format.h"
@@ -16,6 +17,8 @@ void ShowForecastInFormat(RunState& state, const ForecastTargets& targets) {
     TextForecast(state, targets);
   } else if (format == "TABLE") {
     TableForecast(state, targets);
+  } else if (format == "GRID") {
+    GridForecast(state, targets);
   } else if (format == "GRAPH" && state.settings.graphicsOff == 0) {
     ShowGraphForecast(state, targets);
   }

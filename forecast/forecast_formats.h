@@ -1,4 +1,4 @@
-// The three forecast screens behind Make Forecast, chosen by the format of
+// The forecast screens behind Make Forecast, chosen by the format of
 // Defaults > Forecast Format.
 #pragma once
 
@@ -7,8 +7,8 @@
 
 namespace quivora {
 
-// TEXT, TABLE or GRAPH (GRAPH only with graphics on); any other format shows
-// nothing.
+// TEXT, TABLE, GRID or GRAPH (GRAPH only with graphics on); any other format
+// shows nothing.
 void ShowForecastInFormat(RunState& state, const ForecastTargets& targets);
 
 // Propagation > Make Forecast, its forecast shown in that format.

@@ -61,7 +61,9 @@ constexpr std::array<Entry<int>, 5> kGraylineWidths = {{
     {"  1 hour   ", 60},
 }};
 
-constexpr std::array<std::string_view, 3> kForecastFormats = {"GRAPH", "TABLE", "TEXT"};
+// GRID comes last: the DOS version's three keep their places (and its
+// DEFAULTS.DAT files never hold the fourth).
+constexpr std::array<std::string_view, 4> kForecastFormats = {"GRAPH", "TABLE", "TEXT", "GRID"};
 
 enum class MonitorFlag { CgaHiResBw, CgaLoResColor, Ega43, Ega25 };
 
@@ -273,7 +275,7 @@ void GraylineWidthDialog(RunState& state) {
 
 void ForecastFormatDialog(RunState& state) {
   std::vector<std::string> items{""};
-  // A format read from the file that is none of the three opens on the first
+  // A format read from the file that is none of the four opens on the first
   // entry, as every other list does for a value it does not hold.
   int choice = 1;
   for (std::size_t i = 0; i < kForecastFormats.size(); ++i) {

@@ -1,0 +1,194 @@
+#include "engine/grid_format.h"
+
+#include <array>
+
+#include "console/toolkit/printer_prompts.h"
+#include "engine/forecast_run.h"
+#include "console/number_format.h"
+#include "engine/geometry.h"
+
+namespace quivora {
+
+namespace {
+
+// The colour scheme keeps the other forecast screens' yellow values on white
+// labels; the monochrome one has only normal, bright and reverse.
+struct GridColours {
+  std::uint8_t label = 15;
+  std::uint8_t value = 14;
+};
+constexpr GridColours kColourScheme{15, 14};
+constexpr GridColours kMonoScheme{0x07, 0x0F};
+constexpr std::uint8_t kNowHourAttr = 0x70;  // the column of the hour now: reverse, in both schemes
+
+// Green, cyan, brown and magenta backgrounds from the PC palette, so that an
+// open stretch reads as a bar; closed hours stay dark. On a monochrome screen
+// the best hours are reverse and the open ones bright, and the letters say the rest.
+constexpr std::array<GridLook, 5> kLooks = {{
+    {'.', 0x08, 0x07, "closed"},             // Closed: dark grey on black
+    {'A', 0x5F, 0x07, "absorbed"},           // Absorbed: bright white on magenta
+    {'M', 0x6E, 0x07, "marginal (MUF-HPF)"}, // Marginal: yellow on brown
+    {'O', 0x30, 0x0F, "open (FOT-MUF)"},     // Open: black on cyan
+    {'B', 0x2F, 0x70, "best (LUF-FOT)"},     // Best: bright white on green
+}};
+// The legend's order: from the best down.
+constexpr std::array<BandState, 5> kLegendOrder = {BandState::Best, BandState::Open, BandState::Marginal,
+                                                   BandState::Absorbed, BandState::Closed};
+
+constexpr int kTitleRow = 1;
+constexpr int kLocalHourRow = 6;
+constexpr int kUtcHourRow = 7;
+constexpr int kFirstBandRow = 8;
+constexpr int kLegendRow = 20;
+constexpr int kLicenceRow = 21;
+constexpr int kLineRow = 23;
+constexpr int kFirstCellCol = 8;
+constexpr int kCellWidth = 3;
+constexpr int kMarkCol = 7;
+constexpr std::size_t kLabelWidth = 7;
+constexpr int kScreenCols = 80;
+
+int CellCol(int hour) { return kFirstCellCol + kCellWidth * hour; }
+
+std::string TwoDigits(int value) {
+  return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
+char MarkOf(BandPrivilege privilege) {
+  switch (privilege) {
+    case BandPrivilege::Whole: return ' ';
+    case BandPrivilege::Part: return '*';
+    case BandPrivilege::None: return '-';
+  }
+  return ' ';
+}
+
+void DrawHeader(Console& con, const Forecast& forecast, const GridColours& c) {
+  con.WriteAt(kTitleRow, 24, "Quivora III Band-by-Hour Forecast", c.value);
+  con.WriteAt(2, 1, "TO:", c.label);
+  con.WriteAt(2, 53, "DATE:", c.label);
+  con.WriteAt(2, 67, "A-INDEX:", c.label);
+  con.WriteAt(3, 1, "BEARING:     degrees", c.label);
+  con.WriteAt(3, 27, "DISTANCE:        miles", c.label);
+  con.WriteAt(3, 67, "FLUX:", c.label);
+  con.WriteAt(4, 1, "IONOSPHERIC CONDITIONS:", c.label);
+  con.WriteAt(2, 5, forecast.targetLabel, c.value);
+  con.WriteAt(2, 59, forecast.date, c.value);
+  con.WriteAt(2, 76, FormatUsing("##", {forecast.aIndex}), c.value);
+  con.WriteAt(3, 10, FormatUsing("###", {forecast.bearing}), c.value);
+  con.WriteAt(3, 37, FormatUsing("##,###", {forecast.distance}), c.value);
+  con.WriteAt(3, 73, FormatUsing("###", {forecast.flux}), c.value);
+  con.WriteAt(4, 25, ConditionsText(forecast.flux, forecast.aIndex), c.value);
+}
+
+void DrawHourLabels(Console& con, const GridView& view, const GridColours& c, bool marksNow, int nowHour) {
+  con.WriteAt(kLocalHourRow, 1, view.zoneName.substr(0, kLabelWidth), c.label);
+  const std::string utc = UtcHourText(0, view.utcOffset);
+  // A zone off UTC by a fraction of an hour: every column is at those minutes.
+  std::string utcLabel = "UTC";
+  if (utc.substr(2) != "00") utcLabel.append(":").append(utc.substr(2));
+  con.WriteAt(kUtcHourRow, 1, utcLabel, c.label);
+  for (int h = 0; h < kGridHours; ++h) {
+    const std::uint8_t attr = marksNow && h == nowHour ? kNowHourAttr : c.value;
+    con.WriteAt(kLocalHourRow, CellCol(h) + 1, TwoDigits(h), attr);
+    con.WriteAt(kUtcHourRow, CellCol(h) + 1, UtcHourText(h, view.utcOffset).substr(0, 2), attr);
+  }
+}
+
+void DrawBands(Console& con, const BandGrid& grid, const GridView& view, const GridColours& c) {
+  for (int b = 0; b < kGridBandCount; ++b) {
+    const int row = kFirstBandRow + b;
+    const BandPrivilege privilege = PrivilegeOn(view.licenceClass, b);
+    con.WriteAt(row, 1, kGridBands[static_cast<std::size_t>(b)].name, c.label);
+    con.WriteAt(row, kMarkCol, std::string(1, MarkOf(privilege)), c.label);
+    const bool licensed = privilege != BandPrivilege::None;
+    for (int h = 0; h < kGridHours; ++h) {
+      const GridLook& look = LookOf(grid.states[static_cast<std::size_t>(b)][static_cast<std::size_t>(h)]);
+      char letter = look.letter;
+      std::uint8_t attr = view.colour ? look.colourAttr : look.monoAttr;
+      if (!licensed) {
+        if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+        attr = view.colour ? kUnlicensedColourAttr : kUnlicensedMonoAttr;
+      }
+      con.WriteAt(row, CellCol(h), std::string{' ', letter, ' '}, attr);
+    }
+  }
+}
+
+void DrawLegend(Console& con, const GridView& view, const GridColours& c) {
+  int col = 1;
+  for (BandState state : kLegendOrder) {
+    const GridLook& look = LookOf(state);
+    con.WriteAt(kLegendRow, col, std::string(1, look.letter), view.colour ? look.colourAttr : look.monoAttr);
+    std::string text(1, ' ');
+    text += look.legend;
+    con.WriteAt(kLegendRow, col + 1, text, c.label);
+    col += 1 + static_cast<int>(text.size()) + 2;
+  }
+  const std::string_view name = LicenceClassName(view.licenceClass);
+  if (name.empty()) return;
+  std::string licence = "Licence: ";
+  licence += name;
+  licence += "   * part of the band only   - none of it (lower-case letters)";
+  con.WriteAt(kLicenceRow, 1, licence, c.label);
+}
+
+// A line too long for one row goes on at the next, from its second sentence.
+void DrawLine(Console& con, const std::string& line, const GridColours& c) {
+  if (line.size() <= kScreenCols) {
+    con.WriteAt(kLineRow, 1, line, c.value);
+    return;
+  }
+  const std::size_t stop = line.find(". ");
+  const std::size_t split = stop == std::string::npos ? kScreenCols : stop + 1;
+  con.WriteAt(kLineRow, 1, line.substr(0, split), c.value);
+  con.WriteAt(kLineRow + 1, 1, line.substr(line.find_first_not_of(' ', split)), c.value);
+}
+
+class GridRunView : public ForecastRunView {
+ public:
+  explicit GridRunView(RunState& state) : state_(state) {}
+
+  bool End(const Forecast& forecast, DayEnd) override {
+    Console& con = state_.console;
+    if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);
+    con.Color(15, 0);
+    con.Cls();
+    const Settings& s = state_.settings;
+    const int code = state_.displayConfig.displayCode;
+    GridView view;
+    view.colour = code == 3 || code == 5 || code == 7;  // the menus' colour rule
+    view.licenceClass = s.licenceClass;
+    view.utcOffset = s.utcOffset;
+    view.zoneName = s.timeZoneName;
+    view.now = HomeClockAt(con.UtcNow(), s.utcOffset);
+    DrawGridScreen(con, forecast, view);
+    ContinueOrPrint(con, state_.displayConfig);
+    return true;
+  }
+
+ private:
+  RunState& state_;
+};
+
+}  // namespace
+
+const GridLook& LookOf(BandState state) { return kLooks[static_cast<std::size_t>(state)]; }
+
+void DrawGridScreen(Console& con, const Forecast& forecast, const GridView& view) {
+  const GridColours& c = view.colour ? kColourScheme : kMonoScheme;
+  const BandGrid grid = MakeBandGrid(forecast);
+  const OpenNow now = FindOpenNow(forecast, grid, view.licenceClass, view.now);
+  DrawHeader(con, forecast, c);
+  DrawHourLabels(con, view, c, now.today, now.hour);
+  DrawBands(con, grid, view, c);
+  DrawLegend(con, view, c);
+  DrawLine(con, OpenNowLine(now, forecast.date, view.zoneName, view.utcOffset), c);
+}
+
+void GridForecast(RunState& state, const ForecastTargets& targets) {
+  GridRunView view(state);
+  RunForecast(state.forecast, ForecastInputsFor(state), targets, false, view);
+}
+
+}  // namespace quivora
