@@ -44,7 +44,6 @@ constexpr int kLicenceRow = 21;
 constexpr int kLineRow = 23;
 constexpr int kFirstCellCol = 8;
 constexpr int kCellWidth = 3;
-constexpr int kMarkCol = 7;
 constexpr std::size_t kLabelWidth = 7;
 constexpr int kScreenCols = 80;
 
@@ -99,8 +98,10 @@ void DrawBands(Console& con, const BandGrid& grid, const GridView& view, const G
   for (int b = 0; b < kGridBandCount; ++b) {
     const int row = kFirstBandRow + b;
     const BandPrivilege privilege = PrivilegeOn(view.licenceClass, b);
-    con.WriteAt(row, 1, kGridBands[static_cast<std::size_t>(b)].name, c.label);
-    con.WriteAt(row, kMarkCol, std::string(1, MarkOf(privilege)), c.label);
+    std::string label(kGridBands[static_cast<std::size_t>(b)].name);
+    label.resize(kLabelWidth - 1, ' ');
+    label += MarkOf(privilege);
+    con.WriteAt(row, 1, label, c.label);
     const bool licensed = privilege != BandPrivilege::None;
     for (int h = 0; h < kGridHours; ++h) {
       const GridLook& look = LookOf(grid.states[static_cast<std::size_t>(b)][static_cast<std::size_t>(h)]);
