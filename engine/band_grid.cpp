@@ -83,6 +83,53 @@ constexpr int kWholeClass = 1;  // the Extra holds every segment of every band
 
 constexpr std::string_view kClassNames[] = {"Extra", "Advanced", "General", "Tech", "Novice"};
 
+// Whether the class's segments on the band cover [low, high]: walked from
+// low, each segment that holds the point carries it to the segment's end.
+constexpr bool Covers(int licenceClass, int band, float low, float high) {
+  float reached = low;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const PrivilegeSegment& s : kSegments) {
+      if (s.licenceClass != licenceClass || s.band != band) continue;
+      if (s.lowMHz > reached || reached > s.highMHz) continue;
+      if (s.highMHz >= high) return true;
+      if (s.highMHz > reached) {
+        reached = s.highMHz;
+        moved = true;
+      }
+    }
+  }
+  return false;
+}
+
+// Whole when the class covers every segment the Extra holds on the band.
+constexpr BandPrivilege PrivilegeOfClass(int licenceClass, int band) {
+  bool any = false;
+  bool whole = true;
+  for (const PrivilegeSegment& s : kSegments) {
+    if (s.licenceClass == licenceClass && s.band == band) any = true;
+    if (s.licenceClass == kWholeClass && s.band == band && !Covers(licenceClass, band, s.lowMHz, s.highMHz)) {
+      whole = false;
+    }
+  }
+  if (!any) return BandPrivilege::None;
+  return whole ? BandPrivilege::Whole : BandPrivilege::Part;
+}
+
+using PrivilegeTable = std::array<std::array<BandPrivilege, kGridBandCount>, kLastClass - kFirstClass + 1>;
+
+constexpr PrivilegeTable MakePrivileges() {
+  PrivilegeTable table{};
+  for (int c = kFirstClass; c <= kLastClass; ++c) {
+    for (int b = 0; b < kGridBandCount; ++b) {
+      table[static_cast<std::size_t>(c - kFirstClass)][static_cast<std::size_t>(b)] = PrivilegeOfClass(c, b);
+    }
+  }
+  return table;
+}
+
+constexpr PrivilegeTable kPrivileges = MakePrivileges();
+
 std::string BandList(const std::vector<int>& bands) {
   std::string out;
   for (int band : bands) {
@@ -160,31 +207,10 @@ BandGrid MakeBandGrid(const Forecast& forecast) {
 std::span<const PrivilegeSegment> PrivilegeSegments() { return kSegments; }
 
 BandPrivilege PrivilegeOn(int licenceClass, int band) {
-  if (licenceClass < kFirstClass || licenceClass > kLastClass) return BandPrivilege::Whole;
-  // The class's segments on the band, joined where they meet.
-  std::vector<std::pair<float, float>> held;
-  for (const PrivilegeSegment& s : kSegments) {
-    if (s.licenceClass == licenceClass && s.band == band) held.emplace_back(s.lowMHz, s.highMHz);
+  if (licenceClass < kFirstClass || licenceClass > kLastClass || band < 0 || band >= kGridBandCount) {
+    return BandPrivilege::Whole;
   }
-  if (held.empty()) return BandPrivilege::None;
-  std::sort(held.begin(), held.end());
-  std::vector<std::pair<float, float>> joined;
-  for (const auto& segment : held) {
-    if (!joined.empty() && segment.first <= joined.back().second) {
-      joined.back().second = std::max(joined.back().second, segment.second);
-    } else {
-      joined.push_back(segment);
-    }
-  }
-  // Whole when every segment of the band lies inside what the class holds.
-  for (const PrivilegeSegment& s : kSegments) {
-    if (s.licenceClass != kWholeClass || s.band != band) continue;
-    const bool inside = std::any_of(joined.begin(), joined.end(), [&](const auto& j) {
-      return j.first <= s.lowMHz && s.highMHz <= j.second;
-    });
-    if (!inside) return BandPrivilege::Part;
-  }
-  return BandPrivilege::Whole;
+  return kPrivileges[static_cast<std::size_t>(licenceClass - kFirstClass)][static_cast<std::size_t>(band)];
 }
 
 std::string_view LicenceClassName(int licenceClass) {
