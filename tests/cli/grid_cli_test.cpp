@@ -112,10 +112,15 @@ TEST_F(GridCli, LicenceClassOfDefaultsDat) {
   TempDir other;
   ASSERT_EQ(RunQuivora({"--init", (other.path() / "w").string()}, other.path()).status, 0);
   std::string defaults = ReadWhole(other.path() / "w" / "DEFAULTS.DAT");
-  // Line 12 is the licence class: make it 4, Technician.
-  std::size_t at = 0;
-  for (int line = 1; line < 12; ++line) at = defaults.find("\r\n", at) + 2;
-  defaults.replace(at, defaults.find("\r\n", at) - at, " 4");
+  // Line 12 is the licence class: make it 4, Technician; line 8, the format
+  // the menus use, GRID (which the command line reads like any other).
+  const auto setLine = [&](int number, const std::string& text) {
+    std::size_t at = 0;
+    for (int line = 1; line < number; ++line) at = defaults.find("\r\n", at) + 2;
+    defaults.replace(at, defaults.find("\r\n", at) - at, text);
+  };
+  setLine(12, " 4");
+  setLine(8, "GRID");
   WriteWhole(other.path() / "w" / "DEFAULTS.DAT", defaults);
   const std::vector<std::string> args = {"--date", "2026-03-15T19:05", "forecast", "--to", "JA", "--date", "03-15"};
   const RunResult grid = RunQuivora(With(args, {"-f", "grid"}), other.path() / "w");

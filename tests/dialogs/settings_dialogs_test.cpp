@@ -162,6 +162,20 @@ TEST_F(ListDialogs, TimeZoneListAtItsCorner) {
   EXPECT_EQ(Attrs(5, 28, 7, 42), (Rows{"FIIIIIIIIIIIIIF", "FHHHHHHHHHHHHHF", "FIIIIIIIIIIIIIF"}));
 }
 
+// The DOS version's three formats keep their places; GRID is added below them.
+TEST_F(ListDialogs, ForecastFormatListEndsWithGrid) {
+  Start("");
+  ASSERT_FALSE(Run(ForecastFormatDialog));
+  EXPECT_EQ(Lines(5, 28, 10, 42), (Rows{
+                                       "┌─────────────┐",
+                                       "│ GRAPH       │",
+                                       "│ TABLE       │",
+                                       "│ TEXT        │",
+                                       "│ GRID        │",
+                                       "└─────────────┘",
+                                   }));
+}
+
 TEST_F(ListDialogs, MonitorTypeOffersWhatTheAdapterCanShow) {
   const struct {
     int adapter;
@@ -199,6 +213,7 @@ TEST_F(ListDialogs, OpenOnTheEntryOfTheStoredValue) {
       {"grayline not listed", kGrayline, [](Settings& s) { s.graylineWidth = 20; }, "5 minutes"},
       {"format", kFormat, [](Settings& s) { s.forecastFormat = "TEXT"; }, "TEXT"},
       {"format not listed", kFormat, [](Settings& s) { s.forecastFormat = "table"; }, "GRAPH"},
+      {"format GRID", kFormat, [](Settings& s) { s.forecastFormat = "GRID"; }, "GRID"},
       {"flux", kFlux, [](Settings& s) { s.solarFlux = 300.0f; }, "300"},
       {"flux integer part", kFlux, [](Settings& s) { s.solarFlux = 160.9f; }, "160"},
       {"flux not listed", kFlux, [](Settings& s) { s.solarFlux = 150.0f; }, "80"},
@@ -241,6 +256,7 @@ TEST_F(ListDialogs, EnterStoresOnlyTheFieldsOfTheDialog) {
       {"increment", TimeIncrementDialog, "Up Enter", [](RunState& s) { s.settings.timeIncrement = 0.5f; }},
       {"grayline", GraylineWidthDialog, "End Enter", [](RunState& s) { s.settings.graylineWidth = 60; }},
       {"format", ForecastFormatDialog, "Down Enter", [](RunState& s) { s.settings.forecastFormat = "TEXT"; }},
+      {"format GRID", ForecastFormatDialog, "End Enter", [](RunState& s) { s.settings.forecastFormat = "GRID"; }},
       {"flux", FluxValueDialog, "Down Enter",
        [](RunState& s) { s.settings.solarFlux = 100.0f; s.forecastFlux = 100.0f; }},
       {"a-index", AIndexDialog, "Down Enter",

@@ -106,6 +106,22 @@ TEST_F(SavedForecastsTest, SaveWritesTheFileByteForByteThenShowsTheName) {
   EXPECT_NE(Row(10).find("Forecast saved in file: R1FJ0718.FCT"), std::string::npos) << Row(10);
 }
 
+// The grid is drawn from the hourly values the text format keeps: its
+// forecast is saved as the DOS version's text-format file, name and bytes.
+TEST_F(SavedForecastsTest, AGridForecastIsSavedAsTheTextFormatsFile) {
+  std::map<std::string, std::string> saved;
+  for (const char* format : {"TEXT", "GRID"}) {
+    Start("");
+    state().forecast = Loaded(kTableFile);
+    state().settings.forecastFormat = format;
+    EXPECT_TRUE(Run(SaveLastForecast));
+    ASSERT_EQ(Folder(), std::vector<std::string>{"R1FJ0718.FCX"}) << format;
+    saved[format] = ReadFile("R1FJ0718.FCX").value_or("");
+    std::filesystem::remove(Path("R1FJ0718.FCX"));
+  }
+  EXPECT_EQ(saved["GRID"], saved["TEXT"]);
+}
+
 TEST_F(SavedForecastsTest, SaveReplacesTheFileOfTheSameNameInAnyLetterCase) {
   Start("");
   WriteFile("r1fj0718.fct", "old content\r\n");
