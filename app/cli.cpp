@@ -926,7 +926,7 @@ std::string MainHelpText() {
          "  -V, --version       the version\n"
          "\n"
          "Subcommands:\n"
-         "  forecast   the day's forecast to a target (table, text, csv, json or png)\n"
+         "  forecast   the day's forecast to a target (table, text, grid, csv, json, png)\n"
          "  path       short- and long-path distance and bearing\n"
          "  sun        sunrise and sunset in UTC\n"
          "  prefix     the targets a call sign or prefix finds\n"

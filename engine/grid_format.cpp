@@ -2,10 +2,9 @@
 
 #include <array>
 
+#include "console/number_format.h"
 #include "console/toolkit/printer_prompts.h"
 #include "engine/forecast_run.h"
-#include "console/number_format.h"
-#include "engine/geometry.h"
 
 namespace quivora {
 

@@ -18,7 +18,6 @@
 //   row 25     "Any key to continue ..."
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
