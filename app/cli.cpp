@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "console/number_format.h"
 #include "console/text_file.h"
 #include "engine/geometry.h"
+#include "engine/solar_files.h"
 #include "shell/settings.h"
 #include "world/distance_bearing.h"
 #include "world/locator.h"
@@ -406,9 +408,9 @@ std::optional<CliResult> CollectTargets(std::string_view command, const Argument
 
 // ---- forecast -----------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 17> kForecastOptions = {{
+constexpr std::array<OptionRule, 18> kForecastOptions = {{
     {"--to", true, true}, {"--targets"}, {"--all", false}, {"--units"}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
-    {"--flux"}, {"--aindex"}, {"--step"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
+    {"--flux"}, {"--aindex"}, {"--solar", true, true}, {"--step"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
     {"--now", false},
 }};
 
@@ -445,6 +447,10 @@ constexpr std::string_view kForecastHelp =
     "  --date MM-DD             forecast date (default: today)\n"
     "  --flux F                 solar flux, at least 65 (default: DEFAULTS.DAT)\n"
     "  --aindex A               A-index, 100 for unknown (default: DEFAULTS.DAT)\n"
+    "  --solar FILE             the flux and A-index of the date from a saved\n"
+    "                           space-weather product (27DO, WWV, DSD or DGD text);\n"
+    "                           again for more, the newest issue wins; --flux and\n"
+    "                           --aindex win over it; standard error says what it gave\n"
     "  --step H                 0.25, 0.5, 1, 2, 3 or 4: the graph's time steps\n"
     "                           (csv, json and png only); without it, local hours 0 to 24\n"
     "  -f, --format FORMAT      table (default), text, grid (the bands hour by hour),\n"
@@ -529,6 +535,31 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   }
   std::optional<std::string> date = DateOption(kCommand, args, context, failure);
   if (!date) return *failure;
+  std::string solarNote;
+  if (args.Has("--solar")) {
+    std::vector<SolarFile> solarFiles;
+    for (const std::string& name : args.GetAll("--solar")) {
+      const FileBytes read = ReadDataFile(name);
+      if (!read.bytes) return Failure("cannot read the space-weather file " + name);
+      solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
+    }
+    SolarDate on = NearestSolarDate(DateMonth(*date), DateDay(*date),
+                                    {context.today.year, context.today.month, context.today.day});
+    if (args.Has("--date")) {
+      if (std::optional<IsoDate> iso = ParseIsoDate(args.Get("--date"))) on.year = iso->year;
+    }
+    const SolarPick pick = PickSolarValues(solarFiles, on);
+    SolarWorkingValues given;
+    given.fluxTyped = flux.has_value();
+    given.aIndexTyped = aIndex.has_value();
+    float fileFlux = flux.value_or(0.0f), fileAIndex = aIndex.value_or(0.0f);
+    // On the command line the operator's own values are --flux and --aindex.
+    const std::string line =
+        ApplySolarPick(pick, fileFlux, fileAIndex, given, {"--flux", "--aindex", "--flux and --aindex"});
+    if (given.fluxPut) flux = fileFlux;
+    if (given.aIndexPut) aIndex = fileAIndex;
+    solarNote = "quivora: " + line + "\n";
+  }
 
   if (args.Has("--now") && format->name != "text") {
     return Usage(kCommand, "--now goes with --format text (grid and json always say what is open now)");
@@ -546,7 +577,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     }
   }
 
-  std::string warnings;
+  std::string warnings = solarNote;
   DataFiles files = FilesFor(args, context, warnings);
   std::vector<TargetChoice> targets;
   std::string failures;

@@ -18,7 +18,7 @@ _quivora() {
   case $prev in
     --dir|--init|--zoneinfo)
       COMPREPLY=($(compgen -d -- "$cur")); return ;;
-    --keys|--dump|--dump-attrs|--out|--printer|--targets|--from|--calls)
+    --keys|--dump|--dump-attrs|--out|--printer|--targets|--from|--calls|--solar)
       COMPREPLY=($(compgen -f -- "$cur")); return ;;
     --format)
       case $sub in
@@ -41,7 +41,7 @@ _quivora() {
 
   local opts
   case $sub in
-    forecast) opts="--to --targets --all --units --target-utc-offset --home --utc-offset --zone --date --flux --aindex --step --format --now --out --monitor --pick --dir --verbose --help" ;;
+    forecast) opts="--to --targets --all --units --target-utc-offset --home --utc-offset --zone --date --flux --aindex --solar --step --format --now --out --monitor --pick --dir --verbose --help" ;;
     path) opts="--to --units --home --format --pick --dir --verbose --help" ;;
     sun) opts="--at --date --format --pick --dir --verbose --help" ;;
     prefix) opts="--format --dir --verbose --help" ;;

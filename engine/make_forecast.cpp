@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "console/cp437.h"
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
 #include "console/trim.h"
+#include "engine/solar_files.h"
 
 namespace quivora {
 
@@ -16,6 +18,9 @@ constexpr std::uint8_t kBoxColour = 79;
 constexpr int kValueFieldWidth = 5;
 constexpr int kValueFieldRow = 12;
 constexpr float kLowestFlux = 65.0f;
+// The line that says where the flux and A-index came from: below the menu and
+// the credits of the backdrop, on a row the dialog leaves free.
+constexpr int kSourceRow = 22;
 
 enum MakeForecastItem : int {
   kItemPrefix = 1,
@@ -65,6 +70,19 @@ void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
     if (accept(std::string(Trim(field)))) break;
   }
   con.RestoreRect(saved);
+}
+
+// The chosen date for the saved space-weather files: the working date's year
+// while it has one, else the year nearest the day the program started.
+SolarDate ChosenSolarDate(const RunState& state) {
+  const auto part = [](const std::string& date, std::size_t at, std::size_t length) {
+    return date.size() >= at + length ? static_cast<int>(ReadNumber(date.substr(at, length))) : 0;
+  };
+  const int month = part(state.workingDate, 0, 2);
+  const int day = part(state.workingDate, 3, 2);
+  if (state.workingDate.size() >= 10) return {part(state.workingDate, 6, 4), month, day};
+  return NearestSolarDate(month, day,
+                          {part(state.startDate, 6, 4), part(state.startDate, 0, 2), part(state.startDate, 3, 2)});
 }
 
 }  // namespace
@@ -117,6 +135,21 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
     targets.count = 1;
   };
 
+  // The saved space-weather files give the flux and A-index of the chosen
+  // date, read again when the date changes; the line says what they gave.
+  const std::vector<SolarFile> solarFiles = LoadSolarFiles(state.workDir);
+  const SavedRect sourceRow = con.SaveRect(kSourceRow, 1, kSourceRow, con.Cols());
+  const auto showSource = [&] {
+    const SolarPick pick = PickSolarValues(solarFiles, ChosenSolarDate(state));
+    std::string line = Utf8ToCp437(ApplySolarPick(pick, state.forecastFlux, state.forecastAIndex, state.solarValues));
+    const std::size_t room = static_cast<std::size_t>(con.Cols()) - 2;
+    if (line.size() > room) line.resize(room);
+    line.insert(0, " ").append(" ");
+    con.RestoreRect(sourceRow);
+    con.WriteAt(kSourceRow, 1 + (con.Cols() - static_cast<int>(line.size())) / 2, line, kBoxColour);
+  };
+  showSource();
+
   int choice = kItemPrefix;
   while (targets.count == 0) {
     con.Locate(10, 20);
@@ -132,20 +165,26 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
           if (date) state.workingDate = *date;
           return date.has_value();
         });
+        showSource();
         break;
       case kItemFlux:
         RunValueDialog(con, "solar flux:", 43, [&](const std::string& text) {
           const auto flux = AcceptForecastFlux(text, state.forecastFlux);
           if (flux) state.forecastFlux = *flux;
+          // Typed values win over the files' for the rest of the run.
+          if (flux && !text.empty()) state.solarValues.fluxTyped = true;
           return flux.has_value();
         });
+        showSource();
         break;
       case kItemAIndex:
         RunValueDialog(con, "A-Index:", 40, [&](const std::string& text) {
           const auto aIndex = AcceptForecastAIndex(text, state.forecastAIndex);
           if (aIndex) state.forecastAIndex = *aIndex;
+          if (aIndex && !text.empty()) state.solarValues.aIndexTyped = true;
           return aIndex.has_value();
         });
+        showSource();
         break;
       case kItemRule:
       default: break;  // the rule line does nothing

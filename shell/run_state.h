@@ -10,6 +10,7 @@
 #include "console/display_config.h"
 #include "engine/forecast.h"
 #include "engine/forecast_run.h"
+#include "engine/solar_files.h"
 #include "shell/settings.h"
 #include "world/projection.h"
 #include "world/targets.h"
@@ -39,6 +40,7 @@ struct RunState {
   float homeLongitude = 0.0f;
   float forecastFlux = 0.0f;
   float forecastAIndex = 0.0f;
+  SolarWorkingValues solarValues;  // what saved space-weather files put in the two above
 
   TargetTable targetTable;
   PixelLatitudes pixelLatitudes{};

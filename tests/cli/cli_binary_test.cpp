@@ -325,6 +325,51 @@ TEST_F(CliBinary, ForecastJsonCarriesTheHeader) {
   EXPECT_EQ(rows, 25u);
 }
 
+// --solar: the flux and A-index of the date from saved products, what the
+// command line gives winning, and on standard error what the files gave.
+TEST_F(CliBinary, ForecastSolarFileGivesTheDaysFluxAndAIndex) {
+  const std::string fixtures = std::string(QUIVORA_FIXTURES) + "/solar/";
+  const fs::path html = Work() / "html" / "27DO.TXT";
+  fs::create_directories(html.parent_path());
+  std::ofstream(html) << "<!DOCTYPE html>\n<html><body>404 Not Found</body></html>\n";
+  struct Case {
+    std::vector<std::string> args;
+    const char* fluxAndAIndex;  // the csv's last two columns
+    const char* err;
+  };
+  const std::string outlook = fixtures + "27DO.TXT";
+  const Case cases[] = {
+      {{"--solar", outlook}, "135,10", "quivora: Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15\n"},
+      {{"--solar", outlook, "--solar", fixtures + "WWV.TXT"}, "141,9",
+       "quivora: Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21\n"},
+      {{"--solar", outlook, "--flux", "160"}, "160,10",
+       "quivora: Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15 (--flux kept)\n"},
+      {{"--aindex", "20", "--solar", outlook, "--flux", "160"}, "160,20",
+       "quivora: Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15 (--flux and --aindex kept)\n"},
+      // The defaults of DEFAULTS.DAT stay where the file gives nothing.
+      {{"--solar", fixtures + "DSD.TXT", "--date", "2026-12-15"}, "151,10",
+       "quivora: Flux 151 from DSD.TXT issued 2026 Dec 16\n"},
+      {{"--solar", outlook, "--date", "2026-12-14"}, "150,10",
+       "quivora: 27DO.TXT issued 2026 Dec 15 does not cover 2026 Dec 14\n"},
+      {{"--solar", html.string()}, "150,10", "quivora: 27DO.TXT not used: an HTML page, not the product\n"},
+      // A month and day take the year nearest today: January after December.
+      {{"--solar", outlook, "--date", "01-05"}, "145,8", "quivora: Flux 145, A 8, Kp 3 from 27DO.TXT issued 2026 Dec 15\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--date", "2026-12-21", "forecast", "--to", "52,0", "--home", "42,85", "-f", "csv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = Run(args);
+    ASSERT_EQ(r.status, 0) << c.err << r.err;
+    EXPECT_EQ(r.err, c.err);
+    std::vector<std::string> lines = SplitLines(r.out);
+    ASSERT_EQ(lines.size(), 26u);
+    EXPECT_TRUE(lines[1].ends_with(std::string(",") + c.fluxAndAIndex)) << c.err << lines[1];
+  }
+  RunResult missing = Run({"forecast", "--to", "52,0", "--solar", "nowhere/27DO.TXT"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "quivora: cannot read the space-weather file nowhere/27DO.TXT\n");
+}
+
 TEST_F(CliBinary, ForecastHomeFromTheCommandLineKeepsItsOwnClock) {
   struct Case {
     std::vector<std::string> args;

@@ -1,8 +1,11 @@
 // Make Forecast: its value dialogs' rules, its menu and the hand-over to the
 // forecast formats.
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "console/screen_dump.h"
+#include "console/text_file.h"
 #include "engine/make_forecast.h"
 #include "forecast/forecast_formats.h"
 #include "tests/screens/screens_support.h"
@@ -159,6 +162,129 @@ TEST_F(MakeForecastTest, FormatChoosesTheDisplay) {
   EXPECT_NE(con().Mode(), ScreenMode::Text80x25);
   EXPECT_GT(state().forecast.hpf[96], 0.0f);
   EXPECT_EQ(state().forecast.hpf[2], 0.0f);
+}
+
+// The dialog over a working folder holding saved space-weather files (from
+// tests/fixtures/solar, or given bytes), on 21 December 2026.
+class MakeForecastSolarTest : public MakeForecastTest {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(testing::TempDir()) /
+           ("solar_dialog_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  void Save(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  static std::string Fixture(const std::string& name) {
+    return ReadFileBytes(std::string(QUIVORA_FIXTURES) + "/solar/" + name).value_or("");
+  }
+  void StartOn(std::string_view script, const std::string& date = "12-21-2026") {
+    Start(script);
+    state().workDir = dir_.string();
+    state().startDate = date;
+    state().workingDate = date;
+  }
+
+  // The source line as the dialog centres it, with a blank either side.
+  static std::string Centred(const std::string& line) {
+    return std::string((80 - line.size() - 2) / 2 + 1, ' ') + line;
+  }
+
+  std::filesystem::path dir_;
+};
+
+TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
+  std::string crlfOutlook;
+  for (char c : Fixture("27DO.TXT")) (c == '\n' ? crlfOutlook += "\r\n" : crlfOutlook += c);
+  const std::string outlook = Fixture("27DO.TXT");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* date;
+    const char* line;
+    const char* fluxLabel;
+    const char* aIndexLabel;
+  };
+  const Case cases[] = {
+      {"outlook", {{"27DO.TXT", outlook}}, "12-21-2026",
+       "Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15", "Change Flux [135]", "Change A-Index [10]"},
+      {"outlook CR LF, saved in lower case", {{"27do.txt", crlfOutlook}}, "12-22-2026",
+       "Flux 135, A 8, Kp 3 from 27do.txt issued 2026 Dec 15", "Change Flux [135]", "Change A-Index [8]"},
+      {"newer alert wins", {{"27DO.TXT", outlook}, {"WWV.TXT", Fixture("WWV.TXT")}}, "12-21-2026",
+       "Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21", "Change Flux [141]", "Change A-Index [9]"},
+      {"daily tables", {{"DSD.TXT", Fixture("DSD.TXT")}, {"DGD.TXT", Fixture("DGD.TXT")}}, "12-15-2026",
+       "Flux 151 from DSD.TXT, A 11, Kp 4 from DGD.TXT issued 2026 Dec 16", "Change Flux [151]",
+       "Change A-Index [11]"},
+      {"no file", {}, "12-21-2026", "No saved space-weather file (27DO, WWV, DSD, DGD .TXT)", "Change Flux [150]",
+       "Change A-Index [10]"},
+      {"other dates", {{"27DO.TXT", outlook}}, "12-14-2026", "27DO.TXT issued 2026 Dec 15 does not cover 2026 Dec 14",
+       "Change Flux [150]", "Change A-Index [10]"},
+      {"error page", {{"27DO.TXT", "<html><body>502 Bad Gateway</body></html>\n"}}, "12-21-2026",
+       "27DO.TXT not used: an HTML page, not the product", "Change Flux [150]", "Change A-Index [10]"},
+      {"truncated", {{"27DO.TXT", outlook.substr(0, outlook.find("2026 Dec 23"))}}, "12-21-2026",
+       "27DO.TXT not used: the table is cut short: 8 of its 27 days", "Change Flux [150]", "Change A-Index [10]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    for (const auto& [name, bytes] : c.files) Save(name, bytes);
+    StartOn("", c.date);
+    EXPECT_FALSE(Run(MakeForecastInFormat));  // ends in the menu
+    const std::string line = c.line;
+    const int left = 1 + (80 - static_cast<int>(line.size()) - 2) / 2;
+    EXPECT_EQ(Row(22), Centred(line));
+    EXPECT_EQ(con().CellAt(22, left).attr, 79);
+    EXPECT_EQ(con().CellAt(22, left + static_cast<int>(line.size()) + 1).attr, 79);
+    const std::vector<std::string> items = MenuItems();
+    EXPECT_EQ(items[0], "Enter callsign/prefix");
+    EXPECT_EQ(items[4], c.fluxLabel);
+    EXPECT_EQ(items[5], c.aIndexLabel);
+  }
+}
+
+// What the operator types wins for the rest of the run; a date the files do
+// not cover brings the operator's own values back.
+TEST_F(MakeForecastSolarTest, TypedValuesWinAndUncoveredDatesGiveTheOwnValuesBack) {
+  Save("27DO.TXT", Fixture("27DO.TXT"));
+  StartOn("Down Down Down Down Enter \"160\" Enter");
+  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_EQ(Row(22), Centred("Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15 (typed flux kept)"));
+  EXPECT_EQ(state().forecastFlux, 160.0f);
+  EXPECT_EQ(state().forecastAIndex, 10.0f);
+
+  // An empty input types nothing; the A-index typed stays over the date change.
+  StartOn("Down Down Down Enter \"1-5\" Enter Down Enter \"\" Enter Down Enter \"25\" Enter");
+  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_EQ(Row(22), Centred("Flux 145, A 8, Kp 3 from 27DO.TXT issued 2026 Dec 15 (typed A-index kept)"));
+  EXPECT_EQ(MenuItems()[4], "Change Flux [145]");
+  StartOn("Down Down Down Enter \"1-5\" Enter Down Enter \"\" Enter Down Enter \"25\" Enter "
+          "Up Up Enter \"1-11\" Enter");
+  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_EQ(Row(22), Centred("27DO.TXT issued 2026 Dec 15 does not cover 2027 Jan 11"));
+  EXPECT_EQ(state().forecastFlux, 150.0f);
+  EXPECT_EQ(state().forecastAIndex, 25.0f);
+
+  // From one forecast to the next: a flux set in the Defaults dialog in
+  // between is the operator's own, which comes back where no file covers.
+  StartOn("Esc Esc");
+  EXPECT_FALSE(Run([](RunState& s) {
+    MakeForecastInFormat(s);
+    EXPECT_EQ(s.forecastFlux, 135.0f);
+    s.forecastFlux = 170.0f;
+    s.workingDate = "01-11";
+    MakeForecastInFormat(s);
+    EXPECT_EQ(s.forecastFlux, 170.0f);
+    EXPECT_EQ(s.forecastAIndex, 10.0f);
+    s.workingDate = "12-22";
+    MakeForecastInFormat(s);
+  }));
+  EXPECT_EQ(Row(22), Centred("Flux 135, A 8, Kp 3 from 27DO.TXT issued 2026 Dec 15"));
+  EXPECT_EQ(state().forecastAIndex, 8.0f);
 }
 
 }  // namespace

@@ -1,0 +1,469 @@
+#include "engine/solar_files.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "console/text_file.h"
+#include "console/trim.h"
+
+namespace quivora {
+
+namespace {
+
+// A product is a few kilobytes; anything much larger is not one, and an
+// unrelated large *.TXT is not read at all.
+constexpr std::uintmax_t kMaxProductBytes = 256u << 10;
+constexpr int kOutlookDays = 27;
+constexpr float kLowestFlux = 65.0f;  // what the forecast accepts, as the Flux dialog does
+constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+bool Contains(std::string_view text, std::string_view word) {
+  return LowerText(text).find(LowerText(word)) != std::string::npos;
+}
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Digits with an optional fraction at the start of text ("2.33." -> 2.33);
+// used reports how many characters were read.
+std::optional<float> LeadingNumber(std::string_view text, std::size_t& used) {
+  float value = 0.0f;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || text.empty() || text[0] == '-') return std::nullopt;
+  used = static_cast<std::size_t>(end - text.data());
+  return value;
+}
+
+// "Dec" or "December", any letter case: 1..12.
+int MonthOf(std::string_view name) {
+  if (name.size() < 3) return 0;
+  const std::string lower = LowerText(name);
+  for (std::size_t i = 0; i < kMonths.size(); ++i) {
+    if (LowerText(kMonths[i]) == lower.substr(0, 3)) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysIn(int year, int month) {
+  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeap(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
+}
+
+std::optional<SolarDate> MakeDate(int year, int month, int day) {
+  if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) {
+    return std::nullopt;
+  }
+  return SolarDate{year, month, day};
+}
+
+SolarDate NextDay(SolarDate d) {
+  if (++d.day > DaysIn(d.year, d.month)) {
+    d.day = 1;
+    if (++d.month > 12) {
+      d.month = 1;
+      ++d.year;
+    }
+  }
+  return d;
+}
+
+// A value the tables mark missing (-1, -999) is left unset.
+std::optional<float> TableValue(std::string_view word) {
+  const std::optional<int> value = WholeNumber(word);
+  if (!value || *value < 0) return std::nullopt;
+  return static_cast<float>(*value);
+}
+
+SolarProduct ProductOf(std::string_view text) {
+  if (Contains(text, "27-day") || Contains(text, "27DO")) return SolarProduct::Outlook27Day;
+  if (Contains(text, "Geophysical Alert") || Contains(text, "wwv")) return SolarProduct::GeophysicalAlert;
+  if (Contains(text, "Daily Solar Data") || Contains(text, "DSD")) return SolarProduct::DailySolarData;
+  if (Contains(text, "Daily Geomagnetic Data") || Contains(text, "DGD")) return SolarProduct::DailyGeomagneticData;
+  return SolarProduct::None;
+}
+
+// ":Issued: 2026 Dec 15 0135 UTC".
+std::optional<SolarIssue> IssueOf(std::string_view text) {
+  const std::vector<std::string_view> w = Words(text);
+  if (w.size() < 3) return std::nullopt;
+  const std::optional<int> year = WholeNumber(w[0]);
+  const std::optional<int> day = WholeNumber(w[2]);
+  if (!year || !day) return std::nullopt;
+  const std::optional<SolarDate> date = MakeDate(*year, MonthOf(w[1]), *day);
+  if (!date || w[1].size() > 9) return std::nullopt;
+  SolarIssue issue{*date, 0};
+  if (w.size() > 3) {
+    const std::optional<int> hhmm = WholeNumber(w[3]);
+    if (hhmm && *hhmm >= 0 && *hhmm <= 2359) issue.hhmm = *hhmm;
+  }
+  return issue;
+}
+
+struct BodyLine {
+  int number = 0;  // 1-based line number in the file
+  std::string_view text;
+};
+
+// The outlook: a row a day, "2026 Dec 15     148          12          4",
+// 27 days in a row from the day of issue.
+void ReadOutlook(const std::vector<BodyLine>& body, SolarFile& file) {
+  for (const BodyLine& line : body) {
+    const std::vector<std::string_view> w = Words(line.text);
+    std::optional<SolarDate> date;
+    if (w.size() == 6) {
+      const std::optional<int> year = WholeNumber(w[0]);
+      const std::optional<int> day = WholeNumber(w[2]);
+      if (year && day) date = MakeDate(*year, MonthOf(w[1]), *day);
+    }
+    const std::optional<float> flux = w.size() == 6 ? TableValue(w[3]) : std::nullopt;
+    if (!date || w[1].size() != 3 || !flux) {
+      file.refused = "line " + std::to_string(line.number) + " is not a row of the table (cut short?)";
+      return;
+    }
+    if (!file.days.empty() && *date != NextDay(file.days.back().date)) {
+      file.refused = "line " + std::to_string(line.number) + " does not follow the day before";
+      return;
+    }
+    file.days.push_back({*date, flux, TableValue(w[4]), TableValue(w[5])});
+  }
+  if (file.days.size() != kOutlookDays) {
+    file.refused = "the table is cut short: " + std::to_string(file.days.size()) + " of its " +
+                   std::to_string(kOutlookDays) + " days";
+  }
+}
+
+// The daily tables: "2026 12 15" then the day's columns, the same number of
+// columns on every row. The solar data has the flux first; the geomagnetic
+// data has three stations of an A-index and eight K-indices each, the
+// planetary estimate last.
+void ReadDailyTable(const std::vector<BodyLine>& body, SolarFile& file) {
+  const bool geomagnetic = file.product == SolarProduct::DailyGeomagneticData;
+  constexpr std::size_t kGeomagneticColumns = 30;
+  constexpr std::size_t kPlanetaryA = 21;
+  std::size_t columns = 0;
+  for (const BodyLine& line : body) {
+    const std::vector<std::string_view> w = Words(line.text);
+    if (columns == 0) columns = w.size();
+    std::optional<SolarDate> date;
+    if (w.size() >= 4) {
+      const auto year = WholeNumber(w[0]), month = WholeNumber(w[1]), day = WholeNumber(w[2]);
+      if (year && month && day) date = MakeDate(*year, *month, *day);
+    }
+    const bool complete = geomagnetic ? w.size() == kGeomagneticColumns : w.size() == columns;
+    if (!date || !complete) {
+      file.refused = "line " + std::to_string(line.number) + " is not a row of the table (cut short?)";
+      file.days.clear();
+      return;
+    }
+    SolarDay day{*date, {}, {}, {}};
+    if (geomagnetic) {
+      day.aIndex = TableValue(w[kPlanetaryA]);
+      for (std::size_t k = kPlanetaryA + 1; k < kGeomagneticColumns; ++k) {
+        const std::optional<float> value = TableValue(w[k]);
+        if (value && (!day.kIndex || *value > *day.kIndex)) day.kIndex = value;
+      }
+    } else {
+      day.flux = TableValue(w[3]);
+    }
+    file.days.push_back(day);
+  }
+  if (file.days.empty()) file.refused = "the table has no rows";
+}
+
+// Finds word in text (any letter case) and returns what follows it, blanks
+// skipped; nothing when it is not there.
+std::optional<std::string_view> After(std::string_view text, std::string_view word) {
+  const std::size_t at = LowerText(text).find(LowerText(word));
+  if (at == std::string::npos) return std::nullopt;
+  return TrimLeft(text.substr(at + word.size()));
+}
+
+// The alert message: "Solar-terrestrial indices for 15 December follow.",
+// "Solar flux 148 and estimated planetary A-index 12.", "The estimated
+// planetary K-index at 2100 UTC on 15 December was 2.33." The values hold for
+// the day of the indices and, as the latest known, for the day of issue.
+void ReadAlert(const std::vector<BodyLine>& body, SolarFile& file) {
+  std::string text;
+  for (const BodyLine& line : body) (text += line.text) += ' ';
+  const std::optional<std::string_view> fluxText = After(text, "Solar flux");
+  if (!fluxText) {
+    file.refused = "no \"Solar flux ... A-index\" line";
+    return;
+  }
+  std::size_t used = 0;
+  const std::optional<float> flux = LeadingNumber(*fluxText, used);
+  std::optional<float> aIndex;
+  if (flux) {
+    if (const auto aText = After(fluxText->substr(used), "and estimated planetary A-index")) {
+      aIndex = LeadingNumber(*aText, used);
+    }
+  }
+  if (!flux || !aIndex) {
+    file.refused = "the \"Solar flux ... A-index\" line is cut short";
+    return;
+  }
+  SolarDay day{file.issued.date, flux, aIndex, {}};
+  if (const auto kText = After(text, "planetary K-index")) {
+    if (const auto was = After(*kText, " was ")) day.kIndex = LeadingNumber(*was, used);
+  }
+  if (const auto forText = After(text, "indices for ")) {
+    const std::vector<std::string_view> w = Words(*forText);
+    const std::optional<int> dayOfMonth = w.size() >= 2 ? WholeNumber(w[0]) : std::nullopt;
+    const int month = w.size() >= 2 ? MonthOf(w[1]) : 0;
+    if (dayOfMonth && month > 0) {
+      // Indices for 31 December may be issued on 1 January.
+      const int year = file.issued.date.year - (month > file.issued.date.month ? 1 : 0);
+      if (const auto date = MakeDate(year, month, *dayOfMonth)) day.date = *date;
+    }
+  }
+  file.days.push_back(day);
+  if (day.date != file.issued.date) {
+    day.date = file.issued.date;
+    file.days.push_back(day);
+  }
+}
+
+bool StartsWith(std::string_view text, char c) { return !text.empty() && text.front() == c; }
+
+// "148", "2.33": as the products print them.
+std::string ValueText(float value) {
+  const long hundredths = std::lround(value * 100.0f);
+  std::string text = std::to_string(hundredths / 100);
+  if (hundredths % 100 != 0) {
+    const long rest = hundredths % 100;
+    text += "." + std::string(rest < 10 ? "0" : "") + std::to_string(rest);
+    while (text.back() == '0') text.pop_back();
+  }
+  return text;
+}
+
+std::string IssueText(const SolarFile& file) { return file.name + " issued " + SolarDateText(file.issued.date); }
+
+}  // namespace
+
+std::string SolarDateText(SolarDate date) {
+  std::string text = std::to_string(date.year) + " ";
+  text += date.month >= 1 && date.month <= 12 ? kMonths[static_cast<std::size_t>(date.month - 1)] : "???";
+  text += date.day < 10 ? " 0" : " ";
+  text += std::to_string(date.day);
+  return text;
+}
+
+SolarDate NearestSolarDate(int month, int day, SolarDate today) {
+  const auto ordinal = [](int y, int m, int d) { return (y * 12 + m) * 31 + d; };
+  const int now = ordinal(today.year, today.month, today.day);
+  int best = today.year;
+  for (int year : {today.year - 1, today.year + 1}) {
+    if (std::abs(ordinal(year, month, day) - now) < std::abs(ordinal(best, month, day) - now)) best = year;
+  }
+  return {best, month, day};
+}
+
+SolarFile ReadSolarFile(std::string_view name, std::string_view bytes) {
+  SolarFile file;
+  file.name = std::string(name);
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  const std::vector<std::string> lines = SplitLines(bytes);
+  std::size_t first = 0;
+  while (first < lines.size() && Trim(lines[first]).empty()) ++first;
+  if (first == lines.size()) {
+    file.refused = "the file is empty";
+    return file;
+  }
+  if (StartsWith(TrimLeft(lines[first]), '<')) {
+    file.refused = "an HTML page, not the product";
+    return file;
+  }
+  std::optional<SolarIssue> issued;
+  bool issuedLine = false;
+  std::vector<BodyLine> body;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    const std::string_view line = TrimRight(lines[i]);
+    if (const auto product = After(line, ":Product:"); product && StartsWith(line, ':')) {
+      if (file.product == SolarProduct::None) file.product = ProductOf(*product);
+    } else if (const auto issue = After(line, ":Issued:"); issue && StartsWith(line, ':')) {
+      issuedLine = true;
+      issued = IssueOf(*issue);
+    } else if (!StartsWith(line, '#') && !StartsWith(line, ':') && !Trim(line).empty()) {
+      body.push_back({static_cast<int>(i) + 1, line});
+    }
+  }
+  if (file.product == SolarProduct::None) {
+    file.refused = "its header names none of the products (27DO, WWV, DSD, DGD)";
+    return file;
+  }
+  if (!issued) {
+    file.refused = issuedLine ? "its \":Issued:\" line has no date" : "no \":Issued:\" line";
+    return file;
+  }
+  file.issued = *issued;
+  switch (file.product) {
+    case SolarProduct::Outlook27Day: ReadOutlook(body, file); break;
+    case SolarProduct::GeophysicalAlert: ReadAlert(body, file); break;
+    case SolarProduct::DailySolarData:
+    case SolarProduct::DailyGeomagneticData: ReadDailyTable(body, file); break;
+    case SolarProduct::None: break;
+  }
+  if (!file.refused.empty()) file.days.clear();
+  return file;
+}
+
+bool IsSolarProductName(std::string_view name) {
+  const std::string lower = LowerText(name);
+  return lower == "27do.txt" || lower == "wwv.txt" || lower == "dsd.txt" || lower == "dgd.txt";
+}
+
+std::vector<SolarFile> LoadSolarFiles(const std::string& dir) {
+  std::vector<std::string> names = ListMatching(dir, "*.TXT");
+  std::sort(names.begin(), names.end());
+  std::vector<SolarFile> files;
+  for (const std::string& name : names) {
+    const bool productName = IsSolarProductName(name);
+    const FileBytes read = ReadDataFile(dir + "/" + name, kMaxProductBytes);
+    if (!read.bytes) {
+      if (productName) {
+        SolarFile file;
+        file.name = name;
+        file.refused = read.tooLarge ? "too large for the product" : "cannot be read";
+        files.push_back(std::move(file));
+      }
+      continue;
+    }
+    SolarFile file = ReadSolarFile(name, *read.bytes);
+    if (productName || file.product != SolarProduct::None) files.push_back(std::move(file));
+  }
+  return files;
+}
+
+SolarPick PickSolarValues(const std::vector<SolarFile>& files, SolarDate date) {
+  SolarPick pick;
+  const SolarFile* fluxFile = nullptr;
+  const SolarFile* aFile = nullptr;
+  const SolarDay* fluxDay = nullptr;
+  const SolarDay* aDay = nullptr;
+  for (const SolarFile& file : files) {
+    if (!file.refused.empty()) continue;
+    for (const SolarDay& day : file.days) {
+      if (day.date != date) continue;
+      if (day.flux && (fluxFile == nullptr || file.issued > fluxFile->issued)) {
+        fluxFile = &file;
+        fluxDay = &day;
+      }
+      if (day.aIndex && (aFile == nullptr || file.issued > aFile->issued)) {
+        aFile = &file;
+        aDay = &day;
+      }
+    }
+  }
+
+  if (fluxDay == nullptr && aDay == nullptr) {
+    const SolarFile* damaged = nullptr;
+    const SolarFile* newest = nullptr;
+    int more = -1;
+    for (const SolarFile& file : files) {
+      if (!file.refused.empty() && damaged == nullptr) damaged = &file;
+      if (file.refused.empty() && (newest == nullptr || file.issued > newest->issued)) newest = &file;
+      ++more;
+    }
+    const std::string others = more > 0 ? " (and " + std::to_string(more) + " more)" : "";
+    if (damaged != nullptr) {
+      pick.line = damaged->name + " not used: " + damaged->refused + others;
+    } else if (newest != nullptr) {
+      pick.line = IssueText(*newest) + " does not cover " + SolarDateText(date) + others;
+    } else {
+      pick.line = "No saved space-weather file (27DO, WWV, DSD, DGD .TXT)";
+    }
+    return pick;
+  }
+
+  std::string fluxPart;
+  if (fluxDay != nullptr) {
+    fluxPart = "Flux " + ValueText(*fluxDay->flux);
+    // The forecast takes no flux under 65; the operator's value stays.
+    if (*fluxDay->flux < kLowestFlux) {
+      fluxPart += " (under 65, not used)";
+    } else {
+      pick.flux = fluxDay->flux;
+    }
+  }
+  std::string aPart;
+  if (aDay != nullptr) {
+    pick.aIndex = aDay->aIndex;
+    pick.kIndex = aDay->kIndex;
+    aPart = "A " + ValueText(*aDay->aIndex);
+    if (aDay->kIndex) aPart += ", Kp " + ValueText(*aDay->kIndex);
+  }
+  if (aFile == nullptr || fluxFile == aFile) {
+    pick.line = fluxPart + (aPart.empty() ? "" : ", " + aPart) + " from " + IssueText(*fluxFile);
+  } else if (fluxFile == nullptr) {
+    pick.line = aPart + " from " + IssueText(*aFile);
+  } else if (fluxFile->issued.date == aFile->issued.date) {
+    pick.line = fluxPart + " from " + fluxFile->name + ", " + aPart + " from " + IssueText(*aFile);
+  } else {
+    pick.line = fluxPart + " from " + IssueText(*fluxFile) + "; " + aPart + " from " + IssueText(*aFile);
+  }
+  return pick;
+}
+
+namespace {
+
+// One working value: the file's when there is one and nothing typed,
+// otherwise the operator's own.
+void ApplyValue(const std::optional<float>& fromFile, float& value, std::optional<float>& put, float& own,
+                bool typed) {
+  if (put && value != *put) put.reset();  // changed elsewhere: the operator's now
+  if (!put) own = value;
+  if (typed) return;
+  if (fromFile) {
+    value = *fromFile;
+    put = fromFile;
+  } else if (put) {
+    value = own;
+    put.reset();
+  }
+}
+
+}  // namespace
+
+std::string ApplySolarPick(const SolarPick& pick, float& flux, float& aIndex, SolarWorkingValues& working,
+                           const SolarKeptWords& words) {
+  ApplyValue(pick.flux, flux, working.fluxPut, working.ownFlux, working.fluxTyped);
+  ApplyValue(pick.aIndex, aIndex, working.aIndexPut, working.ownAIndex, working.aIndexTyped);
+  const bool keptFlux = pick.flux && working.fluxTyped;
+  const bool keptA = pick.aIndex && working.aIndexTyped;
+  if (!keptFlux && !keptA) return pick.line;
+  const std::string_view kept = keptFlux && keptA ? words.both : keptFlux ? words.flux : words.aIndex;
+  return pick.line + " (" + std::string(kept) + " kept)";
+}
+
+}  // namespace quivora

@@ -1,0 +1,211 @@
+// The space-weather file readers on constructed products: each product, other
+// dates, files that disagree, damaged files and both line ends.
+#include "engine/solar_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "console/text_file.h"
+
+namespace quivora {
+namespace {
+
+const std::string kSolarFixtures = std::string(QUIVORA_FIXTURES) + "/solar";
+
+std::string FixtureBytes(const std::string& name) {
+  const std::optional<std::string> bytes = ReadFileBytes(kSolarFixtures + "/" + name);
+  EXPECT_TRUE(bytes) << name;
+  return bytes.value_or("");
+}
+
+std::string WithCrLf(const std::string& lf) {
+  std::string out;
+  for (char c : lf) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The first lines of a file, the rest cut off (a download that stopped).
+std::string FirstLines(const std::string& bytes, int lines) {
+  std::size_t at = 0;
+  for (int i = 0; i < lines; ++i) at = bytes.find('\n', at) + 1;
+  return bytes.substr(0, at);
+}
+
+SolarFile Fixture(const std::string& name) { return ReadSolarFile(name, FixtureBytes(name)); }
+
+TEST(SolarFiles, EachProductReadsItsDaysAndIssue) {
+  struct Case {
+    const char* name;
+    SolarProduct product;
+    SolarIssue issued;
+    std::size_t days;
+    SolarDay sample;
+  };
+  const Case cases[] = {
+      {"27DO.TXT", SolarProduct::Outlook27Day, {{2026, 12, 15}, 135}, 27, {{2027, 1, 10}, 150.0f, 10.0f, 3.0f}},
+      // The indices are those of the 20th, and the latest known on the day of issue.
+      {"WWV.TXT", SolarProduct::GeophysicalAlert, {{2026, 12, 21}, 305}, 2, {{2026, 12, 20}, 141.0f, 9.0f, 2.33f}},
+      {"DSD.TXT", SolarProduct::DailySolarData, {{2026, 12, 16}, 225}, 30, {{2026, 12, 15}, 151.0f, {}, {}}},
+      // College's missing day (-1) leaves the planetary values alone.
+      {"DGD.TXT", SolarProduct::DailyGeomagneticData, {{2026, 12, 16}, 225}, 30, {{2026, 12, 1}, {}, 10.0f, 3.0f}},
+  };
+  for (const Case& c : cases) {
+    for (bool crlf : {false, true}) {
+      const std::string bytes = FixtureBytes(c.name);
+      const SolarFile file = ReadSolarFile(c.name, crlf ? WithCrLf(bytes) : bytes);
+      SCOPED_TRACE(std::string(c.name) + (crlf ? " CR LF" : " LF"));
+      EXPECT_EQ(file.refused, "");
+      EXPECT_EQ(file.product, c.product);
+      EXPECT_EQ(file.issued, c.issued);
+      ASSERT_EQ(file.days.size(), c.days);
+      const SolarDay* day = nullptr;
+      for (const SolarDay& d : file.days) {
+        if (d.date == c.sample.date) day = &d;
+      }
+      ASSERT_NE(day, nullptr);
+      EXPECT_EQ(day->flux, c.sample.flux);
+      EXPECT_EQ(day->aIndex, c.sample.aIndex);
+      EXPECT_EQ(day->kIndex, c.sample.kIndex);
+    }
+  }
+  EXPECT_EQ(Fixture("WWV.TXT").days[1].date, (SolarDate{2026, 12, 21}));
+}
+
+TEST(SolarFiles, DamagedAndForeignFilesAreRefusedWithTheReason) {
+  const std::string outlook = FixtureBytes("27DO.TXT");
+  const std::string alert = FixtureBytes("WWV.TXT");
+  const std::string geomagnetic = FixtureBytes("DGD.TXT");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    SolarProduct product;
+    const char* refused;
+  };
+  const Case cases[] = {
+      {"error page", "<!DOCTYPE html>\r\n<html><head><title>404 Not Found</title></head></html>\r\n",
+       SolarProduct::None, "an HTML page, not the product"},
+      {"empty", "\r\n  \r\n", SolarProduct::None, "the file is empty"},
+      {"other text", "Shopping list\nmilk\n", SolarProduct::None,
+       "its header names none of the products (27DO, WWV, DSD, DGD)"},
+      {"other product", ":Product: 3-Day Forecast\n:Issued: 2026 Dec 15 0030 UTC\n", SolarProduct::None,
+       "its header names none of the products (27DO, WWV, DSD, DGD)"},
+      {"no issue date", std::string(outlook).replace(outlook.find("2026 Dec 15 0135"), 4, "20xx"),
+       SolarProduct::Outlook27Day, "its \":Issued:\" line has no date"},
+      {"outlook cut at a row", FirstLines(outlook, 30), SolarProduct::Outlook27Day,
+       "the table is cut short: 20 of its 27 days"},
+      {"outlook cut in a row", FirstLines(outlook, 30) + "2027 Jan 0", SolarProduct::Outlook27Day,
+       "line 31 is not a row of the table (cut short?)"},
+      {"outlook day missing", FirstLines(outlook, 11) + outlook.substr(FirstLines(outlook, 12).size()),
+       SolarProduct::Outlook27Day, "line 12 does not follow the day before"},
+      {"alert cut in the sentence", FirstLines(alert, 7) + "Solar flux 141 and estim", SolarProduct::GeophysicalAlert,
+       "the \"Solar flux ... A-index\" line is cut short"},
+      {"alert without it", FirstLines(alert, 7), SolarProduct::GeophysicalAlert,
+       "no \"Solar flux ... A-index\" line"},
+      {"daily cut in a row", FirstLines(geomagnetic, 25) + "2026 11 30     3  1  1  4",
+       SolarProduct::DailyGeomagneticData, "line 26 is not a row of the table (cut short?)"},
+      {"daily without rows", FirstLines(geomagnetic, 11), SolarProduct::DailyGeomagneticData,
+       "the table has no rows"},
+  };
+  for (const Case& c : cases) {
+    const SolarFile file = ReadSolarFile("X.TXT", c.bytes);
+    EXPECT_EQ(file.product, c.product) << c.what;
+    EXPECT_EQ(file.refused, c.refused) << c.what;
+    EXPECT_TRUE(file.days.empty()) << c.what;
+  }
+}
+
+// Which values a set of files gives for a date, and the line that says so.
+TEST(SolarFiles, PickTakesTheNewestIssueCoveringTheDate) {
+  std::map<std::string, SolarFile> read;
+  for (const char* name : {"27DO.TXT", "WWV.TXT", "DSD.TXT", "DGD.TXT"}) read[name] = Fixture(name);
+  read["HTML.TXT"] = ReadSolarFile("27DO.TXT", "<html><body>Service Unavailable</body></html>\n");
+  read["CUT.TXT"] = ReadSolarFile("27DO.TXT", FirstLines(FixtureBytes("27DO.TXT"), 30));
+  struct Case {
+    std::vector<std::string> files;
+    SolarDate date;
+    std::optional<float> flux, aIndex, kIndex;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"27DO.TXT"}, {2026, 12, 21}, 135.0f, 10.0f, 3.0f, "Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15"},
+      {{"27DO.TXT"}, {2027, 1, 10}, 150.0f, 10.0f, 3.0f, "Flux 150, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15"},
+      {{"27DO.TXT"}, {2027, 1, 11}, {}, {}, {}, "27DO.TXT issued 2026 Dec 15 does not cover 2027 Jan 11"},
+      {{"27DO.TXT"}, {2025, 12, 21}, {}, {}, {}, "27DO.TXT issued 2026 Dec 15 does not cover 2025 Dec 21"},
+      {{"27DO.TXT", "WWV.TXT"}, {2026, 12, 21}, 141.0f, 9.0f, 2.33f,
+       "Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21"},
+      {{"WWV.TXT", "27DO.TXT"}, {2026, 12, 20}, 141.0f, 9.0f, 2.33f,
+       "Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21"},
+      {{"27DO.TXT", "WWV.TXT"}, {2026, 12, 22}, 135.0f, 8.0f, 3.0f,
+       "Flux 135, A 8, Kp 3 from 27DO.TXT issued 2026 Dec 15"},
+      {{"WWV.TXT"}, {2026, 12, 22}, {}, {}, {}, "WWV.TXT issued 2026 Dec 21 does not cover 2026 Dec 22"},
+      // The flux and the A-index come each from the newest file that has it.
+      {{"27DO.TXT", "DSD.TXT", "DGD.TXT"}, {2026, 12, 15}, 151.0f, 11.0f, 4.0f,
+       "Flux 151 from DSD.TXT, A 11, Kp 4 from DGD.TXT issued 2026 Dec 16"},
+      {{"27DO.TXT", "DSD.TXT"}, {2026, 12, 15}, 151.0f, 12.0f, 4.0f,
+       "Flux 151 from DSD.TXT issued 2026 Dec 16; A 12, Kp 4 from 27DO.TXT issued 2026 Dec 15"},
+      {{"DGD.TXT"}, {2026, 12, 1}, {}, 10.0f, 3.0f, "A 10, Kp 3 from DGD.TXT issued 2026 Dec 16"},
+      {{}, {2026, 12, 21}, {}, {}, {}, "No saved space-weather file (27DO, WWV, DSD, DGD .TXT)"},
+      {{"HTML.TXT"}, {2026, 12, 21}, {}, {}, {}, "27DO.TXT not used: an HTML page, not the product"},
+      {{"CUT.TXT", "DSD.TXT"}, {2026, 12, 21}, {}, {}, {},
+       "27DO.TXT not used: the table is cut short: 20 of its 27 days (and 1 more)"},
+      // A damaged file does not stand in the way of one that covers the date.
+      {{"HTML.TXT", "WWV.TXT"}, {2026, 12, 21}, 141.0f, 9.0f, 2.33f,
+       "Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21"},
+  };
+  for (const Case& c : cases) {
+    std::vector<SolarFile> files;
+    for (const std::string& name : c.files) files.push_back(read[name]);
+    const SolarPick pick = PickSolarValues(files, c.date);
+    EXPECT_EQ(pick.line, c.line);
+    EXPECT_EQ(pick.flux, c.flux) << c.line;
+    EXPECT_EQ(pick.aIndex, c.aIndex) << c.line;
+    EXPECT_EQ(pick.kIndex, c.kIndex) << c.line;
+  }
+}
+
+TEST(SolarFiles, AFluxUnderTheLowestIsShownButNotTaken) {
+  std::string outlook = FixtureBytes("27DO.TXT");
+  outlook.replace(outlook.find("2026 Dec 21     135"), 19, "2026 Dec 21      63");
+  const SolarPick pick = PickSolarValues({ReadSolarFile("27DO.TXT", outlook)}, {2026, 12, 21});
+  EXPECT_EQ(pick.line, "Flux 63 (under 65, not used), A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15");
+  EXPECT_FALSE(pick.flux);
+  EXPECT_EQ(pick.aIndex, 10.0f);
+}
+
+// The folder: files under the products' names always count (so their damage
+// is told), other *.TXT only when their header names a product.
+TEST(SolarFiles, LoadFindsProductsByNameOrHeader) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "solar_load";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const std::string& bytes) { std::ofstream(dir / name) << bytes; };
+  write("wwv.txt", "<html>Gateway Timeout</html>\n");
+  write("outlook-dec.txt", FixtureBytes("27DO.TXT"));
+  write("README.TXT", "Notes about the station\n");
+  write("DGD.DAT", FixtureBytes("DGD.TXT"));
+  const std::vector<SolarFile> files = LoadSolarFiles(dir.string());
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].name, "outlook-dec.txt");
+  EXPECT_EQ(files[0].product, SolarProduct::Outlook27Day);
+  EXPECT_EQ(files[1].name, "wwv.txt");
+  EXPECT_EQ(files[1].refused, "an HTML page, not the product");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SolarFiles, MonthAndDayTakeTheYearNearestToday) {
+  const SolarDate today{2026, 12, 21};
+  EXPECT_EQ(NearestSolarDate(1, 5, today), (SolarDate{2027, 1, 5}));
+  EXPECT_EQ(NearestSolarDate(12, 15, today), (SolarDate{2026, 12, 15}));
+  EXPECT_EQ(NearestSolarDate(7, 1, today), (SolarDate{2026, 7, 1}));
+  EXPECT_EQ(NearestSolarDate(12, 30, {2027, 1, 2}), (SolarDate{2026, 12, 30}));
+  EXPECT_EQ(SolarDateText({2027, 1, 5}), "2027 Jan 05");
+}
+
+}  // namespace
+}  // namespace quivora
