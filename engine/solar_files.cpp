@@ -55,10 +55,13 @@ std::optional<int> WholeNumber(std::string_view text) {
 // Digits with an optional fraction at the start of text ("2.33." -> 2.33);
 // used reports how many characters were read.
 std::optional<float> LeadingNumber(std::string_view text, std::size_t& used) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
   float value = 0.0f;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || text.empty() || text[0] == '-') return std::nullopt;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
   used = static_cast<std::size_t>(end - text.data());
+  // "1e9" or "14l" is garbled, not 1 or 14.
+  if (used < text.size() && text[used] != ' ' && text[used] != '.' && text[used] != ',') return std::nullopt;
   return value;
 }
 
@@ -229,7 +232,7 @@ void ReadAlert(const std::vector<BodyLine>& body, SolarFile& file) {
     }
   }
   if (!flux || !aIndex) {
-    file.refused = "the \"Solar flux ... A-index\" line is cut short";
+    file.refused = "the \"Solar flux ... A-index\" line is cut short or garbled";
     return;
   }
   SolarDay day{file.issued.date, flux, aIndex, {}};
@@ -333,6 +336,13 @@ SolarFile ReadSolarFile(std::string_view name, std::string_view bytes) {
     case SolarProduct::DailySolarData:
     case SolarProduct::DailyGeomagneticData: ReadDailyTable(body, file); break;
     case SolarProduct::None: break;
+  }
+  // What no product holds: a flux or A-index past 999, a K-index past 9.
+  for (const SolarDay& day : file.days) {
+    if (file.refused.empty() && (day.flux.value_or(0.0f) > 999.0f || day.aIndex.value_or(0.0f) > 999.0f ||
+                                 day.kIndex.value_or(0.0f) > 9.0f)) {
+      file.refused = "a value out of range on " + SolarDateText(day.date);
+    }
   }
   if (!file.refused.empty()) file.days.clear();
   return file;

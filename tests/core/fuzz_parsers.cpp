@@ -10,6 +10,7 @@
 
 #include "console/number_format.h"
 #include "console/text_file.h"
+#include "engine/solar_files.h"
 #include "shell/settings.h"
 #include "world/cty_file.h"
 #include "world/portable_call.h"
@@ -47,6 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MatchPrefix(targets.table, prefix, first, last);
     Check(first == -1 || (first >= 1 && first <= last && last <= targets.table.count));
   }
+
+  // A space-weather product read gives valid days with values in range, or a reason.
+  const SolarFile solar = ReadSolarFile("27DO.TXT", bytes);
+  Check(solar.refused.empty() != solar.days.empty());
+  for (const SolarDay& day : solar.days) {
+    Check(day.date.month >= 1 && day.date.month <= 12 && day.date.day >= 1 && day.date.day <= 31);
+    Check(day.flux.value_or(0.0f) >= 0.0f && day.flux.value_or(0.0f) <= 999.0f);
+    Check(day.aIndex.value_or(0.0f) >= 0.0f && day.aIndex.value_or(0.0f) <= 999.0f);
+    Check(day.kIndex.value_or(0.0f) >= 0.0f && day.kIndex.value_or(0.0f) <= 9.0f);
+  }
+  if (!solar.days.empty()) Check(!PickSolarValues({solar}, solar.days.front().date).line.empty());
 
   const float value = ReadNumber(bytes);
   Check(std::isfinite(value));

@@ -104,13 +104,19 @@ TEST(SolarFiles, DamagedAndForeignFilesAreRefusedWithTheReason) {
       {"outlook day missing", FirstLines(outlook, 11) + outlook.substr(FirstLines(outlook, 12).size()),
        SolarProduct::Outlook27Day, "line 12 does not follow the day before"},
       {"alert cut in the sentence", FirstLines(alert, 7) + "Solar flux 141 and estim", SolarProduct::GeophysicalAlert,
-       "the \"Solar flux ... A-index\" line is cut short"},
+       "the \"Solar flux ... A-index\" line is cut short or garbled"},
       {"alert without it", FirstLines(alert, 7), SolarProduct::GeophysicalAlert,
        "no \"Solar flux ... A-index\" line"},
       {"daily cut in a row", FirstLines(geomagnetic, 25) + "2026 11 30     3  1  1  4",
        SolarProduct::DailyGeomagneticData, "line 26 is not a row of the table (cut short?)"},
       {"daily without rows", FirstLines(geomagnetic, 11), SolarProduct::DailyGeomagneticData,
        "the table has no rows"},
+      {"alert with a garbled flux", std::string(alert).replace(alert.find("flux 141"), 8, "flux 1e9"),
+       SolarProduct::GeophysicalAlert, "the \"Solar flux ... A-index\" line is cut short or garbled"},
+      {"alert with a flux past 999", std::string(alert).replace(alert.find("flux 141"), 8, "flux 1410"),
+       SolarProduct::GeophysicalAlert, "a value out of range on 2026 Dec 20"},
+      {"outlook with a garbled K", std::string(outlook).replace(outlook.find("12          4"), 13, "12         44"),
+       SolarProduct::Outlook27Day, "a value out of range on 2026 Dec 15"},
   };
   for (const Case& c : cases) {
     const SolarFile file = ReadSolarFile("X.TXT", c.bytes);
