@@ -144,9 +144,11 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
     std::string line = Utf8ToCp437(ApplySolarPick(pick, state.forecastFlux, state.forecastAIndex, state.solarValues));
     const std::size_t room = static_cast<std::size_t>(con.Cols()) - 2;
     if (line.size() > room) line.resize(room);
-    line.insert(0, " ").append(" ");
+    std::string padded = " ";  // appended, not inserted: GCC 12's -Wrestrict false alarm
+    padded += line;
+    padded += ' ';
     con.RestoreRect(sourceRow);
-    con.WriteAt(kSourceRow, 1 + (con.Cols() - static_cast<int>(line.size())) / 2, line, kBoxColour);
+    con.WriteAt(kSourceRow, 1 + (con.Cols() - static_cast<int>(padded.size())) / 2, padded, kBoxColour);
   };
   showSource();
 

@@ -264,7 +264,8 @@ std::string ValueText(float value) {
   std::string text = std::to_string(hundredths / 100);
   if (hundredths % 100 != 0) {
     const long rest = hundredths % 100;
-    text += "." + std::string(rest < 10 ? "0" : "") + std::to_string(rest);
+    text += rest < 10 ? ".0" : ".";
+    text += std::to_string(rest);
     while (text.back() == '0') text.pop_back();
   }
   return text;
