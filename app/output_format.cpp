@@ -1,5 +1,6 @@
 #include "app/output_format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -24,25 +25,56 @@ Json JsonText(std::string_view cp437) { return Json(Cp437ToUtf8(cp437)); }
 
 namespace {
 
-std::string InlineJson(const Json& value) {
+// A string as JSON writes it: printable ASCII without quotes or backslashes
+// stands as it is (every key and nearly every value), the rest goes through
+// the library's escaping.
+void AppendString(std::string& out, const std::string& text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+// Appended in place: a batch run writes hundreds of thousands of members.
+void AppendInline(std::string& out, const Json& value) {
   switch (value.type()) {
     case Json::value_t::number_float:
-      return ShortestFloat(value.get<float>());
+      out += ShortestFloat(value.get<float>());
+      return;
+    case Json::value_t::number_integer:
+      out += std::to_string(value.get<std::int64_t>());
+      return;
+    case Json::value_t::string:
+      AppendString(out, value.get_ref<const std::string&>());
+      return;
     case Json::value_t::object: {
-      std::string out = "{";
+      out += '{';
       for (auto it = value.begin(); it != value.end(); ++it) {
         if (it != value.begin()) out += ", ";
-        out += Json(it.key()).dump() + ": " + InlineJson(it.value());
+        AppendString(out, it.key());
+        out += ": ";
+        AppendInline(out, it.value());
       }
-      return out + "}";
+      out += '}';
+      return;
     }
     case Json::value_t::array: {
-      std::string out = "[";
-      for (std::size_t i = 0; i < value.size(); ++i) out += (i > 0 ? ", " : "") + InlineJson(value[i]);
-      return out + "]";
+      out += '[';
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        if (i > 0) out += ", ";
+        AppendInline(out, value[i]);
+      }
+      out += ']';
+      return;
     }
     default:
-      return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+      out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
 }
 
@@ -52,17 +84,23 @@ std::string JsonLayout(const Json& document) {
   std::string out = "{\n";
   for (auto it = document.begin(); it != document.end(); ++it) {
     if (it != document.begin()) out += ",\n";
-    out += "  " + Json(it.key()).dump() + ": ";
+    out += "  ";
+    AppendString(out, it.key());
+    out += ": ";
     const Json& value = it.value();
     if (!value.is_array()) {
-      out += InlineJson(value);
+      AppendInline(out, value);
       continue;
     }
     out += "[";
-    for (std::size_t i = 0; i < value.size(); ++i) out += (i > 0 ? ",\n    " : "\n    ") + InlineJson(value[i]);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      out += i > 0 ? ",\n    " : "\n    ";
+      AppendInline(out, value[i]);
+    }
     out += "\n  ]";
   }
-  return out + "\n}\n";
+  out += "\n}\n";
+  return out;
 }
 
 }  // namespace quivora
