@@ -1,6 +1,6 @@
 // Make Forecast in a real terminal: a working folder made by --init, the
 // table and then the text summary for a typed call sign, compared with what
-// the engine computes for the folder's defaults.
+// the engine computes for the folder's defaults, and with a saved outlook.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -97,6 +97,30 @@ class ForecastInTmux : public ProgramInFolder {
 std::string RightTrimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+// A 27-day outlook saved into the folder gives the day's flux and A-index:
+// the dialog's line says so, and the table uses them.
+TEST_F(ForecastInTmux, SavedOutlookGivesTheDaysFluxAndAIndex) {
+  fs::copy_file(std::string(QUIVORA_FIXTURES) + "/solar/27DO.TXT", dir_ / "27DO.TXT");
+  TmuxSession session(ProgramInFolder::Command(" --date=2026-12-21"));
+  ASSERT_TRUE(AtMainMenu(session));
+  session.SendKeys({"M-p"});
+  ASSERT_TRUE(session.WaitForText("Make Forecast...")) << session.Capture();
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("issued 2026 Dec 15")) << session.Capture();
+  std::vector<std::string> lines = session.Lines();
+  ASSERT_GE(lines.size(), 22u);
+  EXPECT_EQ(RightTrimmed(lines[21]), "             Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15");
+  EXPECT_NE(session.Capture().find("Change Flux [135]"), std::string::npos);
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("Target:")) << session.Capture();
+  session.SendText("g4abc");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("Any key to continue ...")) << session.Capture();
+  lines = session.Lines();
+  EXPECT_EQ(lines[3].substr(66), "A-INDEX: 10");
+  EXPECT_EQ(lines[4].substr(52), "DATE: 12-21   FLUX: 135");
 }
 
 TEST_F(ForecastInTmux, TableForATypedCallSign) {
