@@ -100,5 +100,21 @@ TEST(UtcTimeText, LocalTimesAcrossMidnightAndTheYearEnd) {
   for (const Case& c : cases) EXPECT_EQ(UtcTimeText(c.year, c.monthDay, c.local, c.utcOffset), c.utc) << c.utc;
 }
 
+// Strings that are not plain ASCII are escaped as the JSON library does:
+// quotes, backslashes, control characters; UTF-8 kept; broken UTF-8 replaced.
+TEST(JsonLayout, StringsEscapedAsTheLibraryDoes) {
+  const std::string texts[] = {"plain 20m", "say \"hi\"", "back\\slash", "tab\there", "\x7f", "Zürich",
+                               "bad \xff byte", ""};
+  for (const std::string& text : texts) {
+    Json doc;
+    doc[text] = text;
+    doc["rows"] = Json::array({Json{{text, Json::array({text, 1, 2.5f})}}});
+    const std::string escaped = Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    EXPECT_EQ(JsonLayout(doc), "{\n  " + escaped + ": " + escaped + ",\n  \"rows\": [\n    {" + escaped + ": [" +
+                                   escaped + ", 1, 2.5]}\n  ]\n}\n")
+        << text;
+  }
+}
+
 }  // namespace
 }  // namespace quivora
