@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -48,11 +49,17 @@ class FakeTerminal {
   bool WaitForOutput(std::string_view text) {
     return WaitFor([&](const std::string& out) { return out.find(text) != std::string::npos; });
   }
+  // Waits until the terminal has received this many bytes in all.
+  bool WaitForBytes(std::uint64_t count) {
+    return WaitFor([&](const std::string& out) { return out.size() >= count; });
+  }
   // Waits until the terminal has received this many complete sixel images.
   bool WaitForImages(std::size_t count) {
     return WaitFor([&](const std::string& out) {
       std::size_t seen = 0;
-      for (std::size_t at = out.find("\x1b\\"); at != std::string::npos; at = out.find("\x1b\\", at + 2)) ++seen;
+      for (std::size_t at = out.find("\x1bP"); at != std::string::npos; at = out.find("\x1bP", at + 2)) {
+        if (out.find("\x1b\\", at) != std::string::npos) ++seen;
+      }
       return seen >= count;
     });
   }

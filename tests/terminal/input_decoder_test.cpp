@@ -211,9 +211,10 @@ TEST(TerminalReplies, TakenInAnyOrderSplitAndMixedWithKeys) {
   all.sixelLimitAnswered = true;
   all.sixelMaxWidth = 1000;
   all.sixelMaxHeight = 1000;
+  all.kittyGraphics = true;
   const std::string limit = "\x1b[?2;0;1000;1000S";
   const std::string cells = "\x1b[6;26;13t";
-  const std::string kitty = "\x1b_Gi=31;OK\x1b\\";  // a string reply: read past
+  const std::string kitty = "\x1b_Gi=31;OK\x1b\\";
   const std::string attributes = "\x1b[?62;4;22c";
   const std::vector<std::string> orders = {
       cells + limit + kitty + attributes,
@@ -270,6 +271,29 @@ TEST(TerminalReplies, RefusalsAndStrangersLeaveTheLimitUnknown) {
   EXPECT_EQ(alt[0].ch, '_');
   EXPECT_EQ(alt[0].modifiers, kModAlt);
   EXPECT_EQ(alt[1].ch, 'x');
+}
+
+// Only an OK to the query itself says the terminal shows kitty images;
+// whatever the string, it is never typed.
+TEST(TerminalReplies, KittyGraphicsOnlyWhenTheQueryIsAnsweredOk) {
+  const struct {
+    std::string bytes;
+    bool kitty;
+  } cases[] = {
+      {"\x1b_Gi=31;OK\x1b\\", true},
+      {"\x1b_Gi=31,p=1;OK\x1b\\", true},
+      {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", false},
+      {"\x1b_Gi=31;OKAY\x1b\\", false},
+      {"\x1b_Gi=310;OK\x1b\\", false},  // another image's answer
+      {"\x1b_Gi=1;OK\x1b\\", false},
+      {"\x1b_Xi=31;OK\x1b\\", false},  // not a graphics reply
+      {"\x1b_G;OK\x1b\\", false},
+  };
+  for (const auto& c : cases) {
+    InputDecoder decoder;
+    EXPECT_TRUE(decoder.Feed(c.bytes, 1000).empty()) << c.bytes.substr(1);
+    EXPECT_EQ(decoder.Replies().kittyGraphics, c.kitty) << c.bytes.substr(1);
+  }
 }
 
 // An escape sequence that never ends (a garbled paste, line noise) arriving

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "console/backends/terminal/kitty_image.h"
 #include "console/cp437.h"
 #include "console/scan_codes.h"
 
@@ -182,8 +183,23 @@ InputDecoder::Step InputDecoder::DecodeString(std::vector<InputEvent>& out, bool
     }
     return Step::Done;
   }
+  if (pending_.compare(2, 1, "G") == 0) TakeGraphicsReply(std::string_view(pending_).substr(3, end - 3));
   pending_.erase(0, end + 2);
   return Step::Done;
+}
+
+// The kitty graphics protocol's answer: keys, then ';' and a message.
+void InputDecoder::TakeGraphicsReply(std::string_view body) {
+  const std::size_t semicolon = body.find(';');
+  if (semicolon == std::string_view::npos || body.substr(semicolon + 1) != "OK") return;
+  std::string query = "i=";
+  query += std::to_string(kKittyQueryId);
+  std::string_view keys = body.substr(0, semicolon);
+  while (!keys.empty()) {
+    const std::size_t comma = std::min(keys.find(','), keys.size());
+    if (keys.substr(0, comma) == query) replies_.kittyGraphics = true;
+    keys.remove_prefix(std::min(comma + 1, keys.size()));
+  }
 }
 
 std::optional<std::int64_t> InputDecoder::Deadline() const {

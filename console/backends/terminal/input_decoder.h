@@ -23,8 +23,10 @@ namespace quivora {
 //   sixel graphics; every terminal answers it, and in order, so it comes last;
 // - the text cell size in pixels, ESC [ 16 t -> ESC [ 6 ; height ; width t;
 // - the largest sixel image (XTSMGRAPHICS), ESC [ ? 2 ; 1 ; 0 S ->
-//   ESC [ ? 2 ; 0 ; width ; height S (a status other than 0 is a refusal).
-// String replies (ESC _ ... ESC \) are read past, never typed.
+//   ESC [ ? 2 ; 0 ; width ; height S (a status other than 0 is a refusal);
+// - the kitty graphics query, ESC _ G i=31,...,a=q ... ESC \ ->
+//   ESC _ G i=31 ; OK ESC \ (anything else after the ';' is an error).
+// Other string replies (ESC _ ... ESC \) are read past, never typed.
 struct TerminalReplies {
   bool deviceAttributes = false;  // the device attributes reply was seen
   bool sixel = false;
@@ -33,6 +35,7 @@ struct TerminalReplies {
   bool sixelLimitAnswered = false;  // XTSMGRAPHICS answered (with any status)
   int sixelMaxWidth = 0;            // 0 when refused or not answered
   int sixelMaxHeight = 0;
+  bool kittyGraphics = false;  // the kitty graphics query answered OK
   bool operator==(const TerminalReplies&) const = default;
 };
 
@@ -63,6 +66,7 @@ class InputDecoder {
   Step DecodeOne(std::vector<InputEvent>& out, bool final);
   Step DecodeString(std::vector<InputEvent>& out, bool final);
   void TakeReply(std::string_view params, char final);
+  void TakeGraphicsReply(std::string_view body);
 
   std::string pending_;
   // An escape sequence grew longer than any terminal sends: the rest of it,

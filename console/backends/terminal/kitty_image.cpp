@@ -55,7 +55,12 @@ std::string Chunked(const std::string& keys, const IndexedImage& image) {
     const bool more = at + kChunk < data.size();
     out += "\x1b_G";
     if (at == 0) {
-      out += keys + ",f=24,o=z,s=" + std::to_string(image.width) + ",v=" + std::to_string(image.height) + ",q=2,";
+      out += keys;
+      out += ",f=24,o=z,s=";
+      out += std::to_string(image.width);
+      out += ",v=";
+      out += std::to_string(image.height);
+      out += ",q=2,";
     }
     out += more ? "m=1;" : "m=0;";
     out.append(data, at, std::min(kChunk, data.size() - at));
@@ -67,18 +72,29 @@ std::string Chunked(const std::string& keys, const IndexedImage& image) {
 }  // namespace
 
 std::string KittyQuery() {
-  return "\x1b_Gi=" + std::to_string(kKittyQueryId) + ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+  std::string out = "\x1b_Gi=";
+  out += std::to_string(kKittyQueryId);
+  out += ",s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+  return out;
 }
 
-std::string KittyTransmit(const IndexedImage& image, int id, int cellX, int cellY) {
-  return Chunked("a=T,i=" + std::to_string(id) + ",p=1,C=1,X=" + std::to_string(cellX) + ",Y=" + std::to_string(cellY),
-                 image);
+std::string KittyTransmit(const IndexedImage& image, int id, int z, int cellX, int cellY) {
+  std::string keys = "a=T,i=";
+  keys += std::to_string(id);
+  keys += ",C=1,z=";
+  keys += std::to_string(z);
+  keys += ",X=";
+  keys += std::to_string(cellX);
+  keys += ",Y=";
+  keys += std::to_string(cellY);
+  return Chunked(keys, image);
 }
 
-std::string KittyEdit(const IndexedImage& part, int id, int x, int y) {
-  return Chunked("a=f,i=" + std::to_string(id) + ",r=1,x=" + std::to_string(x) + ",y=" + std::to_string(y), part);
+std::string KittyDelete(int id) {
+  std::string out = "\x1b_Ga=d,d=I,i=";
+  out += std::to_string(id);
+  out += ",q=2\x1b\\";
+  return out;
 }
-
-std::string KittyDelete(int id) { return "\x1b_Ga=d,d=I,i=" + std::to_string(id) + ",q=2\x1b\\"; }
 
 }  // namespace quivora

@@ -1,7 +1,8 @@
 // Graphics frames for terminals with the kitty graphics protocol: a picture
 // as 24-bit RGB, zlib-compressed and base64-coded in chunks of at most 4096
-// characters, sent as one image the terminal keeps; a changed part replaces
-// that rectangle of the image in place, so nothing flickers.
+// characters. A screen is one image the terminal keeps; what changes later
+// goes as small images laid over it (every terminal with the protocol
+// places images, not all of them edit one), so nothing flickers.
 #pragma once
 
 #include <string>
@@ -14,15 +15,13 @@ namespace quivora {
 inline constexpr int kKittyQueryId = 31;
 std::string KittyQuery();
 
-// The image, transmitted as image id and shown at the cursor (offset by
-// (cellX, cellY) pixels inside the cell), the cursor left where it is. It
-// replaces an earlier image of the same id.
-std::string KittyTransmit(const IndexedImage& image, int id, int cellX, int cellY);
+// The image (its palette's colours, every pixel opaque) transmitted as image
+// id and shown at the cursor, offset by (cellX, cellY) pixels inside the cell
+// and stacked at z over images of lower z; the cursor stays where it is. It
+// replaces an earlier image of the same id. Empty when the image is.
+std::string KittyTransmit(const IndexedImage& image, int id, int z, int cellX, int cellY);
 
-// A part of the shown image replaced by this one, its top left at (x, y).
-std::string KittyEdit(const IndexedImage& part, int id, int x, int y);
-
-// The image and its data removed from the terminal.
+// The image of this id and its data removed from the terminal.
 std::string KittyDelete(int id);
 
 }  // namespace quivora

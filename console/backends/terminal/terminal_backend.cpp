@@ -14,6 +14,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/backends/terminal/kitty_image.h"
 #include "console/backends/terminal/screen_placement.h"
 #include "console/backends/terminal/sixel_image.h"
 #include "console/graphics_pointer.h"
@@ -25,6 +26,7 @@ namespace quivora {
 GraphicsMethod GraphicsMethodOf(const char* text) {
   if (text == nullptr) return GraphicsMethod::Auto;
   const std::string_view value(text);
+  if (value == "kitty") return GraphicsMethod::Kitty;
   if (value == "sixel") return GraphicsMethod::Sixel;
   if (value == "cells") return GraphicsMethod::Cells;
   return GraphicsMethod::Auto;
@@ -36,6 +38,17 @@ std::int64_t SteadyMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// How graphics screens reach the terminal: as pictures by one of two
+// protocols, or (None) as cells.
+enum class Pictures : std::uint8_t { None, Sixel, Kitty };
+
+// The kitty images: the screen's picture, then the changed parts laid over
+// it, each its own image stacked above the last. Once this many parts lie
+// there, or they add up to the whole picture's area, the next change sends
+// the picture afresh and the parts go.
+constexpr int kKittyPictureId = 1;
+constexpr int kKittyMaxParts = 32;
 
 // One change of terminal mode and the bytes that undo it.
 struct ModeChange {
@@ -96,16 +109,20 @@ struct TerminalBackend::Impl {
   bool probing = false;
   std::int64_t probeDeadlineMs = 0;
   bool graphicsDecided = false;
-  bool sixel = false;
+  Pictures pictures = Pictures::None;
   ImageLimit limit;
   int cellPixelWidth = 0;
   int cellPixelHeight = 0;
-  // The sixel image now on the terminal, to send a new one only on change.
-  bool sixelShown = false;
-  const ModeInfo* sixelMode = nullptr;
-  CellOrigin sixelOrigin;
-  std::vector<std::uint8_t> sixelPixels;
-  // Where the terminal last put the mouse over a sixel image (mouse
+  // The image now on the terminal, to send a new one only on change.
+  bool imageShown = false;
+  const ModeInfo* imageMode = nullptr;
+  CellOrigin imageOrigin;
+  std::vector<std::uint8_t> imagePixels;
+  // The kitty images held by the terminal (ids from kKittyPictureId on),
+  // and the pixels of the parts laid over the picture.
+  int kittyImages = 0;
+  long kittyPartsArea = 0;
+  // Where the terminal last put the mouse over an image (mouse
   // coordinates): the terminal shows its own pointer there.
   int terminalMouseX = -1;
   int terminalMouseY = -1;
@@ -119,24 +136,35 @@ struct TerminalBackend::Impl {
   // puts it (the terminal's last text row may cut it short).
   ImageFit Fit(const ModeInfo& mode) const {
     const ImageFit whole = FitImage(mode, limit, cellPixelWidth, cellPixelHeight, 0);
-    if (!whole.shown || !CellSizeKnown()) return whole;
+    if (!whole.shown || !CellSizeKnown() || pictures == Pictures::Kitty) return whole;
     const CellOrigin origin = OriginOf(whole.areaRows, whole.areaCols);
     if (!PlaceSixel(whole, limit, cellPixelWidth, cellPixelHeight, origin, termRows).displayMode) return whole;
     const int areaTop = (origin.row - 1) * cellPixelHeight;
     return FitImage(mode, limit, cellPixelWidth, cellPixelHeight,
                     std::max(SixelRowsShown(termRows, cellPixelHeight) - areaTop, 1));
   }
+  // Where the image goes, in pixels from the terminal's top left: a kitty
+  // image exactly where the fit puts it (a placement takes any pixel offset
+  // inside its cell).
   SixelPlacement Placement(const ModeInfo& mode) const {
-    return PlaceSixel(Fit(mode), limit, cellPixelWidth, cellPixelHeight, OriginOfMode(mode), termRows);
+    const ImageFit fit = Fit(mode);
+    const CellOrigin origin = OriginOfMode(mode);
+    if (pictures == Pictures::Kitty) {
+      return SixelPlacement{false, (origin.col - 1) * cellPixelWidth + fit.left,
+                            (origin.row - 1) * cellPixelHeight + fit.top};
+    }
+    return PlaceSixel(fit, limit, cellPixelWidth, cellPixelHeight, origin, termRows);
   }
-  bool ShowsSixel(const ModeInfo& mode) const { return sixel && mode.graphics && Fit(mode).shown; }
+  bool ShowsImage(const ModeInfo& mode) const {
+    return pictures != Pictures::None && mode.graphics && Fit(mode).shown;
+  }
 
   // The terminal cells a mode needs: its text grid, or the PC's screen when
-  // a sixel image shows it.
+  // an image shows it.
   void NeededCells(const ModeInfo& mode, int& rows, int& cols) const {
     rows = mode.textRows;
     cols = mode.textCols;
-    if (ShowsSixel(mode)) {
+    if (ShowsImage(mode)) {
       const ImageFit fit = Fit(mode);
       rows = fit.areaRows;
       cols = fit.areaCols;
@@ -145,7 +173,7 @@ struct TerminalBackend::Impl {
   // An image can be placed anywhere but the top left corner only when the
   // cell size is known.
   CellOrigin OriginOfMode(const ModeInfo& mode) const {
-    if (ShowsSixel(mode) && !CellSizeKnown()) return CellOrigin{};
+    if (ShowsImage(mode) && !CellSizeKnown()) return CellOrigin{};
     int rows = 0;
     int cols = 0;
     NeededCells(mode, rows, cols);
@@ -256,8 +284,12 @@ void TerminalBackend::Repaint() {
                           "This one is " + std::to_string(impl_->termCols) + " x " +
                               std::to_string(impl_->termRows) + ": please make it larger.",
                           "(Ctrl+C leaves the program.)"});
-  } else if (impl_->ShowsSixel(mode)) {
-    PresentSixel(frame);
+  } else if (impl_->ShowsImage(mode)) {
+    if (impl_->pictures == Pictures::Kitty) {
+      PresentKitty(frame);
+    } else {
+      PresentSixel(frame);
+    }
     return;
   } else {
     grid = ComposeFrame(frame);
@@ -265,7 +297,8 @@ void TerminalBackend::Repaint() {
     cursor.row = std::clamp(frame.cursorRow, 1, mode.textRows);
     cursor.col = std::clamp(frame.cursorCol, 1, mode.textCols);
   }
-  impl_->sixelShown = false;
+  impl_->imageShown = false;
+  DeleteKittyImages();
   impl_->painter.SetOrigin(origin.row, origin.col);
   Write(impl_->painter.Paint(grid, cursor));
 }
@@ -279,25 +312,16 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
   if (frame.pointerX == impl.terminalMouseX && frame.pointerY == impl.terminalMouseY) shown.pointerVisible = false;
   std::vector<std::uint8_t> pixels = PixelsWithPointer(shown);
   const CellOrigin origin = impl.OriginOfMode(mode);
-  const bool fresh = !impl.sixelShown || impl.sixelMode != frame.mode || impl.sixelOrigin.row != origin.row ||
-                     impl.sixelOrigin.col != origin.col;
-  if (!fresh && pixels == impl.sixelPixels) return;
+  const bool fresh = !impl.imageShown || impl.imageMode != frame.mode || impl.imageOrigin.row != origin.row ||
+                     impl.imageOrigin.col != origin.col;
+  if (!fresh && pixels == impl.imagePixels) return;
   const ImageFit fit = impl.Fit(mode);
   std::string bytes;
-  if (fresh) {
-    // The terminal's own background around the screen, the PC's black
-    // border around the image inside it.
-    bytes += "\x1b[0m\x1b[2J\x1b[40m";
-    for (int row = 0; row < fit.areaRows; ++row) {
-      bytes += "\x1b[" + std::to_string(origin.row + row) + ";" + std::to_string(origin.col) + "H\x1b[" +
-               std::to_string(fit.areaCols) + "X";
-    }
-    bytes += "\x1b[0m";
-  }
+  if (fresh) bytes += ClearedArea(fit.areaRows, fit.areaCols);
   const SixelPlacement placement = impl.Placement(mode);
   // After the first image only what changed goes, in whole cells.
   const PixelRect part = fresh ? PixelRect{0, 0, fit.width, fit.height}
-                               : ChangedPart(mode, impl.sixelPixels, pixels, fit.width, fit.height, placement.x,
+                               : ChangedPart(mode, impl.imagePixels, pixels, fit.width, fit.height, placement.x,
                                              placement.y, impl.cellPixelWidth, impl.cellPixelHeight);
   int canvasX = placement.x;
   int canvasY = placement.y;
@@ -313,12 +337,89 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
   }
   bytes += EncodeSixel(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, canvasX, canvasY, part));
   Write(bytes);
-  impl.sixelShown = true;
-  impl.sixelMode = frame.mode;
-  impl.sixelOrigin = origin;
-  impl.sixelPixels = std::move(pixels);
+  impl.imageShown = true;
+  impl.imageMode = frame.mode;
+  impl.imageOrigin = origin;
+  impl.imagePixels = std::move(pixels);
   // The image covers the cells: text drawn later starts from a cleared screen.
   impl.painter.Invalidate();
+}
+
+std::string TerminalBackend::ClearedArea(int areaRows, int areaCols) const {
+  // The terminal's own background around the screen, the PC's black
+  // border around the image inside it.
+  const CellOrigin origin = impl_->OriginOf(areaRows, areaCols);
+  std::string bytes = "\x1b[0m\x1b[2J\x1b[40m";
+  for (int row = 0; row < areaRows; ++row) {
+    bytes += "\x1b[" + std::to_string(origin.row + row) + ";" + std::to_string(origin.col) + "H\x1b[" +
+             std::to_string(areaCols) + "X";
+  }
+  bytes += "\x1b[0m";
+  return bytes;
+}
+
+void TerminalBackend::PresentKitty(const Frame& frame) {
+  Impl& impl = *impl_;
+  const ModeInfo& mode = *frame.mode;
+  Frame shown = frame;
+  if (frame.pointerX == impl.terminalMouseX && frame.pointerY == impl.terminalMouseY) shown.pointerVisible = false;
+  std::vector<std::uint8_t> pixels = PixelsWithPointer(shown);
+  const CellOrigin origin = impl.OriginOfMode(mode);
+  const bool fresh = !impl.imageShown || impl.imageMode != frame.mode || impl.imageOrigin.row != origin.row ||
+                     impl.imageOrigin.col != origin.col;
+  if (!fresh && pixels == impl.imagePixels) return;
+  const ImageFit fit = impl.Fit(mode);
+  const SixelPlacement placement = impl.Placement(mode);
+  const PixelRect whole{0, 0, fit.width, fit.height};
+  PixelRect part = whole;
+  if (!fresh) {
+    // A part lands anywhere (a cell and an offset inside it): no widening to cells.
+    part = ChangedPart(mode, impl.imagePixels, pixels, fit.width, fit.height, placement.x, placement.y, 0, 0);
+  }
+  const long partArea = long{part.right - part.left} * (part.bottom - part.top);
+  // Parts are placed by cell: without the cell size only whole pictures go.
+  const bool afresh = part == whole || !impl.CellSizeKnown() || impl.kittyImages > kKittyMaxParts ||
+                      impl.kittyPartsArea + partArea > long{fit.width} * fit.height;
+  std::string bytes;
+  if (fresh) bytes += ClearedArea(fit.areaRows, fit.areaCols);
+  bytes += "\x1b[?25l";
+  const auto at = [&](int x, int y) {
+    const int cw = std::max(impl.cellPixelWidth, 1);
+    const int ch = std::max(impl.cellPixelHeight, 1);
+    bytes += "\x1b[" + std::to_string(y / ch + 1) + ";" + std::to_string(x / cw + 1) + "H";
+    return std::pair<int, int>{impl.CellSizeKnown() ? x % cw : 0, impl.CellSizeKnown() ? y % ch : 0};
+  };
+  if (afresh) {
+    const auto [cellX, cellY] = at(placement.x, placement.y);
+    bytes += KittyTransmit(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, 0, 0, whole), kKittyPictureId,
+                           0, cellX, cellY);
+    // The picture replaced, the parts over it go.
+    for (int id = kKittyPictureId + 1; id < kKittyPictureId + impl.kittyImages; ++id) bytes += KittyDelete(id);
+    impl.kittyImages = 1;
+    impl.kittyPartsArea = 0;
+  } else if (!part.Empty()) {
+    const auto [cellX, cellY] = at(placement.x + part.left, placement.y + part.top);
+    bytes += KittyTransmit(
+        PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, -part.left, -part.top, part),
+        kKittyPictureId + impl.kittyImages, impl.kittyImages, cellX, cellY);
+    ++impl.kittyImages;
+    impl.kittyPartsArea += partArea;
+  }
+  Write(bytes);
+  impl.imageShown = true;
+  impl.imageMode = frame.mode;
+  impl.imageOrigin = origin;
+  impl.imagePixels = std::move(pixels);
+  impl.painter.Invalidate();
+}
+
+void TerminalBackend::DeleteKittyImages() {
+  Impl& impl = *impl_;
+  std::string bytes;
+  for (int id = kKittyPictureId; id < kKittyPictureId + impl.kittyImages; ++id) bytes += KittyDelete(id);
+  impl.kittyImages = 0;
+  impl.kittyPartsArea = 0;
+  if (!bytes.empty()) Write(bytes);
 }
 
 void TerminalBackend::Present(const Frame& frame) {
@@ -334,14 +435,14 @@ void TerminalBackend::HandleSignalFlags(std::vector<InputEvent>& out) {
     // Back from a suspend: the shell may have reset the terminal.
     EnterModes();
     ReadSize();
-    impl_->sixelShown = false;
+    impl_->imageShown = false;
     Repaint();
     out.push_back(InputEvent{InputEvent::Kind::Resize});
   }
   if (TakeSignalFlag(SignalFlag::Resized)) {
     ReadSize();
     impl_->painter.Invalidate();
-    impl_->sixelShown = false;
+    impl_->imageShown = false;
     Repaint();
     out.push_back(InputEvent{InputEvent::Kind::Resize});
   }
@@ -393,9 +494,19 @@ void TerminalBackend::DecideGraphics() {
   Impl& impl = *impl_;
   impl.graphicsDecided = true;
   const TerminalReplies& replies = impl.decoder.Replies();
-  impl.sixel = impl.options.graphics == GraphicsMethod::Sixel ||
-               (impl.options.graphics == GraphicsMethod::Auto && replies.sixel);
-  if (!impl.sixel) return;
+  const GraphicsMethod method = impl.options.graphics;
+  if (method == GraphicsMethod::Kitty || (method == GraphicsMethod::Auto && replies.kittyGraphics)) {
+    // No limit but the screen's cells. Leaving takes every image the
+    // program may have left (deleting an unused id does nothing).
+    impl.pictures = Pictures::Kitty;
+    std::string leave;
+    for (int id = kKittyPictureId; id <= kKittyPictureId + kKittyMaxParts; ++id) leave += KittyDelete(id);
+    impl.modes.push_back(ModeChange{"", leave});
+    SetTerminalResetBytes(impl.ResetBytes());
+    return;
+  }
+  if (method != GraphicsMethod::Sixel && !(method == GraphicsMethod::Auto && replies.sixel)) return;
+  impl.pictures = Pictures::Sixel;
   impl.limit = replies.sixelMaxWidth > 0 ? ImageLimit{replies.sixelMaxWidth, replies.sixelMaxHeight}
                                          : kSixelFallbackLimit;
   // Each image sets the sixel display mode it needs; leaving puts back the
@@ -464,7 +575,7 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
         const ModeInfo& mode = *impl.last.mode;
         ev.row -= origin.row - 1;
         ev.col -= origin.col - 1;
-        if (impl.ShowsSixel(mode) && impl.CellSizeKnown()) {
+        if (impl.ShowsImage(mode) && impl.CellSizeKnown()) {
           // The image does not follow the mode's text grid: give the pixel under the cell.
           const ImageFit placed = PlacedFit(impl.Fit(mode), impl.Placement(mode), impl.cellPixelWidth,
                                             impl.cellPixelHeight, origin);
@@ -488,9 +599,12 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
 void TerminalBackend::SendProbes() {
   Impl& impl = *impl_;
   // The cell size (when the kernel does not know it), the largest sixel
-  // image, then the device attributes, which every terminal answers last.
+  // image, the kitty graphics query, then the device attributes, which every
+  // terminal answers last.
   std::string probes = impl.CellSizeKnown() ? "" : "\x1b[16t";
-  probes += "\x1b[?2;1;0S\x1b[c";
+  probes += "\x1b[?2;1;0S";
+  probes += KittyQuery();
+  probes += "\x1b[c";
   Write(probes);
   impl.probing = true;
   impl.probeDeadlineMs = SteadyMs() + impl.options.probeTimeoutMs;
@@ -503,7 +617,7 @@ void TerminalBackend::Bell() {
 BackendCaps TerminalBackend::Caps() const {
   BackendCaps caps;
   caps.colour = true;
-  caps.pixels = impl_->sixel;  // as decided so far: the first graphics screen settles it
+  caps.pixels = impl_->pictures != Pictures::None;  // as decided so far: the first graphics screen settles it
   caps.mouse = impl_->options.mouse;
   caps.interactive = true;
   return caps;

@@ -1,6 +1,7 @@
 // The back end that shows the console on a real terminal (xterm-compatible,
 // described by terminfo): code page 437 as Unicode, PC colours, keys and SGR
-// mouse reports, graphics as sixel images or braille cells.
+// mouse reports, graphics as kitty graphics protocol images, sixel images or
+// braille cells.
 //
 // Every mode it changes (raw input, alternate screen, keypad, cursor, mouse
 // reporting) is undone on every way out: destruction or Restore(), a fatal
@@ -23,12 +24,14 @@
 namespace quivora {
 
 enum class GraphicsMethod : std::uint8_t {
-  Auto,   // sixel when the terminal's device attributes offer it, else cells
+  Auto,   // kitty graphics when the terminal answers its query, else sixel
+          // when the device attributes offer it, else cells
+  Kitty,
   Sixel,
   Cells,
 };
 
-// QUIVORA_GRAPHICS=sixel|cells|auto; anything else (or unset) is Auto.
+// QUIVORA_GRAPHICS=kitty|sixel|cells|auto; anything else (or unset) is Auto.
 GraphicsMethod GraphicsMethodOf(const char* text);
 
 struct TerminalOptions {
@@ -85,6 +88,12 @@ class TerminalBackend final : public Backend {
   void LeaveModes();
   void Repaint();
   void PresentSixel(const Frame& frame);
+  void PresentKitty(const Frame& frame);
+  // What a fresh graphics screen starts with: the screen cleared, the PC's
+  // black over the screen's area.
+  std::string ClearedArea(int areaRows, int areaCols) const;
+  // Removes every kitty image this program has on the terminal.
+  void DeleteKittyImages();
   void SendProbes();
   // Reads what the terminal sent: keys to out, replies taken; false when the
   // terminal is gone.
