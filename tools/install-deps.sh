@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and running (or, with "test",
 # also testing) need, when they are missing.
 set -e
-PACKAGES="build-essential cmake pkg-config libncurses-dev libpng-dev libcli11-dev nlohmann-json3-dev console-setup-linux"
+PACKAGES="build-essential cmake pkg-config libncurses-dev libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev console-setup-linux"
 if [ "${1:-run}" = "test" ]; then
   PACKAGES="$PACKAGES libsixel-dev libgtest-dev libgmock-dev googletest libbenchmark-dev tmux man-db clang-14 libclang-rt-14-dev tzdata"
 fi

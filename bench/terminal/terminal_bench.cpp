@@ -233,10 +233,10 @@ BENCHMARK_CAPTURE(BM_FirstFrame, TerminalNeverAnswers, false)->Iterations(20)->U
 
 // A quarter-hour graph day on the EGA screen, drawn through the console:
 // grid lines, then four curves growing one step (six pixels) at a time, 97
-// frames in all, each presented to the back end on a sixel terminal 1040
-// pixels wide (80 x 25 cells of 13 x 26, no limit below that). The counters:
-// bytes of the whole day and of its largest step; the peer sends every
-// frame as a whole image, as a fresh screen would.
+// frames in all, each presented to the back end on a terminal 1040 pixels
+// wide (80 x 25 cells of 13 x 26, no limit below that). The counters: bytes
+// of the whole day, of its largest step and of its middle (median) step; the
+// peer sends every frame as a whole image, as a fresh screen would.
 std::vector<std::vector<std::uint8_t>> GraphDay() {
   HeadlessBackend headless;
   Console con(headless);
@@ -254,9 +254,9 @@ std::vector<std::vector<std::uint8_t>> GraphDay() {
   return frames;
 }
 
-void BM_SixelGraphDay(benchmark::State& state, bool changedOnly) {
+void GraphDayBytes(benchmark::State& state, const char* reply, bool changedOnly) {
   const std::vector<std::vector<std::uint8_t>> day = GraphDay();
-  BenchTerminal terminal(true, "\x1b[6;26;13t\x1b[?2;0;2000;2000S\x1b[?62;4;22c");
+  BenchTerminal terminal(true, reply);
   if (!terminal.ok()) {
     state.SkipWithError("no pseudo-terminal");
     return;
@@ -276,9 +276,11 @@ void BM_SixelGraphDay(benchmark::State& state, bool changedOnly) {
   frame.mode = &InfoOf(ScreenMode::Graphics9);
   std::uint64_t total = 0;
   std::uint64_t largestStep = 0;
+  std::vector<std::uint64_t> steps;
   for (auto _ : state) {
     total = 0;
     largestStep = 0;
+    steps.clear();
     for (std::size_t i = 0; i < day.size(); ++i) {
       // A text screen in between makes the next graphics frame a fresh image.
       if (i == 0 || !changedOnly) {
@@ -293,13 +295,26 @@ void BM_SixelGraphDay(benchmark::State& state, bool changedOnly) {
       const std::uint64_t sent = start.backend->BytesWritten() - before;
       total += sent;
       if (i > 0) largestStep = std::max(largestStep, sent);
+      if (i > 0) steps.push_back(sent);
     }
   }
+  std::sort(steps.begin(), steps.end());
   state.counters["bytes"] = static_cast<double>(total);
   state.counters["largest_step_bytes"] = static_cast<double>(largestStep);
+  state.counters["median_step_bytes"] = steps.empty() ? 0.0 : static_cast<double>(steps[steps.size() / 2]);
+}
+// A sixel terminal whose cells are 13 x 26 pixels.
+void BM_SixelGraphDay(benchmark::State& state, bool changedOnly) {
+  GraphDayBytes(state, "\x1b[6;26;13t\x1b[?2;0;2000;2000S\x1b[?62;4;22c", changedOnly);
+}
+// The same cells on a terminal with the kitty graphics protocol.
+void BM_KittyGraphDay(benchmark::State& state, bool changedOnly) {
+  GraphDayBytes(state, "\x1b[6;26;13t\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", changedOnly);
 }
 BENCHMARK_CAPTURE(BM_SixelGraphDay, ChangedCellsOnly, true)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SixelGraphDay, WholeImageEachStep, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KittyGraphDay, ChangedPartsOnly, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KittyGraphDay, WholeImageEachStep, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A 640 x 350 sixteen-colour graph screen as sixel, scaled to 80 x 25 cells of 8 x 16.
 void BM_SixelGraphScreen(benchmark::State& state) {

@@ -25,6 +25,8 @@
 #include "shell/main_menu.h"
 #include "world/map_screen.h"
 #include "tests/support/headless_run.h"
+#include "tests/terminal/fake_terminal.h"
+#include "tests/terminal/kitty_terminal.h"
 #include "world/projection.h"
 
 namespace quivora {
@@ -189,6 +191,43 @@ TEST_F(MapTest, PulseEndsAfterTheCurrentPassOnAKeyOrAPress) {
     EXPECT_EQ(console_->Point(310, 100), 1);
     EXPECT_EQ(console_->Point(330, 100), 1);
   }
+}
+
+// On a terminal with the kitty graphics protocol the pulsing rings go as
+// small parts over the map: after every frame the terminal shows it exactly,
+// and leaving the map takes every image away.
+TEST_F(MapTest, PulseOnAKittyTerminalShowsEveryFrame) {
+  Start("Wait 1500 x");
+  FakeTerminal pty("\x1b[6;16;8t\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", 25, 80);
+  ASSERT_TRUE(pty.ok());
+  TerminalStart start = StartOn(pty, GraphicsMethod::Auto);
+  ASSERT_TRUE(start.backend) << start.error;
+  KittyTerminal kitty(8, 16);
+  std::size_t offset = 0;
+  int frames = 0;
+  std::string wrong;
+  backend_->onFrame = [&](const Frame& frame) {
+    if (!wrong.empty()) return;
+    start.backend->Present(frame);
+    if (!pty.WaitForBytes(start.backend->BytesWritten())) wrong = "the terminal got nothing";
+    kitty.Apply(pty.Output(), offset);
+    if (!frame.mode->graphics) {
+      if (!kitty.Images().empty()) wrong = "images left over text";
+      return;
+    }
+    ++frames;
+    if (wrong.empty()) wrong = kitty.Mismatch(frame, 640, 0, 0, 640, 400);
+    if (!wrong.empty()) wrong = "frame " + std::to_string(frames) + ": " + wrong;
+  };
+  OpenMapScreen(*state_);
+  ASSERT_TRUE(Run([](RunState& s) { PulseTarget(s.console, 300, 100); }));
+  EXPECT_EQ(wrong, "");
+  EXPECT_GT(frames, 5);
+  EXPECT_GT(kitty.Images().size(), 1u) << "the rings went as whole pictures";
+  CloseMapScreen(*console_);
+  console_->Flush();
+  EXPECT_EQ(wrong, "");
+  EXPECT_TRUE(kitty.Images().empty());
 }
 
 // Keys typed before the marker started do not end it.

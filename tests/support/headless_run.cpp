@@ -8,6 +8,7 @@ namespace quivora::test {
 
 void RecordingBackend::Present(const Frame& frame) {
   HeadlessBackend::Present(frame);
+  if (onFrame) onFrame(frame);
   std::string text;
   text.reserve(frame.cells.size());
   for (const Cell& cell : frame.cells) text.push_back(static_cast<char>(cell.ch));

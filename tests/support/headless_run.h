@@ -24,6 +24,7 @@ class RecordingBackend : public HeadlessBackend {
   void Present(const Frame& frame) override;
   std::vector<std::string> frames;                    // the characters of each frame, 80 per row
   std::function<void(const std::string&)> onPresent;  // called with each frame's characters
+  std::function<void(const Frame&)> onFrame;          // called with each frame
 };
 
 // True when some frame had text at (row, col) within that row; col 0 means

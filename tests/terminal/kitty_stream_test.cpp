@@ -11,7 +11,6 @@
 
 #include "console/backends/headless/headless_backend.h"
 #include "console/console.h"
-#include "console/pc_palette.h"
 #include "tests/terminal/fake_terminal.h"
 #include "tests/terminal/kitty_terminal.h"
 
@@ -30,29 +29,6 @@ bool Show(FakeTerminal& pty, TerminalBackend& backend, KittyTerminal& kitty, std
   if (!pty.WaitForBytes(backend.BytesWritten())) return false;
   kitty.Apply(pty.Output(), offset);
   return true;
-}
-
-// Where the terminal (of cols cells across) differs from the framebuffer
-// scaled to the image at (imageX, imageY) of width x height; "" when nowhere.
-std::string Differences(const Console& con, const KittyTerminal& kitty, int cols, int imageX, int imageY, int width,
-                        int height) {
-  const ModeInfo& mode = con.Info();
-  const int shownWidth = cols * kCellWidth;
-  const std::vector<std::uint32_t> shown = kitty.Shown(shownWidth, imageY + height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const std::uint8_t pixel = con.Pixels()[static_cast<std::size_t>(y * mode.pixelHeight / height * mode.pixelWidth +
-                                                                         x * mode.pixelWidth / width)];
-      const std::uint32_t want = RgbOfPc(PcColourOfPixel(mode, pixel));
-      const std::uint32_t got = shown[static_cast<std::size_t>((imageY + y) * shownWidth + imageX + x)];
-      if (got != want) {
-        char text[96];
-        std::snprintf(text, sizeof text, "pixel %d,%d: %06x for %06x", x, y, got, want);
-        return text;
-      }
-    }
-  }
-  return "";
 }
 
 struct StreamCase {
@@ -100,7 +76,7 @@ TEST(KittyStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
       } else if (step > 0) {
         largestStep = std::max(largestStep, backend.BytesWritten() - before);
       }
-      const std::string wrong = Differences(con, kitty, c.cols, c.imageX, c.imageY, 640, 400);
+      const std::string wrong = kitty.Mismatch(con.CurrentFrame(), c.cols * kCellWidth, c.imageX, c.imageY, 640, 400);
       ASSERT_EQ(wrong, "") << "graph step " << step;
     }
     EXPECT_TRUE(afresh) << "the parts never gave way to a fresh picture";
@@ -110,7 +86,7 @@ TEST(KittyStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
       for (int r = 2; r <= 30; r += 4) {
         con.Circle(320, 175, r, pass == 2 ? 0 : 14);
         ASSERT_TRUE(Show(pty, backend, kitty, offset, con.CurrentFrame()));
-        const std::string wrong = Differences(con, kitty, c.cols, c.imageX, c.imageY, 640, 400);
+        const std::string wrong = kitty.Mismatch(con.CurrentFrame(), c.cols * kCellWidth, c.imageX, c.imageY, 640, 400);
         ASSERT_EQ(wrong, "") << "ring pass " << pass << ", radius " << r;
       }
     }

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "console/backend.h"
+#include "console/graphics_pointer.h"
+#include "console/pc_palette.h"
+
 namespace quivora {
 
 class KittyTerminal {
@@ -80,6 +84,29 @@ class KittyTerminal {
   }
 
   const std::map<int, Image>& Images() const { return images_; }
+
+  // Where the terminal, shownWidth pixels wide, differs from the frame (its
+  // pointer drawn in) scaled to width x height with its top left at
+  // (imageX, imageY); "" when nowhere.
+  std::string Mismatch(const Frame& frame, int shownWidth, int imageX, int imageY, int width, int height) const {
+    const ModeInfo& mode = *frame.mode;
+    const std::vector<std::uint8_t> pixels = PixelsWithPointer(frame);
+    const std::vector<std::uint32_t> shown = Shown(shownWidth, imageY + height);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t pixel =
+            pixels[static_cast<std::size_t>(y * mode.pixelHeight / height * mode.pixelWidth + x * mode.pixelWidth / width)];
+        const std::uint32_t want = RgbOfPc(PcColourOfPixel(mode, pixel));
+        const std::uint32_t got = shown[static_cast<std::size_t>((imageY + y) * shownWidth + imageX + x)];
+        if (got != want) {
+          char text[96];
+          std::snprintf(text, sizeof text, "pixel %d,%d: %06x for %06x", x, y, got, want);
+          return text;
+        }
+      }
+    }
+    return "";
+  }
 
  private:
   static std::vector<unsigned char> FromBase64(const std::string& text) {
