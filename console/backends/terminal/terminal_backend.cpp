@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
