@@ -7,6 +7,7 @@
 #include "engine/table_format.h"
 #include "engine/text_format.h"
 #include "forecast/graph_screen.h"
+#include "world/sun_screens.h"
 #include "world/target_selection.h"
 
 namespace quivora {
@@ -46,5 +47,21 @@ void PickFromList(RunState& state, const TargetTaken& take) {
 void MakeForecastInFormat(RunState& state) {
   MakeForecast(state, ShowForecastInFormat, TargetPickers{PickByPrefix, PickFromList});
 }
+
+void ShowTargetForecast(RunState& state, int index) {
+  if (index < 1 || index > state.targetTable.count) return;
+  Console& con = state.console;
+  const SavedRect screen = con.SaveScreen();
+  ForecastTargets targets;
+  targets.entries[1] = state.targetTable.entries[static_cast<std::size_t>(index)];
+  targets.count = 1;
+  ClearForecastValues(state.forecast);
+  ShowForecastInFormat(state, targets);
+  // The saved screen is a text screen: put it back in the text mode it came from.
+  if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);
+  con.RestoreRect(screen);
+}
+
+void MutualSunriseSunsetInFormat(RunState& state) { MutualSunriseSunset(state, ShowTargetForecast); }
 
 }  // namespace quivora

@@ -14,4 +14,12 @@ void ShowForecastInFormat(RunState& state, const ForecastTargets& targets);
 // Propagation > Make Forecast, its forecast shown in that format.
 void MakeForecastInFormat(RunState& state);
 
+// The forecast of one entry of the TargetTable in that format, run as Make
+// Forecast runs it once a target is chosen; the screen comes back after it.
+void ShowTargetForecast(RunState& state, int index);
+
+// Propagation > Mutual Sunrise/Sunset, its F key showing the forecast of the
+// highlighted target in that format.
+void MutualSunriseSunsetInFormat(RunState& state);
+
 }  // namespace quivora

@@ -44,7 +44,7 @@ constexpr MenuCommand kCommands[] = {
     {0, 4, true, &DeleteForecast},
     {0, 6, false, &LocalSunriseSunset},
     {0, 7, false, &TargetSunriseSunset},
-    {0, 8, false, &MutualSunriseSunset},
+    {0, 8, false, &MutualSunriseSunsetInFormat},
     {0, 10, false, &DistanceAndBearing},
     {0, 12, false, &Beacons},
     {1, 1, false, &AuthorizedFreqs},

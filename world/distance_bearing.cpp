@@ -39,21 +39,25 @@ std::string LongPathLine(const PathResult& shortPath) {
 void DistanceAndBearing(RunState& state) {
   Console& con = state.console;
   RunTargetSelection(state, kDistanceBearingLayout, [&](int index, TargetSource source) {
-    const PathResult path = PathTo(state, index);
     if (source == TargetSource::PrefixBox) {
       // Inside the prefix box, below the name; the next prompt clears it.
-      PrintPathLines(con, path, 15, 26);
+      PrintPathLines(con, PathTo(state, index), 15, 26);
       con.WaitKeyOrClick();
     } else {
-      const SavedRect saved = con.SaveScreen();
-      con.Box(13, 9, 16, 50, 1, kBoxColour);
-      con.Fill(14, 10, 15, 49, kBoxColour);
-      PrintPathLines(con, path, 14, 11);
-      con.WaitKeyOrClick();
-      con.RestoreRect(saved);
+      ShowDistanceAndBearing(state, index);
     }
     return AfterPick::Continue;
   });
+}
+
+void ShowDistanceAndBearing(RunState& state, int index) {
+  Console& con = state.console;
+  const SavedRect saved = con.SaveScreen();
+  con.Box(13, 9, 16, 50, 1, kBoxColour);
+  con.Fill(14, 10, 15, 49, kBoxColour);
+  PrintPathLines(con, PathTo(state, index), 14, 11);
+  con.WaitKeyOrClick();
+  con.RestoreRect(saved);
 }
 
 }  // namespace quivora

@@ -15,4 +15,8 @@ std::string LongPathLine(const PathResult& shortPath);
 
 void DistanceAndBearing(RunState& state);
 
+// The result box of an entry chosen from the full list (rows 13 to 16), for
+// one entry of the TargetTable, until a key or a click; the screen comes back.
+void ShowDistanceAndBearing(RunState& state, int index);
+
 }  // namespace quivora

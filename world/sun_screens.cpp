@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "console/number_format.h"
+#include "console/toolkit/list_box.h"
 #include "console/toolkit/toolkit.h"
 #include "engine/geometry.h"
+#include "world/distance_bearing.h"
+#include "world/map_screen.h"
 #include "world/target_selection.h"
 
 namespace quivora {
@@ -35,6 +38,15 @@ std::string TimesOrNone(const std::optional<SunTimesResult>& times) {
   return times ? SunTimesLine(*times) : std::string(kNoSunTimesText);
 }
 
+// The map needs the graphics screen; with graphics off the key only beeps.
+void ShowMapOrBeep(RunState& state, int index) {
+  if (state.settings.graphicsOff != 0) {
+    state.console.Beep();
+    return;
+  }
+  ShowTargetOnMap(state, index);
+}
+
 // A notice in a message box, removed by the next key or click.
 void ShowNotice(RunState& state, int row, std::string_view text) {
   Console& con = state.console;
@@ -44,6 +56,45 @@ void ShowNotice(RunState& state, int row, std::string_view text) {
   box.Show(con, text, width, state.displayConfig);
   con.WaitKeyOrClick();
   box.Show(con, "", width, state.displayConfig);
+}
+
+// The list's keys besides its own: F, D and M, in either case. Letters that
+// open nothing still move to the next line beginning with them.
+TargetScreen ScreenOfKey(const toolkit::Key& key, TargetScreen forecast) {
+  if (!key.IsChar()) return nullptr;
+  switch (key.ch) {
+    case 'F': case 'f': return forecast;
+    case 'D': case 'd': return &ShowDistanceAndBearing;
+    case 'M': case 'm': return &ShowMapOrBeep;
+    default: return nullptr;
+  }
+}
+
+// The mutual list until Enter, a click on a line or Esc. A key's screen
+// opens over the list, which it leaves as it was: the same line highlighted
+// and the same lines shown.
+void RunMutualList(RunState& state, const std::vector<std::string>& lines,
+                   const std::vector<int>& listed, TargetScreen forecast) {
+  Console& con = state.console;
+  toolkit::ListBox box;
+  box.SetFooter(kMutualKeysText);
+  con.Locate(kListRow, kListCol);
+  box.Open(con, lines, 1, kListItemWidth, kListBottomRow, state.displayConfig);
+  for (;;) {
+    const toolkit::UiEvent ev = toolkit::PollEvent(con, box.Mouse());
+    if (ev.kind == toolkit::UiEvent::Kind::Key) {
+      if (const TargetScreen screen = ScreenOfKey(ev.key, forecast)) {
+        const SavedRect withList = con.SaveScreen();
+        screen(state, listed[static_cast<std::size_t>(box.Choice())]);
+        con.RestoreRect(withList);
+        continue;
+      }
+    }
+    const toolkit::ListBox::Outcome outcome = box.Handle(con, ev);
+    if (outcome == toolkit::ListBox::Outcome::Chosen || outcome == toolkit::ListBox::Outcome::Escaped) {
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -96,7 +147,7 @@ void TargetSunriseSunset(RunState& state) {
   });
 }
 
-void MutualSunriseSunset(RunState& state) {
+void MutualSunriseSunset(RunState& state, TargetScreen forecast) {
   Console& con = state.console;
   const SavedRect saved = con.SaveScreen();
   const std::optional<SunTimesResult> home =
@@ -119,6 +170,7 @@ void MutualSunriseSunset(RunState& state) {
   const float width = static_cast<float>(state.settings.graylineWidth) / 60.0f;
   const TargetTable& table = state.targetTable;
   std::vector<std::string> lines(1);  // menu items from index 1
+  std::vector<int> listed(1);         // the TargetTable index of each line
   for (int i = 1; i <= table.count; ++i) {
     if (con.InKey() == kEsc) {
       con.RestoreRect(saved);
@@ -141,6 +193,7 @@ void MutualSunriseSunset(RunState& state) {
     const PathResult path =
         ShortPath(state.homeLatitude, state.homeLongitude, entry.latitude, entry.longitude);
     lines.push_back(MutualLine(entry, *target, path.bearing));
+    listed.push_back(i);
   }
 
   con.KeyFlush();
@@ -148,9 +201,7 @@ void MutualSunriseSunset(RunState& state) {
     // An empty menu would show an empty frame; a notice says why instead.
     ShowNotice(state, 14, "No targets share the grayline today.");
   } else {
-    int choice = 1;
-    con.Locate(kListRow, kListCol);
-    RunVerticalMenu(con, lines, choice, kListItemWidth, kListBottomRow, state.displayConfig);
+    RunMutualList(state, lines, listed, forecast);
   }
   con.RestoreRect(saved);
 }

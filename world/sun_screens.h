@@ -29,6 +29,15 @@ inline constexpr int kMaxMutualLines = 150;
 
 void LocalSunriseSunset(RunState& state);
 void TargetSunriseSunset(RunState& state);
-void MutualSunriseSunset(RunState& state);
+// A screen for one entry of the TargetTable, given its index.
+using TargetScreen = void (*)(RunState& state, int index);
+
+// The scan and its list. On the highlighted line F shows the target's
+// forecast (by the screen given), D its distance and bearing, M its place on
+// the map (with graphics on); each comes back to the list as it was.
+void MutualSunriseSunset(RunState& state, TargetScreen forecast);
+
+// The keys of the list, shown in its bottom frame line.
+inline constexpr const char* kMutualKeysText = " F Forecast  D Distance & bearing  M Map ";
 
 }  // namespace quivora

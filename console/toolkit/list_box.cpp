@@ -73,6 +73,11 @@ void ListBox::Draw(Console& con) const {
   if (count_ > visible_) {
     ScrollBar{right_, top_ + 1, bottom_ - 1}.Draw(con, first_, visible_, count_, frame);
   }
+  const int inside = right_ - left_ - 1;
+  const int length = static_cast<int>(footer_.size());
+  if (length > 0 && length <= inside) {
+    WriteClipped(con, bottom_, left_ + 1 + (inside - length) / 2, footer_, frame);
+  }
 }
 
 int ListBox::FindByLetter(int ch) const {

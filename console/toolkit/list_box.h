@@ -23,6 +23,9 @@ class ListBox {
  public:
   enum class Outcome { None, Moved, Chosen, Escaped, Unhandled };
 
+  // A text shown in the middle of the bottom frame line (the keys a caller
+  // adds to the list's own), when the frame is wide enough for it.
+  void SetFooter(std::string text) { footer_ = std::move(text); }
   // Saves the cells under the list and draws it at the cursor position.
   void Open(Console& con, const std::vector<std::string>& items, int choice, int itemWidth,
             int bottomRow, const DisplayConfig& cfg);
@@ -43,6 +46,7 @@ class ListBox {
   int FindByLetter(int ch) const;
 
   std::vector<std::string> items_;
+  std::string footer_;
   DisplayConfig cfg_;
   SavedRect under_;
   bool open_ = false;

@@ -11,9 +11,12 @@
 
 #include "console/display_config.h"
 #include "console/screen_dump.h"
+#include "engine/geometry.h"
+#include "forecast/forecast_formats.h"
 #include "shell/main_menu.h"
 #include "shell/run_state.h"
 #include "tests/support/headless_run.h"
+#include "world/distance_bearing.h"
 #include "world/sun_screens.h"
 
 namespace quivora {
@@ -174,13 +177,13 @@ TEST_F(SunScreenTest, TargetFromTheFullList) {
 // or sunset; W1, a call-area entry; England, Australia and Borneo.
 TEST_F(SunScreenTest, MutualList) {
   Start("Wait 1");
-  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
   EXPECT_EQ(Cut(3, 18, 77), "┌──────────────────────────────────────────────────────────┐");
   EXPECT_EQ(Cut(4, 18, 77), "│ JA     - Japan                         1928  0956  334de │");
   EXPECT_EQ(Cut(5, 18, 77), "│ K8     - United States, Michigan       1014  0118  275de │");
   EXPECT_EQ(Cut(6, 18, 77), "│ VE3    - Canada, Ontario               1002  0106  274de │");
   EXPECT_EQ(Cut(7, 18, 77), "│ W      - United States                 0926  0030  271de │");
-  EXPECT_EQ(Cut(8, 18, 77), "└──────────────────────────────────────────────────────────┘");
+  EXPECT_EQ(Cut(8, 18, 77), "└──────── F Forecast  D Distance & bearing  M Map ─────────┘");
   // The scan's box stays under the list, at 100 per cent.
   EXPECT_EQ(Cut(11, 27, 58), "╔══════════════════════════════╗");
   EXPECT_EQ(Cut(12, 27, 58), "║ Calculations 100% completed  ║");
@@ -190,8 +193,107 @@ TEST_F(SunScreenTest, MutualList) {
 
   Start("Wait 1 Enter");
   const std::string before = ScreenText(*console_);
-  EXPECT_TRUE(Run(MutualSunriseSunset));
+  EXPECT_TRUE(Run(MutualSunriseSunsetInFormat));
   EXPECT_EQ(ScreenText(*console_), before);
+}
+
+// F, D and M on a line of the list open that line's target: its forecast
+// in the chosen format, its distance and bearing, its place on the map. The
+// key that closes that screen brings back the list just as it was, the same
+// line highlighted. VE3 is the third line.
+TEST_F(SunScreenTest, MutualListKeysOpenTheHighlightedTarget) {
+  const auto start = [this](const std::string& script) {
+    Start(script);
+    state_->settings.forecastFormat = "TEXT";
+    state_->workingDate = "06-21-2026";
+    state_->forecastFlux = 150.0f;
+    state_->forecastAIndex = 10.0f;
+  };
+  start("Wait 1");
+  int ve3 = 0;
+  for (int i = 1; i <= state_->targetTable.count; ++i) {
+    if (state_->targetTable.entries[static_cast<std::size_t>(i)].label.starts_with("VE3 ")) ve3 = i;
+  }
+  ASSERT_GT(ve3, 0);
+  const TargetEntry& entry = state_->targetTable.entries[static_cast<std::size_t>(ve3)];
+  const PathResult path = ShortPath(42.0f, 72.0f, entry.latitude, entry.longitude);
+
+  const struct {
+    const char* name;
+    const char* keys;  // after the scan and Down Down; the last one closes the screen
+    int row;
+    int col;
+    std::string shown;
+  } cases[] = {
+      {"forecast", "F Esc", 3, 5, entry.label},
+      {"forecast, small f", "f Esc", 3, 5, entry.label},
+      {"distance", "D x", 14, 11, ShortPathLine(path)},
+      {"distance, small d", "d Esc", 15, 11, LongPathLine(path)},
+      {"map", "M Esc", 23, 3, "Target: " + entry.label},
+  };
+  start("Wait 1 Down Down");
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
+  EXPECT_EQ(Cut(6, 20, 33), "VE3    - Canad");
+  const std::vector<Cell> list = console_->Cells();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(std::string("Wait 1 Down Down ") + c.keys);
+    EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
+    EXPECT_TRUE(Presented(c.row, c.col, c.shown));
+    EXPECT_EQ(console_->Mode(), ScreenMode::Text80x25);
+    EXPECT_EQ(console_->Cells(), list);
+  }
+
+  // The map needs graphics: with graphics off M only beeps.
+  start("Wait 1 Down Down M");
+  state_->settings.graphicsOff = -1;
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
+  EXPECT_EQ(backend_->bellCount(), 1);
+  EXPECT_EQ(console_->Cells(), list);
+  EXPECT_FALSE(PresentedAnywhere("Target: "));
+
+  // Enter still ends the list, as it did.
+  start("Wait 1 Down Down Enter");
+  const std::string before = ScreenText(*console_);
+  EXPECT_TRUE(Run(MutualSunriseSunsetInFormat));
+  EXPECT_EQ(ScreenText(*console_), before);
+}
+
+// In a list scrolled down the key takes the highlighted line's own target,
+// and the list comes back scrolled as it was. Other letters still move to the
+// next line beginning with them.
+TEST_F(SunScreenTest, MutualListKeysInAScrolledList) {
+  // Each listed place follows one that is not listed (England), so that a
+  // line's number is not its place in the table.
+  std::vector<TargetEntry> entries;
+  for (int i = 1; i <= 40; ++i) {
+    std::string key = std::to_string(1000 + i);  // K001 ... K040
+    key[0] = 'K';
+    entries.push_back(Entry("G", 52.0f, 0.0f));
+    entries.push_back(Entry(key, 42.0f, 74.0f));
+  }
+  entries.push_back(Entry("XX1", 42.0f, 74.0f));
+  const auto start = [&](const std::string& script) {
+    Start(script);
+    SetTargets(*state_, entries);
+    state_->settings.forecastFormat = "TEXT";
+    state_->workingDate = "06-21-2026";
+  };
+  start("Wait 1 End Up Up");
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
+  EXPECT_EQ(Cut(20, 20, 23), "K039");  // highlighted, two rows above the bottom
+  EXPECT_EQ(Cut(4, 20, 23), "K023");
+  const std::vector<Cell> list = console_->Cells();
+
+  start("Wait 1 End Up Up F Esc");
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
+  EXPECT_TRUE(Presented(3, 5, "K039   - Test place"));
+  EXPECT_EQ(console_->Cells(), list);
+
+  start("Wait 1 X");
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
+  EXPECT_EQ(Cut(22, 20, 22), "XX1");
+  EXPECT_EQ(console_->CellAt(22, 20).attr, state_->displayConfig.highlightColor);
 }
 
 TEST_F(SunScreenTest, MutualWidths) {
@@ -200,7 +302,7 @@ TEST_F(SunScreenTest, MutualWidths) {
   for (const auto& [width, keys] : listed) {
     Start("Wait 1");
     state_->settings.graylineWidth = static_cast<std::int16_t>(width);
-    EXPECT_FALSE(Run(MutualSunriseSunset));
+    EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
     EXPECT_EQ(ListedKeys(*console_), keys) << width;
   }
 }
@@ -214,7 +316,7 @@ TEST_F(SunScreenTest, MutualLeavesOutCallAreasW0ToW9) {
     entries.push_back(Entry(key, 42.0f, 74.0f));
   }
   SetTargets(*state_, entries);
-  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
   EXPECT_EQ(ListedKeys(*console_), (std::vector<std::string>{"W", "WA1", "W1A", "K1", "W10", "WX"}));
 }
 
@@ -227,7 +329,7 @@ TEST_F(SunScreenTest, MutualKeepsTheFirst150Lines) {
     entries.push_back(Entry(key, 42.0f, 74.0f));
   }
   SetTargets(*state_, entries);
-  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
   EXPECT_EQ(Cut(22, 20, 23), "K150");
   EXPECT_EQ(Cut(21, 20, 23), "K149");
   EXPECT_EQ(Cut(23, 18, 19), "└─");
@@ -238,7 +340,7 @@ TEST_F(SunScreenTest, MutualKeepsTheFirst150Lines) {
 TEST_F(SunScreenTest, EscDuringTheScan) {
   Start("x Esc");
   const std::string before = ScreenText(*console_);
-  EXPECT_TRUE(Run(MutualSunriseSunset));
+  EXPECT_TRUE(Run(MutualSunriseSunsetInFormat));
   EXPECT_EQ(ScreenText(*console_), before);
   EXPECT_TRUE(Presented(12, 29, "Calculations   8% completed"));
   EXPECT_FALSE(Presented(12, 42, " 17"));
@@ -248,32 +350,32 @@ TEST_F(SunScreenTest, EscDuringTheScan) {
 TEST_F(SunScreenTest, MutualWithNothingToList) {
   Start("Wait 1");
   state_->settings.graylineWidth = 5;  // only W1, four minutes away, which is left out
-  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
   EXPECT_EQ(Cut(12, 27, 58), "║ Calculations 100% completed  ║");
   EXPECT_NE(Row(15).find("No targets share the grayline today."), std::string::npos);
   EXPECT_EQ(Cut(3, 18, 19), "  ");
 
   Start("Wait 1");
   state_->targetTable = TargetTable{};
-  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
   EXPECT_NE(Row(15).find("No targets share the grayline today."), std::string::npos);
 
   Start("Wait 1 x");
   const std::string before = ScreenText(*console_);
   state_->settings.graylineWidth = 5;
-  EXPECT_TRUE(Run(MutualSunriseSunset));
+  EXPECT_TRUE(Run(MutualSunriseSunsetInFormat));
   EXPECT_EQ(ScreenText(*console_), before);
 }
 
 TEST_F(SunScreenTest, MutualWithoutSunriseAtHome) {
   Start("", kMidsummer, Home{76.0f, 68.0f});
-  EXPECT_FALSE(Run(MutualSunriseSunset));
+  EXPECT_FALSE(Run(MutualSunriseSunsetInFormat));
   EXPECT_NE(Row(12).find("No sunrise or sunset at home today."), std::string::npos);
   EXPECT_FALSE(Presented(12, 29, "Calculations"));
 
   Start("x", kMidsummer, Home{76.0f, 68.0f});
   const std::string before = ScreenText(*console_);
-  EXPECT_TRUE(Run(MutualSunriseSunset));
+  EXPECT_TRUE(Run(MutualSunriseSunsetInFormat));
   EXPECT_EQ(ScreenText(*console_), before);
 }
 
