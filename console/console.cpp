@@ -6,7 +6,9 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <ctime>
 #include <cstdlib>
 
@@ -701,11 +703,40 @@ CalendarDate Console::Today() const {
 void Console::SetToday(const CalendarDate& date) { fixedToday_ = date; }
 
 std::int64_t Console::UtcNow() const {
-  if (fixedUtcNow_) return *fixedUtcNow_;
-  return static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t ms = UtcNowMs();
+  return ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
 }
 
-void Console::SetUtcNow(std::int64_t seconds) { fixedUtcNow_ = seconds; }
+std::int64_t Console::UtcNowMs() const {
+  if (fixedUtc_) return fixedUtc_->utcMs + (backend_.NowMs() - fixedUtc_->backendMs);
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void Console::SetUtcNow(std::int64_t seconds) { SetUtcNowMs(seconds * 1000); }
+
+void Console::SetUtcNowMs(std::int64_t ms) { fixedUtc_ = FixedClock{ms, backend_.NowMs()}; }
+
+bool Console::WaitKeyOrClickUntil(std::int64_t deadlineMs) {
+  Flush();
+  for (;;) {
+    if (KeysBuffered()) {
+      keys_.erase(keys_.begin());
+      return true;
+    }
+    if (pressCounts_[0] + pressCounts_[1] > 0) {
+      pressCounts_[0] = pressCounts_[1] = 0;
+      return true;
+    }
+    const std::int64_t left = deadlineMs - backend_.NowMs();
+    if (left <= 0) return false;
+    const auto timeoutMs = static_cast<int>(std::min<std::int64_t>(left, std::numeric_limits<int>::max()));
+    if (const std::optional<InputEvent> ev = backend_.WaitEvent(timeoutMs)) {
+      HandleEvent(*ev);
+      Flush();
+    }
+  }
+}
 
 void Console::Pause(double seconds) {
   Flush();

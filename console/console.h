@@ -151,7 +151,19 @@ class Console {
   // The wall clock: seconds since 1970-01-01 00:00 UTC. Home local time is
   // this plus Settings.utcOffset, whatever zone the machine itself is set to.
   std::int64_t UtcNow() const;
-  void SetUtcNow(std::int64_t seconds);  // tests and scripted runs fix the clock
+  // The same in milliseconds, for screens that keep time within a second.
+  std::int64_t UtcNowMs() const;
+  // Tests and scripted runs fix the clock: it starts at that time and runs on
+  // with the back end's clock (a headless run's moves only while the program
+  // waits, so a run that never waits sees it stand still).
+  void SetUtcNow(std::int64_t seconds);
+  void SetUtcNowMs(std::int64_t ms);
+  // The wait for a key or a left or right click, but only until the back
+  // end's clock reaches deadlineMs: true when a key or click came (it is
+  // taken), false when the time ran out. It presents a changed frame and then
+  // sleeps in the back end, so a screen that changes only at set times never
+  // wakes in between. Keys typed ahead count.
+  bool WaitKeyOrClickUntil(std::int64_t deadlineMs);
   // Pause whole seconds; a key press ends it early (the key stays queued).
   void Pause(double seconds);
   void SleepMs(int ms);
@@ -243,7 +255,11 @@ class Console {
   int adapterOverride_ = 0;
   mutable int detectedAdapter_ = 0;
   std::optional<CalendarDate> fixedToday_;
-  std::optional<std::int64_t> fixedUtcNow_;
+  struct FixedClock {
+    std::int64_t utcMs = 0;
+    std::int64_t backendMs = 0;  // the back end's clock when it was set
+  };
+  std::optional<FixedClock> fixedUtc_;
   std::unique_ptr<Printer> printer_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "console/text_file.h"
 #include "console/toolkit/toolkit.h"
+#include "reference/beacon_clock.h"
 
 namespace quivora {
 
@@ -18,8 +19,11 @@ const std::vector<std::string> kLicenceItems = {"",        "Extra", "Advanced",
                                                 "General", "Tech",  "Novice"};
 constexpr int kTechItem = 4;
 
-const std::vector<std::string> kBandItems = {"",       "1750 m", " 160 m", "  80 m", "  40 m",
-                                             "  30 m", "  20 m", "  15 m", "  10 m", "   6 m"};
+// The bands' lists, and after them the beacon clock, where an added entry
+// moves none of the bands.
+const std::vector<std::string> kBandItems = {"",       "1750 m", " 160 m", "  80 m", "  40 m", "  30 m",
+                                             "  20 m", "  15 m", "  10 m", "   6 m", "Clock"};
+constexpr int kClockItem = 10;
 
 struct ViewerPlace {
   int row = 1;
@@ -114,7 +118,11 @@ void Beacons(RunState& state) {
   int choice = 1;
   while (Choose(state, kBandItems, choice, 5, 26, 6)) {
     const SavedRect withMenu = con.SaveScreen();
-    View(state, BeaconFileName(kBandItems[static_cast<std::size_t>(choice)]), kBeaconViewer);
+    if (choice == kClockItem) {
+      BeaconClock(state);
+    } else {
+      View(state, BeaconFileName(kBandItems[static_cast<std::size_t>(choice)]), kBeaconViewer);
+    }
     con.RestoreRect(withMenu);
   }
   con.RestoreRect(screen);

@@ -26,7 +26,8 @@ void AuthorizedFreqs(RunState& state);
 void UtcConversion(RunState& state);
 // Reference > W1AW Schedule, by the month of today's date.
 void W1awSchedule(RunState& state);
-// Propagation > Beacons: the band menu and the chosen band's list.
+// Propagation > Beacons: the band menu and the chosen band's list, or the
+// beacon clock.
 void Beacons(RunState& state);
 
 }  // namespace quivora

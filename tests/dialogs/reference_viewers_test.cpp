@@ -88,7 +88,7 @@ TEST_F(ReferenceViewers, EveryEntryOpensItsFileWhereItBelongs) {
       {"1750 m", Beacons, "Enter", 3, 6, "1750M.BCN", kBeaconPlace},
       {"160 m", Beacons, "Down Enter", 3, 6, "160M.BCN", kBeaconPlace},
       {"20 m", Beacons, "Down Down Down Down Down Enter", 3, 6, "20M.BCN", kBeaconPlace},
-      {"6 m", Beacons, "End Enter", 3, 6, "6M.BCN", kBeaconPlace},
+      {"6 m, above the clock", Beacons, "End Up Enter", 3, 6, "6M.BCN", kBeaconPlace},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +116,7 @@ TEST_F(ReferenceViewers, MenusInFrontOfTheFiles) {
 
   Start("");
   ASSERT_FALSE(Run(Beacons));
-  EXPECT_EQ(Lines(5, 26, 15, 35), (Rows{
+  EXPECT_EQ(Lines(5, 26, 16, 35), (Rows{
                                       "┌────────┐",
                                       "│ 1750 m │",
                                       "│  160 m │",
@@ -127,6 +127,7 @@ TEST_F(ReferenceViewers, MenusInFrontOfTheFiles) {
                                       "│   15 m │",
                                       "│   10 m │",
                                       "│    6 m │",
+                                      "│ Clock  │",
                                       "└────────┘",
                                   }));
   EXPECT_EQ(Highlighted(5, 26, 6), "1750 m");
@@ -139,7 +140,7 @@ TEST_F(ReferenceViewers, TheMenuComesBackOnTheItemLastViewed) {
   EXPECT_TRUE(Untouched(4, 3));  // the viewer has gone
   EXPECT_EQ(settings().licenceClass, 3);  // never changed by the menu
 
-  Start("End Enter Esc");
+  Start("End Up Enter Esc");
   ASSERT_FALSE(Run(Beacons));
   EXPECT_EQ(Highlighted(5, 26, 6), "6 m");
 }
@@ -154,7 +155,8 @@ TEST_F(ReferenceViewers, EscPutsTheWholeScreenBack) {
       {"licence file", AuthorizedFreqs, "Enter Down Esc Down Enter Esc Esc"},
       {"UTC table", UtcConversion, "PgDn Esc"},
       {"W1AW", W1awSchedule, "Esc"},
-      {"beacons", Beacons, "Enter Esc End Enter Esc Esc"},
+      {"beacons", Beacons, "Enter Esc End Up Enter Esc Esc"},
+      {"beacon clock", Beacons, "End Enter Esc Esc"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -196,7 +198,7 @@ TEST_F(ReferenceViewers, FileNamesMatchWhateverTheirLetterCase) {
   } cases[] = {
       {AuthorizedFreqs, "Home Enter", "extra.frq", kLicencePlace},
       {W1awSchedule, "", "w1aws.dat", kW1awPlace},
-      {Beacons, "End Enter", "6m.bcn", kBeaconPlace},
+      {Beacons, "End Up Enter", "6m.bcn", kBeaconPlace},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

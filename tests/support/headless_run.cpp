@@ -16,6 +16,11 @@ void RecordingBackend::Present(const Frame& frame) {
   frames.push_back(std::move(text));
 }
 
+std::optional<InputEvent> RecordingBackend::WaitEvent(int timeoutMs) {
+  waits.push_back(timeoutMs);
+  return HeadlessBackend::WaitEvent(timeoutMs);
+}
+
 bool Presented(const std::vector<std::string>& frames, int row, int col, std::string_view text) {
   const auto rowStart = static_cast<std::size_t>((row - 1) * 80);
   for (const std::string& frame : frames) {

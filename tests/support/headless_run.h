@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +23,9 @@ class RecordingBackend : public HeadlessBackend {
  public:
   using HeadlessBackend::HeadlessBackend;
   void Present(const Frame& frame) override;
+  std::optional<InputEvent> WaitEvent(int timeoutMs) override;
   std::vector<std::string> frames;                    // the characters of each frame, 80 per row
+  std::vector<int> waits;                             // the timeout of each WaitEvent, in order
   std::function<void(const std::string&)> onPresent;  // called with each frame's characters
   std::function<void(const Frame&)> onFrame;          // called with each frame
 };

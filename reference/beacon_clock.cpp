@@ -1,0 +1,170 @@
+#include "reference/beacon_clock.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/number_format.h"
+#include "console/toolkit/toolkit.h"
+
+namespace quivora {
+
+namespace {
+
+constexpr std::uint8_t kLabelColour = 15;    // bright white on black
+constexpr std::uint8_t kValueColour = 14;    // yellow on black
+constexpr std::uint8_t kFotColour = 10;      // bright green
+constexpr std::uint8_t kMufColour = 14;      // yellow
+constexpr std::uint8_t kClosedColour = 8;    // dark grey
+constexpr std::uint8_t kSendingColour = 0x70;  // black on white: the station on the air
+
+constexpr int kTitleRow = 1;
+constexpr int kSlotRow = 2;
+constexpr int kNowRow = 3;
+constexpr int kNextRow = 4;
+constexpr int kHeaderRow = 6;
+constexpr int kFirstStationRow = 7;
+constexpr int kLegendRow = 25;
+
+constexpr int kCallCol = 2;
+constexpr int kShortPathCol = 10;
+constexpr int kLongPathCol = 28;
+constexpr int kFirstBandCol = 46;  // each band a field of 6 with a blank between
+constexpr int kBandStep = 7;
+constexpr int kForecastCol = 50;
+
+constexpr std::string_view kTitle = "Quivora III Beacon Clock";
+constexpr std::string_view kLegend =
+    "Open: FOT below the FOT, MUF from FOT to MUF    Closed: -      Any key: back";
+
+int BandCol(int band) { return kFirstBandCol + band * kBandStep; }
+
+std::string TwoDigits(int value) {
+  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
+}
+
+std::string ClockText(const UtcTime& t) {
+  return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
+}
+
+// A text right-aligned in a band's field of six.
+std::string InBandField(std::string_view text) {
+  std::string field(text.size() < 6 ? 6 - text.size() : 0, ' ');
+  field += text;
+  return field;
+}
+
+std::string OpeningText(BandOpening opening) {
+  switch (opening) {
+    case BandOpening::Fot: return "  FOT ";
+    case BandOpening::Muf: return "  MUF ";
+    case BandOpening::Closed: break;
+  }
+  return "   -  ";
+}
+
+std::uint8_t OpeningColour(BandOpening opening) {
+  switch (opening) {
+    case BandOpening::Fot: return kFotColour;
+    case BandOpening::Muf: return kMufColour;
+    case BandOpening::Closed: break;
+  }
+  return kClosedColour;
+}
+
+// "12,345 mi 123 deg".
+std::string PathText(const PathResult& path) {
+  return FormatUsing("##,### mi ### deg", {path.distance, path.bearing});
+}
+
+// The number-to-text form without its sign position (150 -> "150").
+std::string ValueText(float value) {
+  std::string text = NumberText(value);
+  if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+void ShowError(RunState& state, const std::string& text) {
+  Console& con = state.console;
+  constexpr int kWidth = 50;
+  MessageBox box;
+  con.Locate(11, 1);
+  box.Show(con, text, kWidth, state.displayConfig);
+  con.WaitKeyOrClick();
+  box.Show(con, "", kWidth, state.displayConfig);
+}
+
+}  // namespace
+
+void DrawBeaconClock(RunState& state, const std::vector<BeaconStation>& stations,
+                     std::int64_t utcMs) {
+  Console& con = state.console;
+  const int slot = BeaconSlot(utcMs);
+  const std::int64_t slotStartMs = NextBeaconSlotMs(utcMs) - kBeaconSlotMs;
+  const UtcTime start = UtcTimeOf(slotStartMs);
+  const UtcTime end = UtcTimeOf(slotStartMs + kBeaconSlotMs);
+
+  con.Color(kLabelColour, 0);
+  con.Cls();
+  con.WriteAt(kTitleRow, (80 - static_cast<int>(kTitle.size())) / 2 + 1, kTitle, kValueColour);
+  con.WriteAt(kSlotRow, kCallCol,
+              "Slot " + ClockText(start) + " to " + ClockText(end) + " UTC (" +
+                  std::to_string(slot + 1) + " of " + std::to_string(kBeaconStations) + ")",
+              kLabelColour);
+  con.WriteAt(kSlotRow, kForecastCol,
+              "Forecast for " + TwoDigits(start.hour) + " UTC, flux " + ValueText(state.forecastFlux),
+              kLabelColour);
+
+  con.WriteAt(kNowRow, kCallCol, "Sending now", kLabelColour);
+  con.WriteAt(kNextRow, kCallCol, "Sending next", kLabelColour);
+  con.WriteAt(kHeaderRow, kCallCol, "Call", kLabelColour);
+  con.WriteAt(kHeaderRow, kShortPathCol, "Short path", kLabelColour);
+  con.WriteAt(kHeaderRow, kLongPathCol, "Long path", kLabelColour);
+  for (int band = 0; band < kBeaconBands; ++band) {
+    const auto b = static_cast<std::size_t>(band);
+    const auto& now = stations[static_cast<std::size_t>(BeaconOnBand(slot, band))];
+    const auto& next = stations[static_cast<std::size_t>(BeaconOnBand((slot + 1) % kBeaconStations, band))];
+    con.WriteAt(kNowRow, BandCol(band), InBandField(now.call), kSendingColour);
+    con.WriteAt(kNextRow, BandCol(band), InBandField(next.call), kValueColour);
+    con.WriteAt(kHeaderRow, BandCol(band), kBeaconFrequencyTexts[b], kLabelColour);
+  }
+
+  for (std::size_t i = 0; i < stations.size(); ++i) {
+    const int row = kFirstStationRow + static_cast<int>(i);
+    const BeaconStation& station = stations[i];
+    const BeaconPaths paths = BeaconPathsFrom(state.homeLatitude, state.homeLongitude, station,
+                                              state.forecastFlux, start.month, start.day,
+                                              static_cast<float>(start.hour));
+    con.WriteAt(row, kCallCol, station.call, kValueColour);
+    con.WriteAt(row, kShortPathCol, PathText(paths.shortPath), kValueColour);
+    con.WriteAt(row, kLongPathCol, PathText(paths.longPath), kValueColour);
+    for (int band = 0; band < kBeaconBands; ++band) {
+      const BandOpening opening = paths.bands[static_cast<std::size_t>(band)];
+      const bool sending = BeaconOnBand(slot, band) == static_cast<int>(i);
+      con.WriteAt(row, BandCol(band), OpeningText(opening),
+                  sending ? kSendingColour : OpeningColour(opening));
+    }
+  }
+  con.WriteAt(kLegendRow, kCallCol, kLegend, kLabelColour);
+}
+
+void BeaconClock(RunState& state) {
+  Console& con = state.console;
+  const SavedRect saved = con.SaveScreen();
+  const BeaconStationsResult loaded = LoadBeaconStations(state.workDir);
+  if (!loaded.error.empty()) {
+    ShowError(state, loaded.error);
+    con.RestoreRect(saved);
+    return;
+  }
+  for (;;) {
+    const std::int64_t utcMs = con.UtcNowMs();
+    DrawBeaconClock(state, loaded.stations, utcMs);
+    // The wait runs on the back end's clock, which need not be the wall clock.
+    const std::int64_t wakeMs = con.backend().NowMs() + (NextBeaconSlotMs(utcMs) - utcMs);
+    if (con.WaitKeyOrClickUntil(wakeMs)) break;
+  }
+  con.RestoreRect(saved);
+}
+
+}  // namespace quivora

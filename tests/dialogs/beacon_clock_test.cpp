@@ -1,0 +1,197 @@
+// The beacon clock on the headless console at fixed UTC times: which station
+// sends where as the slots go by, the paths and band openings from home, the
+// waits between slots, and a station file that is missing or damaged.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/screen_dump.h"
+#include "engine/forecast_run.h"
+#include "reference/beacon_clock.h"
+#include "reference/reference_viewers.h"
+#include "tests/dialogs/dialog_test_support.h"
+#include "tests/support/scratch_folder.h"
+
+namespace quivora::dialogs_test {
+namespace {
+
+// 2026-12-21 00:00:00 UTC.
+constexpr std::int64_t kMidnightMs = 1'797'811'200'000;
+constexpr std::int64_t At(std::int64_t hour, std::int64_t minute, std::int64_t second) {
+  return kMidnightMs + ((hour * 60 + minute) * 60 + second) * 1000;
+}
+
+class BeaconClockTest : public DialogTest {
+ protected:
+  void StartAt(std::string_view script, std::int64_t utcMs) {
+    Start(script);
+    con().SetUtcNowMs(utcMs);
+  }
+
+  // Row of a frame the back end was given.
+  static std::string FrameRow(const std::string& frame, int row) {
+    return frame.substr(static_cast<std::size_t>((row - 1) * 80), 80);
+  }
+
+  // The frames that showed the clock.
+  std::vector<std::string> ClockFrames() const {
+    std::vector<std::string> shown;
+    for (const std::string& frame : backend_->frames) {
+      if (FrameRow(frame, 1).find("Quivora III Beacon Clock") != std::string::npos) shown.push_back(frame);
+    }
+    return shown;
+  }
+};
+
+// From 14:02:55 to 14:03:55: the last slot of a cycle, the wrap to the
+// first at 14:03:00, and five slots more. Each slot's frame names its senders.
+TEST_F(BeaconClockTest, EachSlotShowsItsStationsAcrossTheCyclesWrap) {
+  StartAt("Wait 60000 Esc", At(14, 2, 55));
+  ASSERT_TRUE(Run(BeaconClock));
+  const std::vector<std::string> frames = ClockFrames();
+  const struct {
+    const char* slot;
+    const char* now;
+    const char* next;
+  } expected[] = {
+      {" Slot 14:02:50 to 14:03:00 UTC (18 of 18)",
+       " Sending now                                   YV5B   OA4B  LU4AA   CS3B   OH2B",
+       " Sending next                                 4U1UN   YV5B   OA4B  LU4AA   CS3B"},
+      {" Slot 14:03:00 to 14:03:10 UTC (1 of 18)",
+       " Sending now                                  4U1UN   YV5B   OA4B  LU4AA   CS3B",
+       " Sending next                                 VE8AT  4U1UN   YV5B   OA4B  LU4AA"},
+      {" Slot 14:03:10 to 14:03:20 UTC (2 of 18)",
+       " Sending now                                  VE8AT  4U1UN   YV5B   OA4B  LU4AA",
+       " Sending next                                  W6WX  VE8AT  4U1UN   YV5B   OA4B"},
+      {" Slot 14:03:20 to 14:03:30 UTC (3 of 18)",
+       " Sending now                                   W6WX  VE8AT  4U1UN   YV5B   OA4B",
+       " Sending next                                 KH6RS   W6WX  VE8AT  4U1UN   YV5B"},
+      {" Slot 14:03:30 to 14:03:40 UTC (4 of 18)",
+       " Sending now                                  KH6RS   W6WX  VE8AT  4U1UN   YV5B",
+       " Sending next                                  ZL6B  KH6RS   W6WX  VE8AT  4U1UN"},
+      {" Slot 14:03:40 to 14:03:50 UTC (5 of 18)",
+       " Sending now                                   ZL6B  KH6RS   W6WX  VE8AT  4U1UN",
+       " Sending next                                VK6RBP   ZL6B  KH6RS   W6WX  VE8AT"},
+      {" Slot 14:03:50 to 14:04:00 UTC (6 of 18)",
+       " Sending now                                 VK6RBP   ZL6B  KH6RS   W6WX  VE8AT",
+       " Sending next                                JA2IGY VK6RBP   ZL6B  KH6RS   W6WX"},
+  };
+  ASSERT_EQ(frames.size(), std::size(expected));
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_TRUE(FrameRow(frames[i], 2).starts_with(expected[i].slot)) << FrameRow(frames[i], 2);
+    EXPECT_EQ(FrameRow(frames[i], 3), std::string(expected[i].now) + " ") << i;
+    EXPECT_EQ(FrameRow(frames[i], 4), std::string(expected[i].next) + " ") << i;
+  }
+  EXPECT_EQ(con().Cells(), backdrop_);  // Esc put the screen back
+}
+
+// The screen's only waits are those to the next slot: over a minute, seven
+// waits (the last ended by Esc) and nothing polled in between.
+TEST_F(BeaconClockTest, SleepsFromSlotToSlot) {
+  StartAt("Wait 60000 Esc", At(14, 2, 55));
+  ASSERT_TRUE(Run(BeaconClock));
+  EXPECT_EQ(backend_->waits, (std::vector<int>{5000, 10000, 10000, 10000, 10000, 10000, 10000}));
+  EXPECT_EQ(ClockFrames().size(), 7u);
+  EXPECT_EQ(backend_->presentCount(), 7);  // each one a slot's frame
+}
+
+// At a slot's first millisecond the clock shows that slot, not the one before.
+TEST_F(BeaconClockTest, ASlotBeginsOnItsFirstMillisecond) {
+  StartAt("", At(14, 3, 10));
+  ASSERT_FALSE(Run(BeaconClock));
+  EXPECT_TRUE(Lines(2, 1, 2, 80)[0].starts_with(" Slot 14:03:10 to 14:03:20 UTC (2 of 18)"));
+
+  StartAt("", At(14, 3, 10) - 1);
+  ASSERT_FALSE(Run(BeaconClock));
+  EXPECT_TRUE(Lines(2, 1, 2, 80)[0].starts_with(" Slot 14:03:00 to 14:03:10 UTC (1 of 18)"));
+}
+
+// Home W1AW (41.7 N 72.7 W), flux 150, 21 December at 15 UTC, 2:20 into the
+// cycle. New York, 93 miles away, is below every band's MUF; South Africa is
+// open on all five below the FOT; California shows both grades.
+TEST_F(BeaconClockTest, PathsAndBandOpeningsFromHome) {
+  StartAt("", At(15, 56, 20));
+  ASSERT_FALSE(Run(BeaconClock));
+  EXPECT_EQ(Lines(1, 1, 9, 80), (Rows{
+      "                            Quivora III Beacon Clock                            ",
+      " Slot 15:56:20 to 15:56:30 UTC (15 of 18)        Forecast for 15 UTC, flux 150  ",
+      " Sending now                                   CS3B   OH2B  4X6TU   5Z4B  ZS6DN ",
+      " Sending next                                 LU4AA   CS3B   OH2B  4X6TU   5Z4B ",
+      "                                                                                ",
+      " Call    Short path        Long path         14.100 18.110 21.150 24.930 28.200 ",
+      " 4U1UN       93 mi 226 deg 24,762 mi  46 deg    -      -      -      -      -   ",
+      " VE8AT    2,666 mi 356 deg 22,189 mi 176 deg   MUF     -      -      -      -   ",
+      " W6WX     2,607 mi 280 deg 22,248 mi 100 deg   FOT    MUF    MUF     -      -   ",
+  }));
+  EXPECT_EQ(Lines(17, 1, 17, 80)[0],
+            " ZS6DN    7,924 mi 104 deg 16,931 mi 284 deg   FOT    FOT    FOT    FOT    FOT  ");
+  EXPECT_EQ(Lines(25, 1, 25, 80)[0],
+            " Open: FOT below the FOT, MUF from FOT to MUF    Closed: -      Any key: back   ");
+  // Green below the FOT, yellow up to the MUF, grey when closed; the station
+  // on the air has its band's cell in black on white, as in the "now" row.
+  const std::map<std::uint8_t, char> legend = {
+      {10, 'G'}, {14, 'Y'}, {8, '-'}, {0x70, 'S'}, {15, '.'}};
+  EXPECT_EQ(AttrRows(con(), 9, 46, 9, 80, legend)[0], "GGGGGG.YYYYYY.YYYYYY.------.------.");
+  // ZS6DN sends on 28.200 in this slot.
+  EXPECT_EQ(AttrRows(con(), 17, 46, 17, 80, legend)[0], "GGGGGG.GGGGGG.GGGGGG.GGGGGG.SSSSSS.");
+  EXPECT_EQ(AttrRows(con(), 3, 46, 3, 80, legend)[0], "SSSSSS.SSSSSS.SSSSSS.SSSSSS.SSSSSS.");
+}
+
+// The openings are the forecast's own for this hour: a forecast of California
+// from home on the same date and flux, at the local hour that is 15 UTC.
+TEST_F(BeaconClockTest, OpeningsAgreeWithTheForecastOfThatHour) {
+  StartAt("", At(15, 56, 20));
+  ASSERT_FALSE(Run(BeaconClock));
+  ForecastInputs in = ForecastInputsFor(state());
+  in.date = "12-21";
+  const TargetEntry california{"W6WX", 37.0f + 10.0f / 60.0f, 121.9f, -8};
+  Forecast forecast;
+  const float localHour = 15.0f + state().settings.utcOffset;  // EST: 10
+  ForecastStep(forecast, in, california, localHour, 0);
+  const int row = 9;
+  for (int band = 0; band < kBeaconBands; ++band) {
+    const float f = kBeaconFrequencies[static_cast<std::size_t>(band)];
+    const std::string expected = f < forecast.fot[0] ? "FOT" : f < forecast.muf[0] ? "MUF" : "-";
+    const int col = 46 + 7 * band;
+    std::string cell = Lines(row, col, row, col + 5)[0];
+    cell.erase(0, cell.find_first_not_of(' '));
+    cell.erase(cell.find_last_not_of(' ') + 1);
+    EXPECT_EQ(cell, expected) << kBeaconFrequencyTexts[static_cast<std::size_t>(band)];
+  }
+}
+
+TEST_F(BeaconClockTest, AMissingOrDamagedStationFileIsNamed) {
+  test::ScratchFolder folder{"quivora-beacon-clock"};
+  StartAt("", At(14, 0, 0));
+  state().workDir = folder.path().string();
+  ASSERT_FALSE(Run(BeaconClock));
+  EXPECT_NE(ScreenText(con()).find("Cannot find IBP.DAT"), std::string::npos) << ScreenText(con());
+  EXPECT_EQ(ScreenText(con()).find("Beacon Clock"), std::string::npos);
+
+  std::ofstream(folder.path() / "IBP.DAT", std::ios::binary) << "CALL LATITUDE\r\n4U1UN 40d45mN 73d58mW New York\r\n";
+  StartAt("", At(14, 0, 0));
+  state().workDir = folder.path().string();
+  ASSERT_FALSE(Run(BeaconClock));
+  EXPECT_NE(ScreenText(con()).find("IBP.DAT lists 1 station; the cycle has 18"), std::string::npos);
+
+  StartAt("x", At(14, 0, 0));
+  state().workDir = folder.path().string();
+  ASSERT_TRUE(Run(BeaconClock));
+  EXPECT_EQ(con().Cells(), backdrop_);
+}
+
+// The Beacons menu's last entry opens the clock; leaving it comes back to
+// the menu on that entry.
+TEST_F(BeaconClockTest, ReachedFromTheBeaconsMenu) {
+  StartAt("End Enter Wait 1000 x", At(14, 0, 0));
+  ASSERT_FALSE(Run(Beacons));
+  EXPECT_FALSE(ClockFrames().empty());
+  EXPECT_EQ(Highlighted(5, 26, 6), "Clock");
+  EXPECT_TRUE(Untouched(1, 1));
+}
+
+}  // namespace
+}  // namespace quivora::dialogs_test
