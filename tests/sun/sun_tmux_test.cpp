@@ -89,5 +89,39 @@ TEST_F(SunInTmux, LocalThenMutualAndBack) {
   EXPECT_TRUE(session.WaitForText("Mutual Sunrise/Sunset")) << session.Capture();
 }
 
+// In the mutual list D and F open the highlighted place's distance and
+// forecast, and the key that closes each brings the list back as it was.
+TEST_F(SunInTmux, MutualListKeysAndBack) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(AtMainMenu(session));
+  session.SendKeys({"M-p"});
+  ASSERT_TRUE(session.WaitForText("Mutual Sunrise/Sunset")) << session.Capture();
+  // Mutual Sunrise/Sunset is item 8; the separator is skipped.
+  session.SendKeys({"Down", "Down", "Down", "Down", "Down", "Down", "Enter"});
+  ASSERT_TRUE(session.WaitForText("F Forecast  D Distance & bearing  M Map")) << session.Capture();
+  const std::vector<std::string> opened = session.Lines();
+  session.SendKeys({"PgDn", "Down"});
+  // The list scrolled down, as it stands once two looks agree.
+  std::vector<std::string> list;
+  ASSERT_TRUE(TmuxSession::Eventually([&] {
+    const std::vector<std::string> lines = session.Lines();
+    const bool settled = lines == list && lines != opened;
+    list = lines;
+    return settled;
+  })) << session.Capture();
+
+  session.SendKeys({"d"});
+  ASSERT_TRUE(session.WaitForText("Short Path:")) << session.Capture();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForGone("Short Path:")) << session.Capture();
+  EXPECT_TRUE(TmuxSession::Eventually([&] { return session.Lines() == list; })) << session.Capture();
+
+  session.SendKeys({"f"});
+  ASSERT_TRUE(session.WaitForText("Any key to continue")) << session.Capture();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForGone("Any key to continue")) << session.Capture();
+  EXPECT_TRUE(TmuxSession::Eventually([&] { return session.Lines() == list; })) << session.Capture();
+}
+
 }  // namespace
 }  // namespace quivora::tmux

@@ -3,6 +3,7 @@
 // chosen in its dialog reaching the header of a table forecast.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "console/number_format.h"
 #include "console/text_file.h"
 #include "engine/forecast_run.h"
+#include "reference/beacon_schedule.h"
 #include "shell/settings.h"
 #include "tests/support/program_in_folder.h"
 #include "world/targets.h"
@@ -67,6 +69,57 @@ TEST_F(DialogsInTmux, UtcConversionShowsTheTableInItsViewer) {
   session.SendKeys({"Escape"});
   ASSERT_TRUE(session.WaitForGone("[ UTCTABLE.DAT ]")) << session.Capture();
   EXPECT_TRUE(session.WaitForText("W1AW Schedule")) << session.Capture();
+}
+
+// The beacon clock on the computer's own clock: the slot it shows is the
+// one of UTC now, its senders are the station file's for that slot, and it
+// moves on to the next slot by itself.
+TEST_F(DialogsInTmux, BeaconClockKeepsTimeByItself) {
+  const BeaconStationsResult stations = LoadBeaconStations(dir_.string());
+  ASSERT_EQ(stations.error, "");
+  TmuxSession session(Command());
+  ASSERT_TRUE(AtMainMenu(session));
+  session.SendKeys({"M-p"});
+  ASSERT_TRUE(session.WaitForText("Beacons")) << session.Capture();
+  session.SendKeys({"Up", "Enter"});  // the menu's last item
+  ASSERT_TRUE(session.WaitForText("   6 m")) << session.Capture();
+  session.SendKeys({"End", "Enter"});
+  ASSERT_TRUE(session.WaitForText("Quivora III Beacon Clock")) << session.Capture();
+
+  // "Slot hh:mm:ss to ..." and the sender on 14.100 MHz (columns 46-51).
+  const auto shown = [&](int& secondOfDay, std::string& sender) {
+    const std::string slot = Row(session, 2);
+    const std::string now = Row(session, 3);
+    if (slot.size() < 14 || !slot.starts_with(" Slot ") || now.size() < 51) return false;
+    secondOfDay = std::stoi(slot.substr(6, 2)) * 3600 + std::stoi(slot.substr(9, 2)) * 60 +
+                  std::stoi(slot.substr(12, 2));
+    sender = now.substr(45, 6);
+    sender.erase(0, sender.find_first_not_of(' '));
+    return true;
+  };
+  const auto expectedSender = [&](int secondOfDay) {
+    return stations.stations[static_cast<std::size_t>(BeaconOnBand(BeaconSlot(secondOfDay * 1000LL), 0))].call;
+  };
+  int first = 0;
+  std::string sender;
+  ASSERT_TRUE(shown(first, sender)) << session.Capture();
+  EXPECT_EQ(sender, expectedSender(first));
+  const UtcTime now = UtcTimeOf(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count());
+  const int nowSecond = now.hour * 3600 + now.minute * 60 + now.second;
+  EXPECT_LE((nowSecond - first + 86400) % 86400, 20) << session.Capture();
+
+  int next = first;
+  ASSERT_TRUE(TmuxSession::Eventually(
+      [&] { return shown(next, sender) && next != first; }, std::chrono::seconds(15)))
+      << session.Capture();
+  EXPECT_EQ((next - first + 86400) % 86400, 10);
+  EXPECT_EQ(sender, expectedSender(next));
+
+  session.SendKeys({"x"});
+  ASSERT_TRUE(session.WaitForGone("Quivora III Beacon Clock")) << session.Capture();
+  EXPECT_TRUE(session.WaitForText("Clock")) << session.Capture();
 }
 
 TEST_F(DialogsInTmux, ATimeZoneChosenInItsDialogHeadsTheTableForecast) {
