@@ -68,7 +68,7 @@ IsoDate SystemToday() {
 
 // The wall clock in seconds since 1970 UTC. A fixed date keeps the real
 // time of day, so that "now" stays on the day the run was given; a fixed
-// time of day as well stops the clock there.
+// time of day as well starts the clock there (it runs on from it).
 std::int64_t ClockSeconds(const MainOptions& o) {
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   if (!o.today) return now;
