@@ -949,6 +949,8 @@ std::string MainHelpText() {
          "  --printer SINK      where printing goes: a file to append to, or \"|command\"\n"
          "                      for a print queue; also QUIVORA_PRINTER (default:\n"
          "                      LPT1.PRN in the working folder)\n"
+         "  --window            run in a desktop window (SDL2) instead of the terminal;\n"
+         "                      also QUIVORA_BACKEND=window\n"
          "  --headless          run on a key script instead of a terminal; --keys FILE\n"
          "                      is the script (\"-\" reads standard input), --dump FILE\n"
          "                      receives the final screen as text (default: standard\n"

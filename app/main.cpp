@@ -1,5 +1,6 @@
 // The program's entry point: reads the command line and runs the interactive
-// program in a terminal or on a key script, a subcommand, or --init.
+// program in a terminal, in a desktop window or on a key script, a
+// subcommand, or --init.
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +20,9 @@
 #include "console/backends/headless/key_script.h"
 #include "console/backends/terminal/terminal_backend.h"
 #include "console/backends/terminal/terminal_signals.h"
+#ifdef QUIVORA_WINDOW_BUILTIN
+#include "console/backends/window/window_backend.h"
+#endif
 #include "console/console.h"
 #include "console/screen_dump.h"
 #include "console/text_file.h"
@@ -189,6 +194,52 @@ int RunInTerminal(const MainOptions& o) {
   return status;
 }
 
+// A window needs window support built in and a display to open it on; both
+// are checked before anything is set up.
+bool DisplayNamed() { return !EnvValue("DISPLAY").empty() || !EnvValue("WAYLAND_DISPLAY").empty(); }
+
+int CheckWindow() {
+#if !defined(QUIVORA_WINDOW_BUILTIN) && !defined(QUIVORA_WINDOW_BUILT)
+  return Fail("this program was built without window support (SDL2), so --window cannot be used");
+#else
+  if (!DisplayNamed()) return Fail("--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set");
+  return kExitOk;
+#endif
+}
+
+#ifdef QUIVORA_WINDOW_BUILTIN
+int RunInWindow(const MainOptions& o, char**) {
+  WindowStart start = StartWindow(WindowOptions{});
+  if (!start.backend) return Fail(start.error);
+  std::string error;
+  int status = kExitOk;
+  {
+    Console console(*start.backend);
+    ConfigureConsole(console, o);
+    status = RunProgram(console, o, error);
+  }
+  start.backend.reset();  // the window goes before anything is said
+  if (!error.empty()) Write(stderr, "quivora: " + WithFolderHint(error) + "\n");
+  return status;
+}
+#else
+// The window program is quivora-window, linked with the shared SDL2: it is
+// run in this process's place with the same arguments, from beside this
+// program (a build tree) or from its libexec folder (an installation).
+int RunInWindow(const MainOptions&, char** argv) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::filesystem::path dir = self.parent_path();
+  for (const std::filesystem::path& candidate :
+       {dir / "quivora-window", dir / QUIVORA_WINDOW_FROM_BIN / "quivora-window"}) {
+    if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+    execv(candidate.c_str(), argv);
+    return Fail("cannot start " + candidate.string() + ": " + std::strerror(errno));
+  }
+  return Fail("the window program quivora-window is missing beside " + self.string());
+}
+#endif
+
 // A dump replaces a regular file safely; anything else (a device, a pipe, a
 // link such as /dev/stdout) is simply written to, as it stands.
 int WriteDump(const std::string& path, const std::string& text) {
@@ -265,8 +316,9 @@ int RunHeadless(const MainOptions& o) {
 
 int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  Environment env{EnvValue("NO_COLOR"),      EnvValue("QUIVORA_ADAPTER"), EnvValue("QUIVORA_PRINTER"),
-                  EnvValue("QUIVORA_DIR"),   EnvValue("XDG_DATA_HOME"),   EnvValue("HOME")};
+  Environment env{EnvValue("NO_COLOR"),    EnvValue("QUIVORA_ADAPTER"), EnvValue("QUIVORA_PRINTER"),
+                  EnvValue("QUIVORA_DIR"), EnvValue("XDG_DATA_HOME"),   EnvValue("HOME"),
+                  EnvValue("QUIVORA_BACKEND")};
   MainParse parsed = ParseMainArgs(args, env);
   if (!parsed.error.empty()) return UsageError(parsed.error);
   MainOptions& o = parsed.options;
@@ -291,7 +343,11 @@ int Main(int argc, char** argv) {
       return FinishOutput(result.status);
     }
     case RunMode::Headless:
+      break;
     case RunMode::Interactive:
+      if (o.window) {
+        if (int status = CheckWindow(); status != kExitOk) return status;
+      }
       break;
   }
   std::string created;
@@ -299,7 +355,9 @@ int Main(int argc, char** argv) {
     if (folder.path.empty()) return Fail(std::string("no working folder: HOME is not set; ") + kFolderHint);
     if (int status = CreateDataHome(folder.path, created); status != kExitOk) return status;
   }
-  const int status = o.mode == RunMode::Headless ? RunHeadless(o) : RunInTerminal(o);
+  const int status = o.mode == RunMode::Headless ? RunHeadless(o)
+                     : o.window                    ? RunInWindow(o, argv)
+                                                   : RunInTerminal(o);
   Write(stderr, created);
   return status;
 }

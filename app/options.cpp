@@ -226,10 +226,16 @@ MainParse ParseMainArgs(std::span<const std::string> words, const Environment& e
     o.adapter = *code;
   }
   o.printer = env.printer;
+  if (env.backend == "window") {
+    o.window = true;
+  } else if (!env.backend.empty() && env.backend != "terminal") {
+    out.error = "QUIVORA_BACKEND must be terminal or window, not \"" + env.backend + "\"";
+    return out;
+  }
 
-  static constexpr std::array<OptionRule, 10> kMainOptions = {{
+  static constexpr std::array<OptionRule, 11> kMainOptions = {{
       {"--init"}, {"--adapter"}, {"--dir"}, {"--date"}, {"--printer"}, {"--keys"}, {"--dump"},
-      {"--dump-attrs"}, {"--version", false, false, "-V"}, {"--headless", false},
+      {"--dump-attrs"}, {"--version", false, false, "-V"}, {"--headless", false}, {"--window", false},
   }};
   Arguments args = ParseArguments(words, kMainOptions, true);
   if (!args.error.empty()) {
@@ -283,6 +289,13 @@ MainParse ParseMainArgs(std::span<const std::string> words, const Environment& e
     }
   }
   if (args.Has("--printer")) o.printer = args.Get("--printer");
+  if (args.Has("--window")) {
+    if (headless) {
+      out.error = "--window and --headless exclude each other";
+      return out;
+    }
+    o.window = true;
+  }
   if (args.Has("--keys")) o.keysFile = args.Get("--keys");
   if (args.Has("--dump")) o.dumpFile = args.Get("--dump");
   if (args.Has("--dump-attrs")) o.dumpAttrsFile = args.Get("--dump-attrs");

@@ -63,6 +63,7 @@ struct Environment {
   std::string dir;       // QUIVORA_DIR
   std::string dataHome;  // XDG_DATA_HOME
   std::string home;      // HOME
+  std::string backend;   // QUIVORA_BACKEND: "window" asks for --window
 };
 
 enum class RunMode { Interactive, Init, Help, Version, Headless, Subcommand };
@@ -70,6 +71,7 @@ enum class RunMode { Interactive, Init, Help, Version, Headless, Subcommand };
 struct MainOptions {
   RunMode mode = RunMode::Interactive;
   bool monochrome = false;       // "/B", --mono or NO_COLOR
+  bool window = false;           // --window or QUIVORA_BACKEND=window: a desktop window, not the terminal
   int adapter = 0;               // emulated display adapter 1..9; 0 detects
   std::string workDir;           // --dir; empty when not given
   std::optional<IsoDate> today;  // --date fixes today's date

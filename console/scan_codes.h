@@ -62,4 +62,12 @@ std::uint8_t LetterScan(char letter);
 // The upper-case letter of a letter key's scan code, 0 for any other code.
 char ScanLetter(int scan);
 
+// The scan code the PC keyboard gives an extended key (F1..F12, the cursor
+// and editing keys) with Shift, Ctrl or Alt held (enhanced keyboard codes).
+// Shift leaves cursor keys unchanged.
+std::uint8_t ModifiedScan(std::uint8_t scan, std::uint8_t modifiers);
+// The scan code of a letter, digit, "-" or "=" key with Alt held (Alt+A = 30,
+// Alt+1 = 120 ...), 0 if none.
+std::uint8_t ScanCodeOfAltKey(char c);
+
 }  // namespace quivora

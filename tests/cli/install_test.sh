@@ -25,6 +25,14 @@ for f in bin/quivora share/man/man1/quivora.1 share/bash-completion/completions/
 done
 [ -x "$prefix/bin/quivora" ] || fail "bin/quivora is not executable"
 "$prefix/bin/quivora" --version >/dev/null 2>&1 || fail "the installed program does not run"
+# With window support built, the installed program finds its window program:
+# on a display that cannot be reached, that one is what answers.
+if [ -x "$build/quivora-window" ]; then
+  [ -x "$prefix/libexec/quivora/quivora-window" ] || fail "libexec/quivora/quivora-window not installed"
+  window_err=$(env -u WAYLAND_DISPLAY DISPLAY=:65000 SDL_VIDEODRIVER=x11 HOME="$scratch" \
+    "$prefix/bin/quivora" --window --dir "$scratch" 2>&1 >/dev/null)
+  case $window_err in *"cannot open a window"*) ;; *) fail "installed --window: $window_err" ;; esac
+fi
 
 # Every data file named in the manifest is installed.
 src=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")

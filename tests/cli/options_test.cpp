@@ -164,6 +164,24 @@ TEST(ParseMainArgs, ModesAndValues) {
   EXPECT_EQ(Parse({"--help"}).options.mode, RunMode::Help);
 }
 
+Environment Backend(const char* backend) {
+  Environment env;
+  env.backend = backend;
+  return env;
+}
+
+// --window and QUIVORA_BACKEND=window ask for the window; an explicit
+// --headless run keeps its script whatever the environment says.
+TEST(ParseMainArgs, WindowFromTheOptionOrTheEnvironment) {
+  EXPECT_TRUE(Parse({"--window"}).options.window);
+  EXPECT_TRUE(Parse({}, Backend("window")).options.window);
+  EXPECT_FALSE(Parse({}, Backend("terminal")).options.window);
+  EXPECT_FALSE(Parse({}).options.window);
+  MainParse headless = Parse({"--headless", "--keys", "k.txt"}, Backend("window"));
+  ASSERT_TRUE(headless.error.empty()) << headless.error;
+  EXPECT_EQ(headless.options.mode, RunMode::Headless);
+}
+
 TEST(ParseMainArgs, SubcommandTakesTheRest) {
   MainParse parsed = Parse({"--dir", "w", "/B", "forecast", "--to", "W1", "--date", "03-15"});
   ASSERT_TRUE(parsed.error.empty());
@@ -195,6 +213,8 @@ TEST(ParseMainArgs, UsageErrorsSayWhatIsWrong) {
       {{"--dir", "a", "--dir", "b"}, {}, "--dir is given more than once"},
       {{"-x"}, {}, "unknown option -x"},
       {{"--headless=1"}, {}, "--headless takes no value"},
+      {{"--window", "--headless", "--keys", "k"}, {}, "--window and --headless"},
+      {{}, Backend("sdl"), "QUIVORA_BACKEND must be terminal or window, not \"sdl\""},
   };
   for (const Case& c : cases) {
     MainParse parsed = ParseMainArgs(c.args, c.env);

@@ -77,7 +77,4 @@ class InputDecoder {
   TerminalReplies replies_;
 };
 
-// The PC scan code of a letter or digit key (Alt+A = 30 ...), 0 if none.
-std::uint8_t ScanCodeOfAltKey(char c);
-
 }  // namespace quivora
