@@ -215,21 +215,21 @@ TEST_F(WindowTest, TextScreensAndADialogShowPixelForPixel) {
 }
 
 // The graph of a forecast in each monitor type's graphics mode, drawn step by
-// step and finished; the EGA one is the README's picture.
+// step and finished. The pictures are left in the build folder to look at;
+// the EGA one is the README's.
 TEST_F(WindowTest, TheGraphShowsInEveryMonitorType) {
   struct Case {
     int monitor;
     const char* shot;
   };
-  for (const Case& c : {Case{1, "window-graph.png"}, Case{0, ""}, Case{2, ""}, Case{3, ""}}) {
+  for (const Case& c : {Case{1, "window-graph.png"}, Case{0, "window-graph-ega43.png"},
+                        Case{2, "window-graph-cgahi.png"}, Case{3, "window-graph-cgalo.png"}}) {
     SCOPED_TRACE("monitor type " + std::to_string(c.monitor));
     SetDefaults("GRAPH", c.monitor);
     ASSERT_NO_FATAL_FAILURE(Start());
     test::Capture last;
     Drive("Enter Enter \"dl1abc\" Enter", &last);
-    if (*c.shot != '\0') {
-      EXPECT_TRUE(test::WritePng(last, std::string(QUIVORA_WINDOW_SHOTS) + "/" + c.shot));
-    }
+    EXPECT_TRUE(test::WritePng(last, std::string(QUIVORA_WINDOW_SHOTS) + "/" + c.shot));
     program_.reset();
   }
 }
@@ -239,7 +239,9 @@ TEST_F(WindowTest, TheGraphShowsInEveryMonitorType) {
 // below the map.
 TEST_F(WindowTest, TheMapTakesAClickAtItsPixel) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  Drive("Alt+W Down Enter MoveAt 190,56 ClickAt 190,56");
+  test::Capture last;
+  Drive("Alt+W Down Enter MoveAt 190,56 ClickAt 190,56", &last);
+  EXPECT_TRUE(test::WritePng(last, std::string(QUIVORA_WINDOW_SHOTS) + "/window-map.png"));
 }
 
 // A smaller window shows the picture at its own size in the middle. Alt+Enter
