@@ -263,6 +263,7 @@ TEST_F(WindowTest, ResizingRescalesAndAltEnterSwitchesFullScreen) {
   test::WatchWindowManagerRequests(x_);
   test::TypeKey(x_, CharKey(13, kModAlt));
   EXPECT_EQ(test::FullScreenRequest(x_, window_, kShowMs), 1);
+  ASSERT_TRUE(WaitShows(menu.picture));
   test::TypeKey(x_, CharKey(13, kModAlt));
   EXPECT_EQ(test::FullScreenRequest(x_, window_, kShowMs), 0);
 }

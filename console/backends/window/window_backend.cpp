@@ -55,13 +55,11 @@ struct WindowBackend::Impl {
   SDL_AudioDeviceID audio = 0;
   std::uint64_t beepEndsMs = 0;
 
-  ~Impl() {
-    StopBeep();
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    if (window != nullptr) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
+  // The window goes with the process's connection to the display, which
+  // ends right after: taken down by hand, SDL can still send its own wake-up
+  // message to the window it has just destroyed, and Xlib then ends the
+  // process with status 1.
+  ~Impl() { StopBeep(); }
 
   PictureFit Fit() const {
     int w = 0;
@@ -147,7 +145,6 @@ struct WindowBackend::Impl {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           closed = true;
-          SDL_HideWindow(window);
         } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           Draw();
         }
@@ -212,6 +209,9 @@ WindowStart StartWindow(const WindowOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Full screen stays when the keyboard goes to another window (a second
+  // monitor's), as a window does.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     start.error = std::string("cannot open a window: ") + SDL_GetError();
     return start;
