@@ -625,6 +625,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   }
 
   std::vector<ForecastReport> reports;
+  reports.reserve(targets.size());
   for (const TargetChoice& target : targets) {
     ForecastReport report = ComputeForecast(in, *target.entry, step);
     report.targetKey = target.fromPosition ? target.entry->label : target.matched;
@@ -660,9 +661,11 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
       }
       if (out.empty()) {
         out = std::move(rendered.out);
+        // Room for the rest at once: a batch's output is written whole.
+        out.reserve(out.size() * reports.size() + out.size() / 2);
       } else if (format->name == "csv") {
         // One header for the whole run: each row carries its target.
-        out += rendered.out.substr(rendered.out.find('\n') + 1);
+        out.append(rendered.out, rendered.out.find('\n') + 1);
       } else {
         out += "\n" + rendered.out;
       }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "app/output_format.h"
 #include "console/backends/headless/headless_backend.h"
@@ -201,25 +202,70 @@ std::string OpenNowText(const ForecastReport& report) {
   return OpenNowLine(OpenNowOf(hourly, report), hourly.date, report.inputs.timeZoneName, report.inputs.utcOffset);
 }
 
+namespace {
+
+// The UTC times of one day's rows, "2026-03-15T05:15Z": the calendar date is
+// worked out once for each day the rows reach (a batch run writes one a row).
+class UtcClock {
+ public:
+  static constexpr std::size_t kChars = 17;
+
+  UtcClock(int year, std::string_view monthDay, float utcOffset)
+      : year_(year),
+        month_((monthDay[0] - '0') * 10 + (monthDay[1] - '0')),
+        day_((monthDay[3] - '0') * 10 + (monthDay[4] - '0')),
+        utcOffset_(utcOffset) {}
+
+  // The time of local time `local` hours at out (kChars characters); returns the end.
+  char* Write(char* out, float local) {
+    const long minutes = std::lround((static_cast<double>(local) - utcOffset_) * 60.0);
+    const long dayShift = minutes >= 0 ? minutes / 1440 : -((1439 - minutes) / 1440);
+    const long inDay = minutes - dayShift * 1440;
+    if (!dated_ || dayShift != dayShift_) SetDate(dayShift);
+    std::memcpy(out, date_, 11);
+    Put(out + 11, inDay / 60);
+    out[13] = ':';
+    Put(out + 14, inDay % 60);
+    out[16] = 'Z';
+    return out + kChars;
+  }
+
+ private:
+  static void Put(char* at, long twoDigits) {
+    at[0] = static_cast<char>('0' + twoDigits / 10);
+    at[1] = static_cast<char>('0' + twoDigits % 10);
+  }
+
+  void SetDate(long dayShift) {
+    using namespace std::chrono;
+    const year_month_day when{sys_days{std::chrono::year{year_} / month_ / day_} + days{dayShift}};
+    const int year = static_cast<int>(when.year());
+    Put(date_, year / 100 % 100);
+    Put(date_ + 2, year % 100);
+    date_[4] = '-';
+    Put(date_ + 5, static_cast<unsigned>(when.month()));
+    date_[7] = '-';
+    Put(date_ + 8, static_cast<unsigned>(when.day()));
+    date_[10] = 'T';
+    dayShift_ = dayShift;
+    dated_ = true;
+  }
+
+  int year_;
+  int month_;
+  int day_;
+  float utcOffset_;
+  bool dated_ = false;
+  long dayShift_ = 0;
+  char date_[11] = {};  // "2026-03-15T"
+};
+
+}  // namespace
+
 std::string UtcTimeText(int year, std::string_view monthDay, float local, float utcOffset) {
-  using namespace std::chrono;
-  const int month = (monthDay[0] - '0') * 10 + (monthDay[1] - '0');
-  const int day = (monthDay[3] - '0') * 10 + (monthDay[4] - '0');
-  const long minutes = std::lround((static_cast<double>(local) - utcOffset) * 60.0);
-  const long dayShift = minutes >= 0 ? minutes / 1440 : -((1439 - minutes) / 1440);
-  const long inDay = minutes - dayShift * 1440;
-  const year_month_day when{sys_days{std::chrono::year{year} / month / day} + days{dayShift}};
-  // Written digit by digit: a batch run writes one a row.
-  std::string text = "0000-00-00T00:00Z";
-  const auto put = [&](std::size_t end, long value, int digits) {
-    for (int i = 0; i < digits; ++i, value /= 10) text[end - static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
-  };
-  put(3, static_cast<int>(when.year()), 4);
-  put(6, static_cast<unsigned>(when.month()), 2);
-  put(9, static_cast<unsigned>(when.day()), 2);
-  put(12, inDay / 60, 2);
-  put(15, inDay % 60, 2);
-  return text;
+  char text[UtcClock::kChars];
+  UtcClock(year, monthDay, utcOffset).Write(text, local);
+  return std::string(text, sizeof text);
 }
 
 namespace {
@@ -236,18 +282,30 @@ std::string ForecastCsv(const ForecastReport& report) {
   const Forecast& f = report.forecast;
   const std::string key = Cp437ToUtf8(report.targetKey);
   const std::string quotedKey = key.find_first_of(",\"") == std::string::npos ? key : "\"" + key + "\"";
-  const std::string tail = quotedKey + "," + IsoDateText(report) + "," + ShortestFloat(f.flux) + "," +
-                           ShortestFloat(f.aIndex) + "\n";
+  std::string tail = ",";
+  tail += quotedKey;
+  tail += ',';
+  tail += IsoDateText(report);
+  tail += ',';
+  tail += ShortestFloat(f.flux);
+  tail += ',';
+  tail += ShortestFloat(f.aIndex);
+  tail += '\n';
   std::string out = "local,ut,hpf,muf,fot,luf,utc,target,date,flux,aindex\n";
-  out.reserve(out.size() + report.rows.size() * (64 + tail.size()));
+  // Each row is put together in a buffer and appended whole.
+  constexpr std::size_t kRowChars = 6 * (kShortestFloatChars + 1) + UtcClock::kChars;
+  out.reserve(out.size() + report.rows.size() * (kRowChars + tail.size()));
+  UtcClock clock(report.year, report.inputs.date, report.inputs.utcOffset);
   for (const ForecastRow& row : report.rows) {
     auto s = static_cast<std::size_t>(row.slot);
+    char text[kRowChars];
+    char* end = text;
     for (float value : {row.local, row.ut, f.hpf[s], f.muf[s], f.fot[s], f.luf[s]}) {
-      out += ShortestFloat(value);
-      out += ',';
+      end = ShortestFloatTo(end, value);
+      *end++ = ',';
     }
-    out += UtcTimeText(report.year, report.inputs.date, row.local, report.inputs.utcOffset);
-    out += ',';
+    end = clock.Write(end, row.local);
+    out.append(text, end);
     out += tail;
   }
   return out;
@@ -260,6 +318,7 @@ Json ForecastJsonObject(const ForecastReport& report) {
   std::string label = f.targetLabel;
   label.erase(label.find_last_not_of(' ') + 1);
   Json rows = Json::array();
+  UtcClock clock(report.year, in.date, in.utcOffset);
   for (const ForecastRow& row : report.rows) {
     auto s = static_cast<std::size_t>(row.slot);
     Json bands = Json::object();
@@ -267,9 +326,11 @@ Json ForecastJsonObject(const ForecastReport& report) {
     for (std::size_t b = 0; b < kGridBands.size(); ++b) {
       bands[std::string(kGridBands[b].key)] = std::string(BandStateWord(states[b]));
     }
+    char utc[UtcClock::kChars];
+    clock.Write(utc, row.local);
     rows.push_back({{"local", row.local}, {"ut", row.ut}, {"slot", row.slot}, {"hpf", f.hpf[s]},
                     {"muf", f.muf[s]}, {"fot", f.fot[s]}, {"luf", f.luf[s]}, {"bands", std::move(bands)},
-                    {"utc", UtcTimeText(report.year, in.date, row.local, in.utcOffset)}});
+                    {"utc", std::string(utc, sizeof utc)}});
   }
   // Open now and next, from the hourly values whatever the rows' steps.
   const Forecast hourly = HourlyForecast(report);

@@ -55,8 +55,12 @@ std::string ShownControls(const std::string& text) {
 }
 
 void Write(std::FILE* stream, const std::string& text) {
-  const std::string bytes = stream == stderr ? ShownControls(text) : text;
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stream);
+  if (stream == stderr) {
+    const std::string shown = ShownControls(text);
+    if (!shown.empty()) std::fwrite(shown.data(), 1, shown.size(), stream);
+  } else if (!text.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+  }
 }
 
 std::string EnvValue(const char* name) {

@@ -18,6 +18,22 @@ const OptionRule* FindRule(std::span<const OptionRule> rules, std::string_view n
   return nullptr;
 }
 
+// Whether any argument could be read as the rule's option: "--name",
+// "--name=value", or its short letter anywhere in a group such as "-fcsv".
+// CLI11 reads an argument by its form, not by the options it knows, so
+// leaving out the options no argument names changes nothing but the cost of
+// setting them up, which is most of a short command-line run.
+bool MayBeGiven(const OptionRule& rule, std::span<const std::string> args) {
+  for (const std::string& arg : args) {
+    if (arg.starts_with(rule.name) && (arg.size() == rule.name.size() || arg[rule.name.size()] == '=')) return true;
+    if (rule.shortName.size() == 2 && arg.size() > 1 && arg[0] == '-' && arg[1] != '-' &&
+        arg.find(rule.shortName[1], 1) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Arguments ParseArguments(std::span<const std::string> args, std::span<const OptionRule> rules,
@@ -50,6 +66,7 @@ Arguments ParseArguments(std::span<const std::string> args, std::span<const Opti
   std::map<std::string, std::vector<std::string>> texts;
   std::map<std::string, int> switches;
   for (const OptionRule& rule : rules) {
+    if (!MayBeGiven(rule, kept)) continue;
     std::string names = rule.shortName.empty() ? std::string(rule.name)
                                                : std::string(rule.shortName) + "," + std::string(rule.name);
     if (rule.takesValue) {

@@ -9,8 +9,12 @@
 
 namespace quivora {
 
-// The shortest decimal form that reads back as the same float.
+// The shortest decimal form that reads back as the same float, as
+// std::to_chars writes it.
 std::string ShortestFloat(float value);
+// The same written at out, which has room for kShortestFloatChars; returns its end.
+inline constexpr std::size_t kShortestFloatChars = 32;
+char* ShortestFloatTo(char* out, float value);
 
 // A JSON document: members kept in the order they were added, numbers as the
 // engine's floats (written in their shortest form, integral ones without a

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace quivora {
@@ -27,15 +28,20 @@ float ReadLeadingNumber(std::string_view text, bool allowExponent) {
     negative = text[i] == '-';
     ++i;
   }
-  std::string digits;  // significant digits, leading zeros dropped
-  long long scale = 0;  // value = digits * 10^scale
+  const std::size_t digitsStart = i;
+  std::uint32_t significand = 0;  // the first significant digits, while they fit
+  long long significant = 0;      // count of significant digits (leading zeros dropped)
+  long long scale = 0;            // value = significant digits * 10^scale
   bool anyDigit = false;
   bool seenPoint = false;
   for (; i < n; ++i) {
     const char c = text[i];
     if (IsDigit(c)) {
       anyDigit = true;
-      if (!digits.empty() || c != '0') digits.push_back(c);
+      if (significant > 0 || c != '0') {
+        if (significant < 9) significand = significand * 10 + static_cast<std::uint32_t>(c - '0');
+        ++significant;
+      }
       if (seenPoint) --scale;
     } else if (c == '.' && !seenPoint) {
       seenPoint = true;
@@ -43,7 +49,8 @@ float ReadLeadingNumber(std::string_view text, bool allowExponent) {
       break;
     }
   }
-  if (!anyDigit || digits.empty()) return 0.0f;
+  const std::size_t digitsEnd = i;
+  if (!anyDigit || significant == 0) return 0.0f;
   if (allowExponent && i < n &&
       (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     std::size_t j = i + 1;
@@ -60,13 +67,28 @@ float ReadLeadingNumber(std::string_view text, bool allowExponent) {
       scale += expNegative ? -exponent : exponent;
     }
   }
+  // Seven digits and the powers of ten up to 10^10 are exact singles, so one
+  // correctly rounded multiplication or division gives the decimal's value:
+  // the files' numbers all take this way.
+  static constexpr float kExactPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  if (significant <= 7 && scale >= -10 && scale <= 10) {
+    const float digits = static_cast<float>(significand);
+    const float power = kExactPowers[scale < 0 ? -scale : scale];
+    const float value = scale < 0 ? digits / power : digits * power;
+    return negative ? -value : value;
+  }
   // A number too large for a single reads as the largest single (the PC
   // stopped with an overflow); one too small to show reads as 0.
-  const long long magnitude = static_cast<long long>(digits.size()) + scale;
+  const long long magnitude = significant + scale;
   const float largest = negative ? -FLT_MAX : FLT_MAX;
   if (magnitude > 40) return largest;
   if (magnitude < -50) return 0.0f;
-  const std::string number = digits + "e" + std::to_string(scale);
+  std::string number;
+  for (std::size_t k = digitsStart; k < digitsEnd; ++k) {
+    if (IsDigit(text[k]) && (!number.empty() || text[k] != '0')) number.push_back(text[k]);
+  }
+  number += 'e';
+  number += std::to_string(scale);
   float value = 0.0f;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
   if (result.ec == std::errc::result_out_of_range) return magnitude > 0 ? largest : 0.0f;

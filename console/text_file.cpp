@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace quivora {
 namespace {
@@ -77,20 +76,25 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::vector<std::string> SplitLines(std::string_view bytes) {
+std::vector<std::string_view> SplitLineViews(std::string_view bytes) {
   while (!bytes.empty() && bytes.back() == '\x1A') bytes.remove_suffix(1);
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
     const std::size_t end = bytes.find('\n', start);
     std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     // A last line cut off after its CR still ends there.
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.emplace_back(line);
+    lines.push_back(line);
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
   return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+  const std::vector<std::string_view> views = SplitLineViews(bytes);
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 std::string ResolveCaseless(const std::string& dir, const std::string& name) {
@@ -128,13 +132,22 @@ FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes) {
   }
   std::ifstream in(path, std::ios::binary);
   if (in) {
-    // In blocks, not a character at a time: every command-line run reads TARGETS.DAT.
-    std::ostringstream bytes;
-    if (in.peek() == std::ifstream::traits_type::eof() || (bytes << in.rdbuf())) {
-      if (!in.bad()) {
-        result.bytes = std::move(bytes).str();
-        return result;
-      }
+    // In one block of the file's size (and one byte more, to meet its end),
+    // not a character at a time: every command-line run reads TARGETS.DAT.
+    // A file that grew since is read on to its end.
+    std::string bytes;
+    std::size_t have = 0;
+    std::size_t block = ec ? 4096 : static_cast<std::size_t>(size) + 1;
+    while (in) {
+      bytes.resize(have + block);
+      in.read(bytes.data() + have, static_cast<std::streamsize>(block));
+      have += static_cast<std::size_t>(in.gcount());
+      block = 65536;
+    }
+    if (!in.bad()) {
+      bytes.resize(have);
+      result.bytes = std::move(bytes);
+      return result;
     }
   }
   result.error = "Cannot read " + path;

@@ -13,6 +13,8 @@ namespace quivora {
 // Splits file bytes into lines: CR LF or LF ends, a trailing end-of-file mark
 // (0x1A) ignored, a last line without a line end counts. Bytes are kept as they are.
 std::vector<std::string> SplitLines(std::string_view bytes);
+// The same lines as views into bytes, for a reader that copies only what it keeps.
+std::vector<std::string_view> SplitLineViews(std::string_view bytes);
 
 // The path of name in dir, matched without regard to letter case when no file
 // of exactly that name exists. Returns dir/name when nothing matches.

@@ -28,6 +28,21 @@ std::int16_t ToInt16(int value) {
   return static_cast<std::int16_t>(value);
 }
 
+// RoundEven(ReadDecimal(text)), taking the file's usual whole numbers
+// (blanks, a sign, digits) directly.
+int RoundedDecimal(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  const std::size_t first = i;
+  int value = 0;
+  while (i < text.size() && i - first < 7 && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  const bool whole = i > first && (i == text.size() || (text[i] != '.' && !(text[i] >= '0' && text[i] <= '9')));
+  if (!whole) return RoundEven(ReadDecimal(text));
+  return negative ? -value : value;
+}
+
 // Degrees and minutes from "42d58m N" style text. A text without its d and m
 // markers (in that order) is read as whole degrees.
 std::int16_t ConverDegrees(std::string_view text, bool positive) {
@@ -36,10 +51,10 @@ std::int16_t ConverDegrees(std::string_view text, bool positive) {
   int degrees = 0;
   int minutes = 0;
   if (d == std::string_view::npos || m == std::string_view::npos || m < d) {
-    degrees = RoundEven(ReadDecimal(text));
+    degrees = RoundedDecimal(text);
   } else {
-    degrees = RoundEven(ReadDecimal(text.substr(0, d)));
-    minutes = RoundEven(ReadDecimal(text.substr(d + 1, m - d - 1)));
+    degrees = RoundedDecimal(text.substr(0, d));
+    minutes = RoundedDecimal(text.substr(d + 1, m - d - 1));
   }
   const float sign = positive ? 1.0f : -1.0f;
   const float value = sign * (static_cast<float>(degrees) + static_cast<float>(minutes) / 60.0f);
@@ -63,32 +78,41 @@ bool BuildTargetEntry(std::string_view line, TargetEntry& entry) {
   const std::string_view latitudeText = Columns(line, 58, 67);
   if (Trim(latitudeText).empty()) return false;
 
-  std::string key(TrimRight(Columns(line, 1, 16)));
+  // Put together in one piece: the whole database is read for every
+  // command-line run.
+  const std::string_view key = TrimRight(Columns(line, 1, 16));
   const std::string_view name = TrimRight(Columns(line, 17, 56));
-  if (key.size() < 6) key.resize(6, ' ');
-  std::string label = key + " - " + std::string(name);
-  label.resize(35, ' ');
-  label += "  ";
+  constexpr std::size_t kShown = 35;  // key (padded to 6), " - " and name, cut or padded to this
+  char text[kShown + 2];
+  std::fill(std::begin(text), std::end(text), ' ');
+  std::size_t at = 0;
+  const auto put = [&](std::string_view part) {
+    if (at < kShown) part.copy(text + at, std::min(part.size(), kShown - at));
+    at += part.size();
+  };
+  put(key);
+  at = std::max<std::size_t>(at, 6);
+  put(" - ");
+  put(name);
+  entry.label.assign(text, sizeof text);
 
-  entry.label = label;
   entry.latitude = ConverLat(latitudeText);
   entry.longitude = ConverLong(Columns(line, 67, 75));
-  entry.utcOffset = ToInt16(RoundEven(ReadDecimal(Columns(line, 76, 80))));
+  entry.utcOffset = ToInt16(RoundedDecimal(Columns(line, 76, 80)));
   return true;
 }
 
 TargetsResult ParseTargets(std::string_view bytes) {
   TargetsResult result;
   result.opened = true;
-  const std::vector<std::string> lines = SplitLines(bytes);
+  const std::vector<std::string_view> lines = SplitLineViews(bytes);
   // The first 600 lines are read; a line without a latitude is reported and
   // skipped, and the rest still load.
   const std::size_t readable = std::min<std::size_t>(lines.size(), kMaxTargets);
   for (std::size_t i = 0; i < readable; ++i) {
-    TargetEntry entry;
+    TargetEntry& entry = result.table.entries[static_cast<std::size_t>(result.table.count) + 1];
     if (BuildTargetEntry(lines[i], entry)) {
       ++result.table.count;
-      result.table.entries[static_cast<std::size_t>(result.table.count)] = entry;
     } else {
       result.skipped.push_back(TargetLineError{static_cast<int>(i + 1),
                                                std::string(Columns(lines[i], 58, 67)),

@@ -1,7 +1,10 @@
 // The text screen of a forecast with more openings than one screen line holds.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +79,33 @@ TEST(ShortestFloat, WholeNumbersReadAsToCharsWritesThem) {
   }
   for (float value : {-0.0f, 0.5f, -0.25f, 1e5f, 1.5e6f, 16777216.0f, 3.4e38f, 1e-7f, 99999.5f}) {
     EXPECT_EQ(ShortestFloat(value), reference(value)) << value;
+  }
+}
+
+// The fraction forms are worked out in integers of their own, so they are
+// held against to_chars across every binade: singles spread evenly over all
+// bit patterns, and those next to the powers of two (whose lower neighbour is
+// nearer) and the edges of the magnitudes counted that way.
+TEST(ShortestFloat, EverySingleReadsAsToCharsWritesIt) {
+  const auto reference = [](float value) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+  };
+  std::vector<float> values;
+  for (std::uint32_t bits = 1; bits < 0x7f800000u; bits += 4999) values.push_back(std::bit_cast<float>(bits));
+  for (int exponent = -20; exponent <= 20; ++exponent) {
+    const float power = std::ldexp(1.0f, exponent);
+    float value = std::nextafter(power, 0.0f);
+    for (int k = 0; k < 6; ++k, value = std::nextafter(value, INFINITY)) values.push_back(value);
+  }
+  for (float edge : {0.001f, 100000.0f, 0.1f, 0.3f, 1.1f, 9.999999f, 99999.99f}) {
+    values.push_back(std::nextafter(edge, 0.0f));
+    values.push_back(edge);
+    values.push_back(std::nextafter(edge, INFINITY));
+  }
+  for (float value : values) {
+    for (float signed_ : {value, -value}) ASSERT_EQ(ShortestFloat(signed_), reference(signed_)) << signed_;
   }
 }
 

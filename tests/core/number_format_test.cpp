@@ -1,6 +1,7 @@
 #include "console/number_format.h"
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -162,6 +163,22 @@ TEST(ReadNumber, LongDigitRunsRoundCorrectly) {
   EXPECT_EQ(ReadNumber("0." + std::string(1000, '0') + "1"), 0.0f);
   EXPECT_EQ(ReadNumber("0.1" + std::string(1000, '0') + "1"), 0.1f);
   EXPECT_EQ(ReadNumber(std::string(1000, '0') + "2.5"), 2.5f);
+}
+
+// Short numbers are converted by one exact operation and the rest through
+// from_chars: both give the correctly rounded single, on either side of where
+// one gives way to the other (seven digits, powers of ten up to 10^10).
+TEST(ReadNumber, AsCorrectlyRoundedAsFromChars) {
+  const char* texts[] = {"1234567",      "12345678",     "16777217",   "9999999",     "0.1",         "0.3",
+                         "2.675",        "0.0000000001", "0.00000000001", "1234567e10", "1234567e11", "9.999999e-4",
+                         "3.4028235e38", "1.17549435e-38", "7e-46",    "8388608.5",   "0.1234567",   "123.4567",
+                         "-0.0000001",   "999999.9e5",   "1.5e-10",    "4.4e-11",     "0000000.0001234567"};
+  for (const char* text : texts) {
+    float expected = 0.0f;
+    std::from_chars(text + (text[0] == '-' ? 1 : 0), text + std::strlen(text), expected);
+    if (text[0] == '-') expected = -expected;
+    EXPECT_EQ(Bits(ReadNumber(text)), Bits(expected)) << text;
+  }
 }
 
 TEST(ReadDecimal, StopsAtExponentLetters) {
