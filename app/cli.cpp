@@ -396,7 +396,7 @@ std::optional<CliResult> CollectTargets(std::string_view command, const Argument
     std::string error;
     const TargetTable* table = files.GetTargets(error, warnings);
     if (table == nullptr) return Failure(error);
-    for (int i = 0; i < table->count; ++i) {
+    for (int i = 1; i <= table->count; ++i) {
       TargetChoice target;
       target.entry = table->entries[static_cast<std::size_t>(i)];
       target.matched = TargetKey(*table, i);

@@ -728,12 +728,23 @@ TEST_F(CliBinary, BatchRunsForecastEveryTargetInOneProcess) {
   EXPECT_EQ(jsonLines[1], "  \"schema\": 1,");
   EXPECT_TRUE(jsonLines[3].starts_with("    {\"schema\": 1, \"target\": {\"key\": \"D\"")) << jsonLines[3];
 
-  // The whole database in one run.
-  RunResult all = Run({"forecast", "--all", "-f", "csv"});
-  ASSERT_EQ(all.status, 0) << all.err;
-  EXPECT_GT(SplitLines(all.out).size(), 500u * 25);
-
   EXPECT_EQ(Run({"forecast", "--to", "DL", "--to", "G", "-f", "png", "-o", "x.png"}).status, 2);
+
+  // The whole database in one run: every entry once, from the file's first
+  // line to its last, and nothing else.
+  TempDir database;
+  fs::copy_file(Work() / "DEFAULTS.DAT", database.path() / "DEFAULTS.DAT");
+  WriteWhole(database.path() / "TARGETS.DAT",
+             "3D2             Fiji                                    *18d00m S  178d00mE   12\r\n"
+             "JA              Japan                                   *36d00m N  138d00mE    9\r\n"
+             "ZS              South Africa                            *29d00m S   24d00mE    2\r\n");
+  RunResult all = Run({"forecast", "--all", "-f", "csv", "--date", "2026-03-15", "--dir", database.path().string()});
+  ASSERT_EQ(all.status, 0) << all.err;
+  std::vector<std::string> allLines = SplitLines(all.out);
+  ASSERT_EQ(allLines.size(), 1u + 3 * 25) << all.out;
+  EXPECT_NE(allLines[1].find(",3D2,2026-03-15,"), std::string::npos) << allLines[1];
+  EXPECT_NE(allLines[26].find(",JA,2026-03-15,"), std::string::npos) << allLines[26];
+  EXPECT_NE(allLines[75].find(",ZS,2026-03-15,"), std::string::npos) << allLines[75];
 }
 
 TEST_F(CliBinary, OutputForScripts) {
