@@ -116,7 +116,9 @@ void Usage(pid_t pid, long& ticks, long& wakeups) {
 }
 
 void BM_IdleAtTheMainMenu(benchmark::State& state) {
-  const std::string folder = (fs::temp_directory_path() / ("quivora-bench-window-" + std::to_string(getpid()))).string();
+  std::string name = "quivora-bench-window-";
+  name += std::to_string(getpid());
+  const std::string folder = (fs::temp_directory_path() / name).string();
   fs::remove_all(folder);
   const std::string init = std::string(QUIVORA_PROGRAM) + " --init " + folder + " >/dev/null";
   if (std::system(init.c_str()) != 0) {

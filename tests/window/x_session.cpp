@@ -105,7 +105,8 @@ Xvfb::Xvfb(int width, int height) {
     pid_ = -1;
     return;
   }
-  name_ = ":" + number.substr(0, number.find('\n'));
+  name_.assign(1, ':');
+  name_.append(number, 0, number.find('\n'));
   display_ = XOpenDisplay(name_.c_str());
   int event = 0, errorBase = 0, major = 0, minor = 0;
   if (display_ == nullptr) {
