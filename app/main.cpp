@@ -200,13 +200,13 @@ int RunInTerminal(const MainOptions& o) {
 
 // A window needs window support built in and a display to open it on; both
 // are checked before anything is set up.
-bool DisplayNamed() { return !EnvValue("DISPLAY").empty() || !EnvValue("WAYLAND_DISPLAY").empty(); }
-
 int CheckWindow() {
 #if !defined(QUIVORA_WINDOW_BUILTIN) && !defined(QUIVORA_WINDOW_BUILT)
   return Fail("this program was built without window support (SDL2), so --window cannot be used");
 #else
-  if (!DisplayNamed()) return Fail("--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (EnvValue("DISPLAY").empty() && EnvValue("WAYLAND_DISPLAY").empty()) {
+    return Fail("--window needs a desktop display, and neither DISPLAY nor WAYLAND_DISPLAY is set");
+  }
   return kExitOk;
 #endif
 }
