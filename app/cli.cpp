@@ -1,13 +1,18 @@
 #include "app/cli.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/forecast_output.h"
@@ -469,6 +474,31 @@ constexpr std::string_view kForecastHelp =
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
     "(FN31, FN31pr, FN31pr27: the square's centre). prefix:FN forces a prefix.\n";
 
+// The count of parts a batch of count targets is shared out in: several when
+// there are enough to pay for starting threads (a whole-database run).
+std::size_t PartsOf(std::size_t count) {
+  constexpr std::size_t kPerThread = 64;  // fewer are done sooner than a thread starts
+  constexpr std::size_t kMostThreads = 4;
+  return std::max<std::size_t>(1, std::min({static_cast<std::size_t>(std::thread::hardware_concurrency()),
+                                             kMostThreads, count / kPerThread}));
+}
+
+// Runs work(part, first, end) for `parts` consecutive ranges of 0 .. count - 1,
+// the first here and the others on threads of their own.
+void ForEachPart(std::size_t count, std::size_t parts,
+                 const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
+  const auto run = [&](std::size_t part) { work(part, count * part / parts, count * (part + 1) / parts); };
+  if (parts == 1) {
+    run(0);
+    return;
+  }
+  // One heap for all: a heap of each thread's own would be fresh pages to fault in.
+  mallopt(M_ARENA_MAX, 1);
+  std::vector<std::jthread> helpers;
+  for (std::size_t part = 1; part < parts; ++part) helpers.emplace_back(run, part);
+  run(0);
+}
+
 CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "forecast";
   Arguments args = ParseArguments(rest, ForecastOptionRules());
@@ -624,50 +654,89 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     if (const Settings* settings = files.GetSettings(ignored)) licenceClass = settings->licenceClass;
   }
 
-  std::vector<ForecastReport> reports;
-  reports.reserve(targets.size());
-  for (const TargetChoice& target : targets) {
-    ForecastReport report = ComputeForecast(in, *target.entry, step);
-    report.targetKey = target.fromPosition ? target.entry->label : target.matched;
-    report.year = year;
-    report.kilometres = units->km;
-    report.licenceClass = licenceClass;
-    report.utcNow = context.utcNow;
-    report.nowLine = args.Has("--now");
-    if (!AllFinite(report)) {
-      failures += "quivora: " + report.targetKey +
-                  ": the forecast for this path gave a value that is not a number; nothing is printed\n";
-      continue;
-    }
-    reports.push_back(std::move(report));
-  }
-  std::string out;
+  // Each target's forecast and its text are its own: a large batch is shared
+  // out in parts, each worked through on a thread of its own and kept in the
+  // targets' order; a forecast is dropped as soon as its text is written.
   const bool batch =
       args.Has("--targets") || args.Has("--all") || (args.Has("--to") && args.GetAll("--to").size() > 1);
-  if (format->name == "json" && batch) {
+  const bool oneDocument = format->name == "json" && batch;
+  struct Part {
+    std::string out;       // the texts: the first whole, the others without the header (csv)
+    std::string header;    // csv: the header at its start
+    std::string failures;  // targets whose forecast holds a value that is not a number
+    std::optional<FormatResult> failed;
+    std::vector<Json> objects;  // json: one document of them all
+  };
+  std::vector<Part> parts(PartsOf(targets.size()));
+  ForEachPart(targets.size(), parts.size(), [&](std::size_t part, std::size_t first, std::size_t end) {
+    Part& mine = parts[part];
+    for (std::size_t i = first; i < end; ++i) {
+      const TargetChoice& target = targets[i];
+      ForecastReport report = ComputeForecast(in, *target.entry, step);
+      report.targetKey = target.fromPosition ? target.entry->label : target.matched;
+      report.year = year;
+      report.kilometres = units->km;
+      report.licenceClass = licenceClass;
+      report.utcNow = context.utcNow;
+      report.nowLine = args.Has("--now");
+      if (!AllFinite(report)) {
+        mine.failures += "quivora: " + report.targetKey +
+                         ": the forecast for this path gave a value that is not a number; nothing is printed\n";
+        continue;
+      }
+      if (oneDocument) {
+        mine.objects.push_back(ForecastJsonObject(report));
+        continue;
+      }
+      if (mine.failed) continue;
+      FormatResult rendered = format->render(report, formatOptions);
+      if (!rendered.error.empty()) {
+        mine.failed = std::move(rendered);
+        continue;
+      }
+      if (mine.out.empty()) {
+        // Room for the part's texts at once (the first part's for the run's).
+        mine.out = std::move(rendered.out);
+        mine.out.reserve(mine.out.size() * ((part == 0 ? targets.size() : end) - i) + mine.out.size() / 2);
+        if (format->name == "csv") mine.header = mine.out.substr(0, mine.out.find('\n') + 1);
+      } else if (format->name == "csv") {
+        // One header for the whole run: each row carries its target.
+        mine.out.append(rendered.out, rendered.out.find('\n') + 1);
+      } else {
+        mine.out += '\n';
+        mine.out += rendered.out;
+      }
+    }
+  });
+  for (const Part& part : parts) failures += part.failures;
+  for (const Part& part : parts) {
+    if (part.failed) {
+      CliResult r = part.failed->usageError ? Usage(kCommand, part.failed->error) : Failure(part.failed->error);
+      r.err = warnings + failures + r.err;
+      return r;
+    }
+  }
+  std::string out;
+  if (oneDocument) {
     // Several targets: one document, a forecast a line.
     Json doc;
     doc["schema"] = 1;
     doc["forecasts"] = Json::array();
-    for (const ForecastReport& report : reports) doc["forecasts"].push_back(ForecastJsonObject(report));
+    for (Part& part : parts) {
+      for (Json& object : part.objects) doc["forecasts"].push_back(std::move(object));
+    }
     out = JsonLayout(doc);
   } else {
-    for (const ForecastReport& report : reports) {
-      FormatResult rendered = format->render(report, formatOptions);
-      if (!rendered.error.empty()) {
-        CliResult r = rendered.usageError ? Usage(kCommand, rendered.error) : Failure(rendered.error);
-        r.err = warnings + failures + r.err;
-        return r;
-      }
+    // Each part's texts begin with the header (csv); the run has it once.
+    for (Part& part : parts) {
+      if (part.out.empty()) continue;
       if (out.empty()) {
-        out = std::move(rendered.out);
-        // Room for the rest at once: a batch's output is written whole.
-        out.reserve(out.size() * reports.size() + out.size() / 2);
+        out = std::move(part.out);
       } else if (format->name == "csv") {
-        // One header for the whole run: each row carries its target.
-        out.append(rendered.out, rendered.out.find('\n') + 1);
+        out.append(part.out, part.header.size());
       } else {
-        out += "\n" + rendered.out;
+        out += '\n';
+        out += part.out;
       }
     }
   }
