@@ -6,10 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 
 namespace quivora {
@@ -112,45 +112,63 @@ std::string ResolveCaseless(const std::string& dir, const std::string& name) {
 
 FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes) {
   FileBytes result;
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (!fs::exists(status)) {
-    result.error = "Cannot find " + path;
+  // Opened without waiting and judged by what was opened, not by the name:
+  // a pipe put in a file's place would block for ever, a device never ends,
+  // and a kernel file that says it is empty (/proc/kmsg) may block or run
+  // on, so the reading stops one byte past the limit and never waits.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    result.error = (errno == ENOENT || errno == ENOTDIR ? "Cannot find " : "Cannot read ") + path;
     return result;
   }
-  // Only plain files: a pipe would block for ever and a device never ends.
-  if (!fs::is_regular_file(status)) {
+  struct stat info {};
+  const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!plain) {
+    ::close(fd);
     result.error = "Cannot read " + path;
     return result;
   }
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > maxBytes) {
+  const auto tooLarge = [&](std::string_view howLarge, std::uintmax_t size) {
     result.tooLarge = true;
-    result.error = path + " is too large (" + std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) +
-                   " are read)";
+    result.error = path + " is too large (";
+    result.error += howLarge;
+    result.error += std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) + " are read)";
+    return result;
+  };
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
+  if (size > maxBytes) {
+    ::close(fd);
+    return tooLarge("", size);
+  }
+  // In one block of the file's size (and one byte more, to meet its end),
+  // not a character at a time: every command-line run reads TARGETS.DAT.
+  // A file that grew since is read on, up to the limit.
+  std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+  std::size_t got = 0;
+  bool failed = false;
+  while (true) {
+    if (got == bytes.size()) {
+      if (got > maxBytes) break;
+      bytes.resize(std::min<std::uintmax_t>(std::max<std::size_t>(2 * got, 4096), maxBytes + 1));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n > 0) {
+      got += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      failed = n < 0;
+      break;
+    }
+  }
+  ::close(fd);
+  if (failed) {
+    result.error = "Cannot read " + path;
     return result;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    // In one block of the file's size (and one byte more, to meet its end),
-    // not a character at a time: every command-line run reads TARGETS.DAT.
-    // A file that grew since is read on to its end.
-    std::string bytes;
-    std::size_t have = 0;
-    std::size_t block = ec ? 4096 : static_cast<std::size_t>(size) + 1;
-    while (in) {
-      bytes.resize(have + block);
-      in.read(bytes.data() + have, static_cast<std::streamsize>(block));
-      have += static_cast<std::size_t>(in.gcount());
-      block = 65536;
-    }
-    if (!in.bad()) {
-      bytes.resize(have);
-      result.bytes = std::move(bytes);
-      return result;
-    }
-  }
-  result.error = "Cannot read " + path;
+  if (got > maxBytes) return tooLarge("over ", maxBytes);
+  bytes.resize(got);
+  result.bytes = std::move(bytes);
   return result;
 }
 

@@ -88,6 +88,20 @@ TEST(ReadDataFile, RefusesAFileLargerThanTheLimit) {
   EXPECT_EQ(ReadDataFile(dir.path()).error, "Cannot read " + dir.path());
 }
 
+// A kernel file says it is empty whatever it holds (and some would block or
+// never end): the limit holds for what is read, not for the size it gives.
+TEST(ReadDataFile, StopsAtTheLimitWhateverTheSizeSays) {
+  const std::string path = "/proc/self/status";
+  const FileBytes whole = ReadDataFile(path);
+  ASSERT_TRUE(whole.bytes);
+  ASSERT_GT(whole.bytes->size(), 64u);
+  EXPECT_NE(whole.bytes->find("Name:"), std::string::npos);
+  const FileBytes over = ReadDataFile(path, 64);
+  EXPECT_FALSE(over.bytes);
+  EXPECT_TRUE(over.tooLarge);
+  EXPECT_EQ(over.error, path + " is too large (over 64 bytes; at most 64 are read)");
+}
+
 TEST(DeleteFileCaseless, DeletesWhateverTheCaseAndToleratesAGoneFile) {
   ScratchDir dir;
   WriteBytes(dir.file("ab__0628.fcg"), "x");
