@@ -181,6 +181,7 @@ int RunProgram(Console& console, const MainOptions& o, std::string& error) {
 int RunInTerminal(const MainOptions& o) {
   TerminalOptions terminalOptions;
   terminalOptions.graphics = GraphicsMethodOf(std::getenv("QUIVORA_GRAPHICS"));
+  terminalOptions.kittyQuery = !UnderMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
   TerminalStart start = StartTerminal(terminalOptions);
   if (!start.backend) {
     Write(stderr, "quivora: " + start.error + "\n");

@@ -138,5 +138,43 @@ TEST(KittyStream, ChosenByTheQueryOrByName) {
   }
 }
 
+// tmux and screen show an application program command as the window title
+// (or status line) and never pass kitty pictures on: the query stays home.
+TEST(KittyStream, NoQueryUnderAMultiplexer) {
+  const struct {
+    const char* term;
+    const char* tmux;
+    const char* sty;
+    bool under;
+  } cases[] = {
+      {"xterm-kitty", nullptr, nullptr, false},
+      {"xterm-256color", "", "", false},
+      {nullptr, nullptr, nullptr, false},
+      {"screen-256color", nullptr, nullptr, true},
+      {"tmux-256color", nullptr, nullptr, true},
+      {"screen", nullptr, nullptr, true},
+      {"xterm-256color", "/tmp/tmux-0/default,123,0", nullptr, true},
+      {"xterm-256color", nullptr, "4567.pts-1.host", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnderMultiplexer(c.term, c.tmux, c.sty), c.under) << (c.term ? c.term : "(no TERM)");
+  }
+
+  FakeTerminal pty{std::string(kKittyReply)};
+  ASSERT_TRUE(pty.ok());
+  setenv("TERM", "xterm", 1);
+  TerminalOptions options;
+  options.inFd = pty.slave();
+  options.outFd = pty.slave();
+  options.handleSignals = false;
+  options.probeTimeoutMs = 2000;
+  options.kittyQuery = false;
+  TerminalStart start = StartTerminal(options);
+  ASSERT_TRUE(start.backend) << start.error;
+  ASSERT_TRUE(pty.WaitForOutput("\x1b[c"));
+  EXPECT_NE(pty.Output().find("\x1b[?2;1;0S\x1b[c"), std::string::npos);
+  EXPECT_EQ(pty.Output().find("\x1b_G"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quivora

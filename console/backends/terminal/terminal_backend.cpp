@@ -33,6 +33,13 @@ GraphicsMethod GraphicsMethodOf(const char* text) {
   return GraphicsMethod::Auto;
 }
 
+bool UnderMultiplexer(const char* term, const char* tmux, const char* sty) {
+  if ((tmux != nullptr && *tmux != '\0') || (sty != nullptr && *sty != '\0')) return true;
+  if (term == nullptr) return false;
+  const std::string_view name(term);
+  return name.starts_with("screen") || name.starts_with("tmux");
+}
+
 namespace {
 
 std::int64_t SteadyMs() {
@@ -604,7 +611,7 @@ void TerminalBackend::SendProbes() {
   // terminal answers last.
   std::string probes = impl.CellSizeKnown() ? "" : "\x1b[16t";
   probes += "\x1b[?2;1;0S";
-  probes += KittyQuery();
+  if (impl.options.kittyQuery) probes += KittyQuery();
   probes += "\x1b[c";
   Write(probes);
   impl.probing = true;

@@ -34,6 +34,11 @@ enum class GraphicsMethod : std::uint8_t {
 // QUIVORA_GRAPHICS=kitty|sixel|cells|auto; anything else (or unset) is Auto.
 GraphicsMethod GraphicsMethodOf(const char* text);
 
+// True inside tmux or GNU screen (from TERM, TMUX and STY, any of them null):
+// they take an application program command for a title or a status line and
+// pass none on, so the kitty graphics query would only leave its text there.
+bool UnderMultiplexer(const char* term, const char* tmux, const char* sty);
+
 struct TerminalOptions {
   int inFd = 0;   // the terminal's input (must be a tty)
   int outFd = 1;  // where output goes (a tty; benchmarks use a pty)
@@ -45,6 +50,9 @@ struct TerminalOptions {
   // How long the first graphics screen waits for the terminal's answers to
   // the start-up probes (counted from start-up; nothing else waits for them).
   int probeTimeoutMs = 200;
+  // The kitty graphics query goes out with the other probes (not where
+  // UnderMultiplexer says it would end up as a title).
+  bool kittyQuery = true;
 };
 
 class TerminalBackend;
