@@ -478,7 +478,7 @@ constexpr std::string_view kForecastHelp =
 // there are enough to pay for starting threads (a whole-database run).
 std::size_t PartsOf(std::size_t count) {
   constexpr std::size_t kPerThread = 64;  // fewer are done sooner than a thread starts
-  constexpr std::size_t kMostThreads = 4;
+  constexpr std::size_t kMostThreads = 8;
   return std::max<std::size_t>(1, std::min({static_cast<std::size_t>(std::thread::hardware_concurrency()),
                                              kMostThreads, count / kPerThread}));
 }
