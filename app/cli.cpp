@@ -30,7 +30,7 @@
 #include "world/locator.h"
 #include "world/sun.h"
 #include "world/sun_screens.h"
-#include "world/portable_call.h"
+#include "world/call_match.h"
 #include "world/targets.h"
 
 namespace quivora {
@@ -197,9 +197,9 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
     return choice;
   }
   std::string typed = prefix;
-  prefix = ReadPortableCall(typed).search;
-  std::int16_t first = -1, last = -1;
-  MatchPrefix(*table, prefix, first, last);
+  const CallMatch match = MatchCall(*table, typed);
+  prefix = match.matched;
+  const std::int16_t first = match.first, last = match.last;
   if (first < 0) {
     choice.failure = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
     return choice;
@@ -946,10 +946,9 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
   DataFiles files = FilesFor(args, context, warnings);
   const TargetTable* table = files.GetTargets(error, warnings);
   if (table == nullptr) return Failure(error);
-  const PortableReading reading = ReadPortableCall(typed);
-  prefix = reading.search;
-  std::int16_t first = -1, last = -1;
-  MatchPrefix(*table, prefix, first, last);
+  const CallMatch match = MatchCall(*table, typed);
+  prefix = match.matched;
+  const std::int16_t first = match.first, last = match.last;
   if (first < 0) {
     CliResult r = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
     r.err = warnings + r.err;
@@ -961,7 +960,7 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
     auto pad = [](const std::string& text, std::size_t width) {
       return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
     };
-    out = "Read as: " + Cp437ToUtf8(reading.search) + " (" + std::string(PortableRuleText(reading.rule)) +
+    out = "Read as: " + Cp437ToUtf8(match.search) + " (" + CallReadingText(match) +
           ")\nMatched: " + Cp437ToUtf8(prefix) + "\n";
     out += std::string("Label").append(32, ' ') + pad("Lat", 5) + pad("Lon", 8) + pad("UTC", 6) + "\n";
     for (int i = first; i <= last; ++i) {
@@ -982,8 +981,8 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
     }
     Json doc;
     doc["typed"] = JsonText(typed);
-    doc["readAs"] = JsonText(reading.search);
-    doc["rule"] = std::string(PortableRuleText(reading.rule));
+    doc["readAs"] = JsonText(match.search);
+    doc["rule"] = CallReadingText(match);
     doc["matched"] = JsonText(prefix);
     doc["entries"] = std::move(entries);
     out = JsonLayout(doc);

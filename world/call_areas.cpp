@@ -116,4 +116,86 @@ const CallArea* CallAreaOf(std::string_view entityPrefix, std::string_view call)
   return found;
 }
 
+namespace {
+
+// The blocks of calls a country numbers by call area: a first text alone
+// (when alone is set) or followed by one of the second letters, then the
+// area digit. Letters a country gives another place are left out (the
+// United States' KH, KL, KP and AH, AL; Canada's VO, VY and CY).
+struct AreaBlock {
+  std::string_view first;
+  std::string_view seconds;
+  bool alone = false;
+  std::string_view base;
+};
+
+constexpr AreaBlock kAreaBlocks[] = {
+    // United States: K, N and W alone and with a second letter, AA-AK.
+    {"K", "ABCDEFGIJKMNOQRSTUVWXYZ", true, "K"},
+    {"N", "ABCDEFGIJKMNOQRSTUVWXYZ", true, "K"},
+    {"W", "ABCDEFGIJKMNOQRSTUVWXYZ", true, "K"},
+    {"A", "ABCDEFGIJK", false, "K"},
+    // Russia, both parts and Kaliningrad: R and U alone, RA-RZ, UA-UI.
+    {"R", "ACDEFGIJKLMNOQTUVWXYZ", true, "R"},
+    {"U", "ABCDEFGHI", true, "R"},
+    // Japan.
+    {"J", "AEFGHIJKLMNOPQRS", false, "JA"},
+    {"7", "JKLMN", false, "JA"},
+    {"8", "JKLMN", false, "JA"},
+    // Canada.
+    {"V", "ABCEGX", false, "VE"},
+    {"C", "FGJK", false, "VE"},
+    {"X", "LM", false, "VE"},
+    // Australia.
+    {"V", "IJKL", false, "VK"},
+    {"A", "X", false, "VK"},
+    // Brazil.
+    {"P", "PQRSTUVWXY", false, "PY"},
+    {"Z", "VWXYZ", false, "PY"},
+    // South Africa, New Zealand.
+    {"Z", "RSTU", false, "ZS"},
+    {"Z", "KLM", false, "ZL"},
+    // Mexico.
+    {"X", "ABCDEFGHI", false, "XE"},
+    {"4", "ABC", false, "XE"},
+    {"6", "DEFGHIJ", false, "XE"},
+    // Chile.
+    {"C", "ABCDE", false, "CE"},
+    {"X", "QR", false, "CE"},
+    {"3", "G", false, "CE"},
+    // Countries whose digit names the island group whatever the block:
+    // Spain (EA6 Balearic, EA8 Canary, EA9 Ceuta & Melilla), Portugal (CT3
+    // Madeira, CT8 Azores), Greece (SV5 Dodecanese, SV9 Crete) and Malaysia
+    // (9M2 West, 9M6 and 9M8 East).
+    {"E", "ABCDEFGH", false, "EA"},
+    {"A", "MNO", false, "EA"},
+    {"C", "QRST", false, "CT"},
+    {"S", "VWXYZ", false, "SV"},
+    {"9", "MW", false, "9M"},
+};
+
+}  // namespace
+
+std::optional<AreaReading> ReadAreaCall(std::string_view call) {
+  const std::size_t at = AreaDigitPosition(call);
+  if (at == std::string_view::npos) return std::nullopt;
+  const std::string_view letters = call.substr(0, at);
+  for (const AreaBlock& block : kAreaBlocks) {
+    if (!letters.starts_with(block.first)) continue;
+    const std::string_view rest = letters.substr(block.first.size());
+    const bool fits = rest.empty() ? block.alone
+                                   : rest.size() == 1 && block.seconds.find(rest[0]) != std::string_view::npos;
+    if (!fits) continue;
+    if (letters == block.base) return std::nullopt;
+    AreaReading reading;
+    reading.read = std::string(block.base) + std::string(call.substr(at));
+    reading.blockLength = block.first.size() + (block.alone ? 0 : 1);
+    reading.baseLength = block.base.size();
+    // Only Russia's areas go by the letter after the digit as well.
+    reading.keyText = reading.read.substr(0, reading.baseLength + (block.base == "R" ? 2 : 1));
+    return reading;
+  }
+  return std::nullopt;
+}
+
 }  // namespace quivora

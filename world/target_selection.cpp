@@ -7,7 +7,7 @@
 
 #include "console/toolkit/toolkit.h"
 #include "console/trim.h"
-#include "world/portable_call.h"
+#include "world/call_match.h"
 
 namespace quivora {
 
@@ -77,12 +77,13 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     std::string prefix(Trim(field));
     if (prefix.empty() || exitCode == 27) break;
 
-    // A portable call is read for its place first ("W1AW/KH6" is Hawaii).
+    // A portable call is read for its place first ("W1AW/KH6" is Hawaii),
+    // and a call of a country numbered by call area finds its area's line.
     const std::string typed = prefix;
-    prefix = ReadPortableCall(typed).search;
-    std::int16_t first = -1;
-    std::int16_t last = -1;
-    MatchPrefix(state.targetTable, prefix, first, last);
+    const CallMatch match = MatchCall(state.targetTable, typed);
+    prefix = match.matched;
+    const std::int16_t first = match.first;
+    const std::int16_t last = match.last;
     if (first == -1) {
       con.Beep();
       con.WriteAt(layout.errorRow, layout.errorCol, "ERROR: CAN'T FIND PREFIX", kBoxColour);

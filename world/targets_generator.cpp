@@ -30,10 +30,20 @@ constexpr std::string_view kSampleSuffix = "ABC";
 // calls of its primary prefix, so that every entity is found by the prefix it
 // is known by before the rarer blocks of a large one win lines.
 constexpr double kPrefixWeight = 1;
+// The prefixes of the entities with the most calls on the air weigh this
+// much more: those are the calls an operator meets, in every block the
+// country file gives them, and each should find its place.
+constexpr std::size_t kMostActiveEntities = 100;
+constexpr double kActivePrefixWeight = 3;
 constexpr double kEntityWeight = 30;
 // What landing in the right entity is worth, against one more for landing
 // within kRightLandingKm: a call in the wrong country is the worst miss.
 constexpr double kRightEntityScore = 3;
+// And a little for the place itself, so that a call area with many calls
+// gets its own line and name (VE3 Ontario, not the Quebec line nearby).
+constexpr double kOwnPlaceScore = 0.25;
+// Rounds of moving chosen lines where they add more.
+constexpr int kImproveRounds = 6;
 
 // Places whose nearest zone cannot be told apart reliably: the zone of the
 // place as its country keeps time today.
@@ -97,13 +107,27 @@ struct Sample {
   std::string call;
   int place = -1;  // where it belongs
   double weight = 0.0;
+  // A call of a country numbered by call area is also found through its
+  // area's line when no line longer than its block's default begins it
+  // (world/call_areas.h): KB6ABC through K6 unless a KB line exists.
+  bool readsArea = false;
+  int blockLength = 0;
+  int baseLength = 0;
+  std::vector<int> nodes;  // the nodes it sits under, on both paths
+  std::vector<bool> onAreaPath;
+};
+
+// A sample's entry under a node: on the call's own path or on its area's.
+struct Member {
+  int sample = -1;
+  bool areaPath = false;
 };
 
 struct Node {
   std::string key;
   int parent = -1;
   std::map<char, int> children;
-  std::vector<int> samples;  // every sample in the subtree
+  std::vector<Member> samples;  // every sample in the subtree
   int chosen = -1;           // the place of a line at this node
   double gain = 0.0;
   int gainPlace = -1;
@@ -124,39 +148,39 @@ class Chooser {
 
   // entity: the call's entity when the caller knows it (an exact call of the
   // country file, read for its place); otherwise the country file decides.
-  void AddCall(const std::string& call, double weight, int entity = -1) {
+  // keyLimit: the longest key that may find it. A call made from a prefix
+  // of the country file is found by that prefix and its digit, never by
+  // the made-up suffix.
+  void AddCall(const std::string& call, double weight, int entity = -1, std::size_t keyLimit = kMaxKeyLength) {
     CallPlace where = PlaceOfCall(cty_, resolver_, call);
     if (entity >= 0 && where.entity != entity) {
       const CtyEntity& e = cty_.entities[static_cast<std::size_t>(entity)];
       where = CallPlace{entity, e.latitude, e.longitude, nullptr};
     }
     if (where.entity < 0) return;
-    Sample s{call, PlaceIndex(where.entity, where.area), weight};
+    Sample s;
+    s.call = call;
+    s.place = PlaceIndex(where.entity, where.area);
+    s.weight = weight;
+    const std::optional<AreaReading> area = ReadAreaCall(call);
+    if (area) {
+      s.readsArea = true;
+      s.blockLength = static_cast<int>(area->blockLength);
+      s.baseLength = static_cast<int>(area->baseLength);
+    }
     const int id = static_cast<int>(samples_.size());
     samples_.push_back(std::move(s));
-    int node = 0;
-    for (std::size_t i = 0; i < call.size() && i < kMaxKeyLength; ++i) {
-      auto it = nodes_[node].children.find(call[i]);
-      int next;
-      if (it == nodes_[node].children.end()) {
-        next = static_cast<int>(nodes_.size());
-        Node child;
-        child.key = call.substr(0, i + 1);
-        child.parent = node;
-        nodes_.push_back(std::move(child));
-        nodes_[node].children.emplace(call[i], next);
-      } else {
-        next = it->second;
-      }
-      node = next;
-      nodes_[node].samples.push_back(id);
-    }
+    AddPath(id, call.substr(0, keyLimit), 0, false);
+    // The area's key ("K6" of KB6ABC, "R9F" of UA9FAA), as MatchCall searches it.
+    if (area) AddPath(id, area->keyText, area->baseLength, true);
   }
 
   // Called once after the last AddCall.
   void Prepare() {
     depthOf_.assign(samples_.size(), -1);
     current_.assign(samples_.size(), -1);
+    areaDepth_.assign(samples_.size(), -1);
+    areaPlace_.assign(samples_.size(), -1);
     ComputeServes();
     for (std::size_t n = 1; n < nodes_.size(); ++n) Evaluate(static_cast<int>(n));
   }
@@ -164,27 +188,29 @@ class Chooser {
   // Up to count more lines, until no line would help.
   void Choose(int count) {
     for (int added = 0; added < count; ++added) {
-      int best = -1;
-      bool bestOwn = false;
-      for (std::size_t n = 1; n < nodes_.size(); ++n) {
-        const Node& c = nodes_[n];
-        if (c.chosen >= 0 || c.gainPlace < 0 || c.gain <= 1e-9) continue;
-        // Of lines that add as much, one under the entity's own prefix (KH6
-        // for Hawaii rather than K), then the shorter key.
-        const bool own = OwnKey(c.key, c.gainPlace);
-        const double diff = best < 0 ? 1.0 : c.gain - nodes_[static_cast<std::size_t>(best)].gain;
-        const bool tie = std::fabs(diff) <= 1e-12;
-        if (best < 0 || diff > 1e-12 ||
-            (tie && (own != bestOwn ? own
-                                    : (c.key.size() != nodes_[static_cast<std::size_t>(best)].key.size()
-                                           ? c.key.size() < nodes_[static_cast<std::size_t>(best)].key.size()
-                                           : c.key < nodes_[static_cast<std::size_t>(best)].key)))) {
-          best = static_cast<int>(n);
-          bestOwn = own;
-        }
-      }
+      const int best = BestNode();
       if (best < 0) break;
       Take(best);
+    }
+  }
+
+  // Lines chosen early can lose their use to later ones (P for Brazil's
+  // blocks, once Brazil's call areas have lines of their own). Each line in
+  // turn is taken out; the line that then adds most goes in, at its best
+  // place: the same one, the same key for another place, or a key elsewhere.
+  // Rounds end when none moved.
+  void Improve(int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      bool moved = false;
+      for (const auto& [key, place] : Lines()) {
+        const int n = NodeOf(key);
+        Remove(n);
+        const int best = BestNode();
+        if (best < 0) continue;
+        moved = moved || best != n || nodes_[static_cast<std::size_t>(n)].gainPlace != place;
+        Take(best);
+      }
+      if (!moved) break;
     }
   }
 
@@ -247,6 +273,128 @@ class Chooser {
   const std::vector<Place>& places() const { return places_; }
 
  private:
+  // Puts the sample under the nodes of text's beginnings longer than skip.
+  void AddPath(int id, const std::string& text, std::size_t skip, bool areaPath) {
+    int node = 0;
+    for (std::size_t i = 0; i < text.size() && i < kMaxKeyLength; ++i) {
+      auto it = nodes_[static_cast<std::size_t>(node)].children.find(text[i]);
+      int next;
+      if (it == nodes_[static_cast<std::size_t>(node)].children.end()) {
+        next = static_cast<int>(nodes_.size());
+        Node child;
+        child.key = text.substr(0, i + 1);
+        child.parent = node;
+        nodes_.push_back(std::move(child));
+        nodes_[static_cast<std::size_t>(node)].children.emplace(text[i], next);
+      } else {
+        next = it->second;
+      }
+      node = next;
+      if (i + 1 > skip) {
+        nodes_[static_cast<std::size_t>(node)].samples.push_back({id, areaPath});
+        samples_[static_cast<std::size_t>(id)].nodes.push_back(node);
+        samples_[static_cast<std::size_t>(id)].onAreaPath.push_back(areaPath);
+      }
+    }
+  }
+
+  // The place whose line finds sample s, given the depth and place of the
+  // deepest line on its own path and on its area's path, as MatchCall reads.
+  int Finding(int s, int depth, int place, int areaDepth, int areaPlace) const {
+    const Sample& sample = samples_[static_cast<std::size_t>(s)];
+    if (!sample.readsArea || depth > sample.blockLength) return place;
+    return areaDepth > sample.baseLength ? areaPlace : place;
+  }
+
+  // The node that adds most as a line; -1 when none adds anything. Of lines
+  // that add as much, one under the entity's own prefix (KH6 for Hawaii
+  // rather than K), then the shorter key.
+  int BestNode() const {
+    int best = -1;
+    bool bestOwn = false;
+    for (std::size_t n = 1; n < nodes_.size(); ++n) {
+      const Node& c = nodes_[n];
+      if (c.chosen >= 0 || c.gainPlace < 0 || c.gain <= 1e-9) continue;
+      const bool own = OwnKey(c.key, c.gainPlace);
+      const Node* b = best < 0 ? nullptr : &nodes_[static_cast<std::size_t>(best)];
+      const double diff = b == nullptr ? 1.0 : c.gain - b->gain;
+      const bool tie = std::fabs(diff) <= 1e-12;
+      if (b == nullptr || diff > 1e-12 ||
+          (tie && (own != bestOwn ? own
+                                  : (c.key.size() != b->key.size() ? c.key.size() < b->key.size() : c.key < b->key)))) {
+        best = static_cast<int>(n);
+        bestOwn = own;
+      }
+    }
+    return best;
+  }
+
+  int NodeOf(const std::string& key) const {
+    int node = 0;
+    for (char c : key) node = nodes_[static_cast<std::size_t>(node)].children.at(c);
+    return node;
+  }
+
+  // Takes the line at node n out: its samples fall back to the deepest other
+  // line on the same path.
+  void Remove(int n) {
+    Node& node = nodes_[static_cast<std::size_t>(n)];
+    node.chosen = -1;
+    const int depth = static_cast<int>(node.key.size());
+    std::vector<int> again;
+    if (stale_.size() < nodes_.size()) stale_.assign(nodes_.size(), 0);
+    for (const Member& m : node.samples) {
+      const std::size_t s = static_cast<std::size_t>(m.sample);
+      std::vector<int>& depthOf = m.areaPath ? areaDepth_ : depthOf_;
+      std::vector<int>& place = m.areaPath ? areaPlace_ : current_;
+      if (depthOf[s] != depth) continue;
+      depthOf[s] = -1;
+      place[s] = -1;
+      const Sample& sample = samples_[s];
+      for (std::size_t k = 0; k < sample.nodes.size(); ++k) {
+        const Node& other = nodes_[static_cast<std::size_t>(sample.nodes[k])];
+        if (sample.onAreaPath[k] != m.areaPath || other.chosen < 0) continue;
+        const int d = static_cast<int>(other.key.size());
+        if (d > depthOf[s]) {
+          depthOf[s] = d;
+          place[s] = other.chosen;
+        }
+      }
+      MarkStale(sample, again);
+    }
+    MarkStale(again);
+  }
+
+  void MarkStale(const Sample& sample, std::vector<int>& again) {
+    for (int k : sample.nodes) {
+      if (stale_[static_cast<std::size_t>(k)] == 0) {
+        stale_[static_cast<std::size_t>(k)] = 1;
+        again.push_back(k);
+      }
+    }
+  }
+
+  void MarkStale(const std::vector<int>& again) {
+    for (int k : again) {
+      stale_[static_cast<std::size_t>(k)] = 0;
+      Evaluate(k);
+    }
+  }
+
+  // Whether a line at a node of that depth would be the one finding the
+  // member, and the member's current place.
+  bool WouldFind(const Member& m, int depth, int& currentPlace) const {
+    const std::size_t s = static_cast<std::size_t>(m.sample);
+    constexpr int kNew = -2;
+    currentPlace = Finding(m.sample, depthOf_[s], current_[s], areaDepth_[s], areaPlace_[s]);
+    if (m.areaPath) {
+      if (depth <= areaDepth_[s]) return false;
+      return Finding(m.sample, depthOf_[s], current_[s], depth, kNew) == kNew;
+    }
+    if (depth <= depthOf_[s]) return false;
+    return Finding(m.sample, depth, kNew, areaDepth_[s], areaPlace_[s]) == kNew;
+  }
+
   // For each place a call can belong to, the places that serve it and how
   // well: any place of the same entity earns kRightEntityScore, and one
   // within kRightLandingKm of where the line's position is read back earns
@@ -275,7 +423,8 @@ class Chooser {
         const Place& line = places_[static_cast<std::size_t>(q)];
         const bool near = DistanceKm(places_[p].latitude, places_[p].longitude, line.loadedLatitude,
                                      line.loadedLongitude) <= kRightLandingKm;
-        serves_[p].emplace_back(q, kRightEntityScore + (near ? 1.0 : 0.0));
+        serves_[p].emplace_back(q, kRightEntityScore + (near ? 1.0 : 0.0) +
+                                       (q == static_cast<int>(p) ? kOwnPlaceScore : 0.0));
       }
     }
   }
@@ -295,10 +444,12 @@ class Chooser {
     // Per place: the weight it serves, and the weight that belongs exactly there.
     std::unordered_map<int, std::pair<double, double>> gains;
     double base = 0.0;
-    for (int s : node.samples) {
-      if (depthOf_[static_cast<std::size_t>(s)] >= depth) continue;
+    for (const Member& m : node.samples) {
+      int currentPlace = -1;
+      if (!WouldFind(m, depth, currentPlace)) continue;
+      const int s = m.sample;
       const Sample& sample = samples_[static_cast<std::size_t>(s)];
-      base += sample.weight * Score(current_[static_cast<std::size_t>(s)], s);
+      base += sample.weight * Score(currentPlace, s);
       for (const auto& [p, score] : serves_[static_cast<std::size_t>(sample.place)]) {
         gains[p].first += sample.weight * score;
         if (p == sample.place) gains[p].second += sample.weight;
@@ -329,24 +480,24 @@ class Chooser {
     }
   }
 
+  // A line at node n; every node holding a sample whose state changed is
+  // weighed again.
   void Take(int n) {
     Node& node = nodes_[static_cast<std::size_t>(n)];
     node.chosen = node.gainPlace;
     const int depth = static_cast<int>(node.key.size());
-    for (int s : node.samples) {
-      if (depthOf_[static_cast<std::size_t>(s)] < depth) {
-        depthOf_[static_cast<std::size_t>(s)] = depth;
-        current_[static_cast<std::size_t>(s)] = node.chosen;
-      }
+    std::vector<int> again;
+    if (stale_.size() < nodes_.size()) stale_.assign(nodes_.size(), 0);
+    for (const Member& m : node.samples) {
+      const std::size_t s = static_cast<std::size_t>(m.sample);
+      std::vector<int>& depthOf = m.areaPath ? areaDepth_ : depthOf_;
+      std::vector<int>& place = m.areaPath ? areaPlace_ : current_;
+      if (depthOf[s] >= depth) continue;
+      depthOf[s] = depth;
+      place[s] = node.chosen;
+      MarkStale(samples_[s], again);
     }
-    for (int a = node.parent; a > 0; a = nodes_[static_cast<std::size_t>(a)].parent) Evaluate(a);
-    std::vector<int> stack = {n};
-    while (!stack.empty()) {
-      const int m = stack.back();
-      stack.pop_back();
-      Evaluate(m);
-      for (const auto& [c, child] : nodes_[static_cast<std::size_t>(m)].children) stack.push_back(child);
-    }
+    MarkStale(again);
   }
 
   const CtyFile& cty_;
@@ -358,6 +509,9 @@ class Chooser {
   std::vector<std::vector<std::pair<int, double>>> serves_;
   std::vector<int> depthOf_;  // depth of the line that serves each sample now, -1 none
   std::vector<int> current_;  // its place
+  std::vector<int> areaDepth_;  // the same on the path of its area's reading
+  std::vector<int> areaPlace_;
+  std::vector<char> stale_;
   std::set<std::pair<int, std::string>> ownKeys_;
   std::map<std::string, std::vector<int>> owners_;
 };
@@ -441,6 +595,19 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones, cons
   const CtyResolver resolver(cty);
   Chooser chooser(cty, resolver);
 
+  // The entities heard most, by the calls on the air the country file gives them.
+  std::vector<std::pair<int, int>> heard(cty.entities.size(), {0, 0});
+  for (std::size_t i = 0; i < heard.size(); ++i) heard[i].second = static_cast<int>(i);
+  for (const std::string& raw : options.activeCalls) {
+    const int entity = resolver.Resolve(ReadPortableCall(raw).search);
+    if (entity >= 0) --heard[static_cast<std::size_t>(entity)].first;
+  }
+  std::sort(heard.begin(), heard.end());
+  std::set<int> mostActive;
+  for (std::size_t i = 0; i < heard.size() && i < kMostActiveEntities && heard[i].first < 0; ++i) {
+    mostActive.insert(heard[i].second);
+  }
+
   std::vector<int> exactOnly;
   for (std::size_t i = 0; i < cty.entities.size(); ++i) {
     const CtyEntity& e = cty.entities[i];
@@ -452,9 +619,14 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones, cons
     chooser.AddOwnKey(entity, UpperPrimary(e));
     if (!e.prefixes.empty()) {
       std::vector<std::pair<std::string, double>> calls;
+      std::map<std::string, std::size_t> keyLimit;
       for (const std::string& p : e.prefixes) {
         const std::vector<std::string> made = SampleCalls(p);
-        const double share = kPrefixWeight / static_cast<double>(made.size());
+        for (const std::string& c : made) {
+          keyLimit[c] = p.size() + (AreaDigitPosition(p) == std::string::npos ? 1 : 0);
+        }
+        const double share = (mostActive.count(entity) != 0 ? kActivePrefixWeight : kPrefixWeight) /
+                             static_cast<double>(made.size());
         for (const std::string& c : made) calls.emplace_back(c, share);
       }
       // The entity's own weight goes to the calls of its primary prefix, so
@@ -465,7 +637,7 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones, cons
       for (const auto& [c, w] : calls) {
         const bool counts = primaryCalls == 0 || c.starts_with(primary);
         const double own = counts ? kEntityWeight / static_cast<double>(primaryCalls == 0 ? calls.size() : primaryCalls) : 0.0;
-        chooser.AddCall(c, w + own);
+        chooser.AddCall(c, w + own, -1, keyLimit[c]);
       }
       continue;
     }
@@ -494,6 +666,7 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones, cons
   }
   chooser.Prepare();
   chooser.Choose(room);
+  chooser.Improve(kImproveRounds);
   // An entity of exact calls that still has no line gets one under the
   // beginning of its primary prefix ("3Y" for "3Y/b"), beside whatever else
   // uses that key; the dialog then lists them all.

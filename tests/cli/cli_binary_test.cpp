@@ -316,7 +316,7 @@ TEST_F(CliBinary, ForecastJsonCarriesTheHeader) {
   ExpectJsonShape(r.out, {"target", "label", "distance", "bearing", "longDistance", "longBearing", "date",
                           "flux", "aIndex", "conditions", "targetHourOffset", "zone", "rows", "hpf", "luf"});
   EXPECT_NE(r.out.find("\"conditions\": \"High Normal\""), std::string::npos);
-  EXPECT_NE(r.out.find("\"label\": \"W1     - New England\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"label\": \"K1     - New England\""), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\"zone\": \"EST\""), std::string::npos);  // from DEFAULTS.DAT
   std::size_t rows = 0;
   for (std::size_t at = r.out.find("\"local\":"); at != std::string::npos; at = r.out.find("\"local\":", at + 1)) {
@@ -446,14 +446,17 @@ TEST_F(CliBinary, PrefixListsWhatMatched) {
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> lines = SplitLines(r.out);
   ASSERT_EQ(lines.size(), 4u) << r.out;
-  EXPECT_EQ(lines[0], "Read as: W1AW (as typed)");
-  EXPECT_EQ(lines[1], "Matched: W1");
-  EXPECT_EQ(lines[3], "W1     - New England                    42      73    -5");
+  // The shipped file keeps one line per United States call area, under K.
+  EXPECT_EQ(lines[0], "Read as: K1AW (call area of its country)");
+  EXPECT_EQ(lines[1], "Matched: K1");
+  EXPECT_EQ(lines[3], "K1     - New England                    42      73    -5");
   RunResult json = Run({"prefix", "W1AW", "--format", "json"});
   ExpectJsonShape(json.out,
                   {"typed", "readAs", "rule", "matched", "entries", "label", "latitude", "longitude", "utcOffset"});
   EXPECT_NE(json.out.find("\"typed\": \"W1AW\""), std::string::npos);
-  EXPECT_NE(json.out.find("\"matched\": \"W1\""), std::string::npos);
+  EXPECT_NE(json.out.find("\"readAs\": \"K1AW\",\n  \"rule\": \"call area of its country\",\n  \"matched\": \"K1\""),
+            std::string::npos)
+      << json.out;
 }
 
 TEST_F(CliBinary, PrefixSaysHowItReadAPortableCall) {
@@ -464,7 +467,7 @@ TEST_F(CliBinary, PrefixSaysHowItReadAPortableCall) {
   };
   const Case cases[] = {
       {"w1aw/kh6", "Read as: KH6 (prefix after the /)", "Matched: KH"},
-      {"W1AW/6", "Read as: W6 (call area after the /)", "Matched: W6"},
+      {"W1AW/6", "Read as: K6 (call area after the /, then the call area of its country)", "Matched: K6"},
       {"EA8/DL1ABC", "Read as: EA8 (prefix before the /)", "Matched: EA8"},
       {"DL1ABC/P", "Read as: DL1ABC (operating suffix ignored)", "Matched: D"},
   };
@@ -477,8 +480,9 @@ TEST_F(CliBinary, PrefixSaysHowItReadAPortableCall) {
     EXPECT_EQ(lines[1], c.matched);
   }
   RunResult json = Run({"prefix", "W1AW/6", "--format", "json"});
-  EXPECT_NE(json.out.find("\"typed\": \"W1AW/6\",\n  \"readAs\": \"W6\",\n  \"rule\": \"call area after the /\",\n"
-                          "  \"matched\": \"W6\""),
+  EXPECT_NE(json.out.find("\"typed\": \"W1AW/6\",\n  \"readAs\": \"K6\",\n"
+                          "  \"rule\": \"call area after the /, then the call area of its country\",\n"
+                          "  \"matched\": \"K6\""),
             std::string::npos)
       << json.out;
   // The forecast and the other subcommands read a call the same way.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/text_file.h"
+#include "world/call_match.h"
 #include "world/cty_file.h"
 #include "world/targets.h"
 #include "world/tz_offsets.h"
@@ -47,10 +48,10 @@ Generated Generate(const std::string& fixture, int maxLines = 580) {
   return g;
 }
 
-// The labels of the entries a call finds.
-std::vector<std::string> Found(const TargetTable& table, std::string call) {
-  std::int16_t first = -1, last = -1;
-  MatchPrefix(table, call, first, last);
+// The labels of the entries a call finds, read as the dialogs read it.
+std::vector<std::string> Found(const TargetTable& table, const std::string& call) {
+  const CallMatch match = MatchCall(table, call);
+  const int first = match.first, last = match.last;
   std::vector<std::string> labels;
   for (int i = first; first > 0 && i <= last; ++i) {
     std::string label = table.entries[static_cast<std::size_t>(i)].label;
@@ -70,16 +71,17 @@ TEST(GenerateTargets, DefaultsForBlocksExceptionsAndCallAreas) {
       // Five German blocks share one default line.
       {"DL1ABC", {"D      - Fed. Rep. of Germany"}},
       {"DO1XX", {"D      - Fed. Rep. of Germany"}},
-      // Japan holds the J block; Jordan is the exception.
+      // Jordan's JY beside Japan's blocks; 7J is read by its call area.
       {"JY1ABC", {"JY     - Jordan"}},
-      {"7J1ABC", {"7J     - Japan (Hokuriku)"}},
-      // The United States by call area, whatever the block.
-      {"W1AW", {"W1     - New England"}},
+      {"7J1ABC", {"JA1    - Japan (Kanto)"}},
+      // The United States by call area, whatever the block: one line per
+      // area serves K, N, W, KA-KZ and AA, read by the area's digit.
+      {"W1AW", {"K1     - New England"}},
       {"K6XYZ", {"K6     - California"}},
-      {"KA0ABC", {"KA0    - Central Plains USA"}},
-      // A call of a block without a line of its own: the block's default.
-      {"KB1ABC", {"K      - MI, OH & WV"}},
-      {"AA7ABC", {"AA7    - Northwest & Mountain USA"}},
+      {"KA0ABC", {"K0     - Central Plains USA"}},
+      {"KB1ABC", {"K1     - New England"}},
+      {"AA7ABC", {"K7     - Northwest & Mountain USA"}},
+      // The blocks of other places keep their own lines.
       {"KH6ABC", {"KH     - Hawaii"}},
       {"NH6ABC", {"NH6    - Hawaii"}},
       {"NL7ABC", {"NL     - Alaska"}},
@@ -94,12 +96,11 @@ TEST(GenerateTargets, EveryCallMadeFromThePrefixesLandsRightWhenLinesSuffice) {
   const CtyResolver resolver(g.cty);
   for (const CtyEntity& e : g.cty.entities) {
     for (const std::string& prefix : e.prefixes) {
-      for (std::string call : SampleCalls(prefix)) {
+      for (const std::string& call : SampleCalls(prefix)) {
         const CallPlace place = PlaceOfCall(g.cty, resolver, call);
-        std::int16_t first = -1, last = -1;
-        MatchPrefix(g.table, call, first, last);
-        ASSERT_GT(first, 0) << call;
-        const TargetEntry& entry = g.table.entries[static_cast<std::size_t>(first)];
+        const CallMatch match = MatchCall(g.table, call);
+        ASSERT_GT(match.first, 0) << call;
+        const TargetEntry& entry = g.table.entries[static_cast<std::size_t>(match.first)];
         EXPECT_LE(DistanceKm(place.latitude, place.longitude, entry.latitude, entry.longitude), kRightLandingKm)
             << call << " -> " << entry.label;
       }
@@ -128,11 +129,9 @@ TEST(GenerateTargets, SortedKeysThatCallsBeginWithAndTodaysOffsets) {
   // Alaska and Jordan as they keep time today; the country file says -8 and +2.
   const Case cases[] = {{"KL7ABC", -9}, {"JY1ABC", 3}, {"KH6ABC", -10}, {"DL1ABC", 1}, {"K6XYZ", -8}, {"W1AW", -5}};
   for (const Case& c : cases) {
-    std::string call = c.call;
-    std::int16_t first = -1, last = -1;
-    MatchPrefix(g.table, call, first, last);
-    ASSERT_GT(first, 0) << c.call;
-    EXPECT_EQ(g.table.entries[static_cast<std::size_t>(first)].utcOffset, c.utcOffset) << c.call;
+    const CallMatch match = MatchCall(g.table, c.call);
+    ASSERT_GT(match.first, 0) << c.call;
+    EXPECT_EQ(g.table.entries[static_cast<std::size_t>(match.first)].utcOffset, c.utcOffset) << c.call;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "console/text_file.h"
 #include "data/shipped_data.h"
 #include "world/call_areas.h"
+#include "world/call_match.h"
 #include "world/cty_file.h"
 #include "world/portable_call.h"
 #include "world/targets.h"
@@ -54,9 +55,9 @@ struct Landing {
 };
 Landing Land(const std::string& call) {
   Landing landing;
-  landing.matched = ReadPortableCall(call).search;
-  std::int16_t first = -1, last = -1;
-  MatchPrefix(Shipped(), landing.matched, first, last);
+  const CallMatch match = MatchCall(Shipped(), call);
+  landing.matched = match.matched;
+  const int first = match.first, last = match.last;
   for (int i = first; first > 0 && i <= last; ++i) {
     landing.entries.push_back(&Shipped().entries[static_cast<std::size_t>(i)]);
   }
@@ -109,22 +110,25 @@ TEST(ShippedTargets, CallsOperatorsTypeFindTheirCountryAndArea) {
       {"YF1ABC", "Indonesia"}, {"YG1ABC", "Indonesia"}, {"YH1ABC", "Indonesia"}, {"SE5ABC", "Sweden"},
       {"SF5ABC", "Sweden"}, {"DS2ABC", "Korea"}, {"6K2ABC", "Korea"}, {"7J1ABC", "Japan"},
       {"8N1ABC", "Japan"}, {"CO2ABC", "Cuba"}, {"NP4A", "Puerto Rico"}, {"WP4ABC", "Puerto Rico"},
-      {"VA7ABC", "British Columbia"}, {"VC3ABC", "Quebec"}, {"TC2ABC", "Turkey"}, {"DP0ABC", "Germany"},
+      {"VA7ABC", "British Columbia"}, {"VC3ABC", "Ontario"}, {"TC2ABC", "Turkey"}, {"DP0ABC", "Germany"},
       {"LP1ABC", "Argentina"}, {"E51ABC", "South Cook"}, {"KH7ABC", "Hawaii"}, {"RK0ABC", "Asiatic Russia"},
-      {"RU0ABC", "Asiatic Russia"}, {"UB9ABC", "Asiatic Russia"}, {"TX5S", "Clipperton"},
+      {"RU0ABC", "Asiatic Russia"}, {"RN6AA", "European Russia (South)"}, {"RW6AB", "European Russia (South)"},
+      {"UB9ABC", "Asiatic Russia"}, {"UI8ABC", "Asiatic Russia (Siberia)"}, {"UA9FAA", "European Russia (Perm)"},
+      {"RK9FXX", "European Russia (Perm)"}, {"FT5XO", "Kerguelen"}, {"VK0EK", "Heard"}, {"TX5S", "Clipperton"},
       {"JD1BLY", "Ogasawara"}, {"KL7ABC", "Alaska"}, {"UA2FAB", "Kaliningrad"}, {"JY1ABC", "Jordan"},
       {"YK1ABC", "Syria"}, {"OX3ABC", "Greenland"}, {"EP2ABC", "Iran"}, {"SU1ABC", "Egypt"},
       // Portable calls.
       {"W1AW/KH6", "Hawaii"}, {"W1AW/6", "California"}, {"EA8/DL1ABC", "Canary"}, {"DL1ABC/P", "Germany"},
       {"DL1ABC/M", "Germany"}, {"G4ABC/MM", "England"}, {"G4ABC/AM", "England"}, {"DL1ABC/QRP", "Germany"},
       // Everyday calls and call areas.
-      {"W1AW", "New England"}, {"K6XYZ", "California"}, {"W7ABC", "Northwest"}, {"KH6ABC", "Hawaii"},
+      {"W1AW", "New England"}, {"K6XYZ", "California"}, {"KB6ABC", "California"}, {"N5XX", "South Central"},
+      {"WA1ABC", "New England"}, {"AA6ABC", "California"}, {"KC0ABC", "Central Plains"}, {"VE3ABC", "Ontario"}, {"W7ABC", "Northwest"}, {"KH6ABC", "Hawaii"},
       {"KP4ABC", "Puerto Rico"}, {"VE7XYZ", "British Columbia"},
       {"VO1AA", "Newfoundland"}, {"G4ABC", "England"}, {"M0ABC", "England"}, {"2E0XYZ", "England"},
       {"GM3ABC", "Scotland"}, {"MM0XYZ", "Scotland"}, {"DJ2XX", "Germany"}, {"F5ABC", "France"},
       {"I2ABC", "Italy"}, {"IT9ABC", "Sicily"}, {"EA1ABC", "Spain"}, {"EA8ABC", "Canary Islands"},
       {"JA1XYZ", "Japan"}, {"VK6XX", "Western Australia"}, {"UA0ABC", "Asiatic Russia (East)"},
-      {"UA9XYZ", "Asiatic Russia"}, {"UA1ABC", "European Russia (NW)"}, {"4X4ABC", "Israel"},
+      {"UA9ABC", "Asiatic Russia (Ural"}, {"UA9XYZ", "European Russia"},  // X is Komi, which counts in Europe {"UA1ABC", "European Russia (NW)"}, {"4X4ABC", "Israel"},
       {"PY2ABC", "Brazil"}, {"LU1ABC", "Argentina"}, {"ZS6ABC", "South Africa"}, {"SP9ABC", "Poland"},
       {"UR5ABC", "Ukraine"}, {"PA3ABC", "Netherlands"}, {"OH2AB", "Finland"}, {"VU2ABC", "India"},
       {"BY1AA", "China"},
@@ -142,12 +146,14 @@ TEST(ShippedTargets, CallsOperatorsTypeFindTheirCountryAndArea) {
       EXPECT_TRUE(LandsRight(resolver, c.call)) << c.call << " -> " << landing.entries.front()->label;
     }
   }
-  // Bouvet and Peter 1 share the beginning of their calls.
-  std::set<std::string> names;
-  for (const TargetEntry* e : Land("3Y").entries) names.insert(e->label);
-  EXPECT_EQ(names.size(), 1u);
-  EXPECT_NE(Land("3Y0K").entries.front()->label.find("Peter 1"), std::string::npos);
-  EXPECT_NE(Land("3Y7THA").entries.front()->label.find("Bouvet"), std::string::npos);
+  // Bouvet and Peter 1, known only by the calls of their expeditions: each
+  // such call, and a new one beginning like them, finds one of the two.
+  const std::pair<const char*, const char*> expeditions[] = {
+      {"3Y0X", "Peter 1"}, {"3Y0J", "Bouvet"}, {"3Y7THA", "Bouvet"}, {"3Y0K", "Bouvet"}};
+  for (const auto& [call, name] : expeditions) {
+    ASSERT_FALSE(Land(call).entries.empty()) << call;
+    EXPECT_NE(Land(call).entries.front()->label.find(name), std::string::npos) << call;
+  }
 }
 
 // Each line's place, by its name: an entity of the country file or a call area.
@@ -213,8 +219,8 @@ TEST(ShippedTargets, CoverageOfTheCountryFile) {
               prefixesRight, prefixes, share(prefixesRight, prefixes), activeRight, activePrefixes,
               share(activeRight, activePrefixes), callsRight, calls, share(callsRight, calls));
   // The figures data/README.md states; a regenerated file must not fall below them.
-  EXPECT_GE(share(prefixesRight, prefixes), 76.0);
-  EXPECT_GE(share(activeRight, activePrefixes), 79.5);
+  EXPECT_GE(share(prefixesRight, prefixes), 94.5);
+  EXPECT_GE(share(activeRight, activePrefixes), 97.5);
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+// Calls read as operators read them: the call area of a country numbered by
+// area, and the file's longer keys left to win.
+#include "world/call_match.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "world/call_areas.h"
+
+namespace quivora {
+namespace {
+
+TEST(ReadAreaCall, PutsTheCountrysBaseBeforeTheAreaDigit) {
+  struct Case {
+    const char* call;
+    const char* read;  // "" when the call is not read by its area
+    std::size_t blockLength;
+  };
+  const Case cases[] = {
+      {"KB6ABC", "K6ABC", 1}, {"N5XX", "K5XX", 1},   {"WA1ABC", "K1ABC", 1},  {"AA6ABC", "K6ABC", 2},
+      {"AK0X", "K0X", 2},     {"W6", "K6", 1},       {"RN6AA", "R6AA", 1},    {"RW6AB", "R6AB", 1},
+      {"UA9FAA", "R9FAA", 1}, {"UI8ABC", "R8ABC", 1}, {"U1ABC", "R1ABC", 1},  {"JH1ABC", "JA1ABC", 2},
+      {"7J1ABC", "JA1ABC", 2}, {"8N3A", "JA3A", 2},  {"VA7ABC", "VE7ABC", 2}, {"VC3ABC", "VE3ABC", 2},
+      {"CF3A", "VE3A", 2},    {"VI2XX", "VK2XX", 2}, {"AX4A", "VK4A", 2},     {"PP5A", "PY5A", 2},
+      {"ZT6A", "ZS6A", 2},    {"ZM1A", "ZL1A", 2},   {"XF1A", "XE1A", 2},     {"6D2A", "XE2A", 2},
+      {"CA3A", "CE3A", 2},    {"3G1A", "CE1A", 2},
+      // Already the base, or blocks the country gives other places.
+      {"K6ABC", "", 0},  {"R9FAA", "", 0}, {"JA1ABC", "", 0}, {"KH6ABC", "", 0}, {"KL7ABC", "", 0},
+      {"KP4ABC", "", 0}, {"AH6A", "", 0},  {"AL7A", "", 0},   {"VO1AA", "", 0},  {"VY1AB", "", 0},
+      {"CY0A", "", 0},   {"JD1BLY", "", 0}, {"UR5ABC", "", 0}, {"UN7AB", "", 0},  {"A61AB", "", 0},
+      // No area digit, or more than one letter after the block.
+      {"KB", "", 0},     {"KBB6A", "", 0},  {"DL1ABC", "", 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<AreaReading> reading = ReadAreaCall(c.call);
+    if (*c.read == '\0') {
+      EXPECT_FALSE(reading) << c.call << " -> " << reading->read;
+      continue;
+    }
+    ASSERT_TRUE(reading) << c.call;
+    EXPECT_EQ(reading->read, c.read) << c.call;
+    EXPECT_EQ(reading->blockLength, c.blockLength) << c.call;
+  }
+}
+
+TargetTable Table(const std::vector<std::string>& keys) {
+  std::string bytes;
+  for (const std::string& key : keys) {
+    std::string line = key;
+    line.resize(16, ' ');
+    line += "Place " + key;
+    line.resize(57, ' ');
+    bytes += line + "40d00m N  90d00m W   -5\r\n";
+  }
+  return ParseTargets(bytes).table;
+}
+
+TEST(MatchCall, FindsTheAreaLineOnlyWhereNoLongerKeyBeginsTheCall) {
+  const TargetTable table = Table({"A", "K", "K6", "KB", "KH6", "R", "R6", "R9", "R9F", "U", "UA9"});
+  struct Case {
+    const char* typed;
+    const char* matched;
+    bool areaRead;
+  };
+  const Case cases[] = {
+      {"KC6ABC", "K6", true},    // the block's default "K" gives way to the area
+      {"N6XY", "K6", true},      // a block without any line of its own
+      {"AA6ABC", "K6", true},    // "A", shorter than the AA block, likewise
+      {"W1AW/6", "K6", true},    // a portable call area, then the country's
+      {"KB6ABC", "KB", false},   // a longer key than the default stays the file's word
+      {"KH6ABC", "KH6", false},  // a place of its own
+      {"KC9ABC", "K", false},    // no line for the 9 area: the default, as MatchPrefix found it
+      {"K6ABC", "K6", false},    // already the area's own text
+      {"RN6AA", "R6", true},
+      {"RK9FAA", "R9F", true},   // the area line with the letter after the digit
+      {"UA9FAA", "UA9", false},  // the file's UA9 is longer than the U default
+      {"UB9ABC", "R9", true},
+      {"DL1ABC", "", false},     // nothing: the reading adds no line of its own
+  };
+  for (const Case& c : cases) {
+    const CallMatch match = MatchCall(table, c.typed);
+    EXPECT_EQ(match.areaRead, c.areaRead) << c.typed;
+    if (*c.matched == '\0') {
+      EXPECT_EQ(match.first, -1) << c.typed;
+      continue;
+    }
+    ASSERT_GT(match.first, 0) << c.typed;
+    EXPECT_EQ(match.matched, c.matched) << c.typed;
+    EXPECT_EQ(TargetKey(table, match.first), c.matched) << c.typed;
+  }
+  EXPECT_EQ(CallReadingText(MatchCall(table, "KC6ABC")), "call area of its country");
+  EXPECT_EQ(CallReadingText(MatchCall(table, "W1AW/6")), "call area after the /, then the call area of its country");
+  EXPECT_EQ(CallReadingText(MatchCall(table, "KB6ABC")), "as typed");
+}
+
+// A file without the area lines, as the DOS version shipped it: the
+// reading finds nothing better and the call lands where MatchPrefix puts it.
+TEST(MatchCall, AFileWithoutAreaLinesResolvesAsMatchPrefixDoes) {
+  const TargetTable table = Table({"K", "W6"});
+  for (const char* call : {"KB6ABC", "N6XY", "WA6ABC"}) {
+    std::string prefix = call;
+    std::int16_t first = -1, last = -1;
+    MatchPrefix(table, prefix, first, last);
+    const CallMatch match = MatchCall(table, call);
+    EXPECT_FALSE(match.areaRead) << call;
+    EXPECT_EQ(match.first, first) << call;
+    EXPECT_EQ(match.matched, prefix) << call;
+  }
+  EXPECT_EQ(MatchCall(table, "W6ABC").matched, "W6");
+}
+
+}  // namespace
+}  // namespace quivora
