@@ -138,6 +138,29 @@ TEST(KittyStream, ChosenByTheQueryOrByName) {
   }
 }
 
+// A terminal that reports cells far larger than any screen holds gets a
+// picture no wider than a 4K screen, centred in the cells, not one of
+// 20480 pixels across.
+TEST(KittyStream, ImplausiblyLargeCellsGetABoundedPicture) {
+  FakeTerminal pty(std::string("\x1b[6;128;256t\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c"));
+  ASSERT_TRUE(pty.ok());
+  TerminalStart start = StartOn(pty, GraphicsMethod::Auto);
+  ASSERT_TRUE(start.backend) << start.error;
+  HeadlessBackend headless;
+  Console con(headless);
+  con.SetMode(ScreenMode::Graphics9);
+  con.Line(0, 0, 639, 349, 15);
+  KittyTerminal kitty(256, 128);
+  std::size_t offset = 0;
+  ASSERT_TRUE(Show(pty, *start.backend, kitty, offset, con.CurrentFrame()));
+  ASSERT_EQ(kitty.Images().size(), 1u);
+  const KittyTerminal::Image& image = kitty.Images().begin()->second;
+  EXPECT_EQ(image.width, 4096);
+  EXPECT_EQ(image.height, 640);  // the 80 x 25 cells' shape, 20480 x 3200
+  EXPECT_EQ(image.y, (3200 - 640) / 2);
+  EXPECT_EQ(image.x, (80 * 256 - 4096) / 2);
+}
+
 // tmux and screen show an application program command as the window title
 // (or status line) and never pass kitty pictures on: the query stays home.
 TEST(KittyStream, NoQueryUnderAMultiplexer) {

@@ -17,6 +17,11 @@ struct ImageLimit {
 // query is held to: xterm's own default, which most sixel terminals exceed.
 inline constexpr ImageLimit kSixelFallbackLimit{1000, 1000};
 
+// The largest picture sent by the kitty protocol, which sets no limit of its
+// own: a 4K screen's width, so that a terminal reporting implausibly large
+// cells costs megabytes rather than a gigabyte.
+inline constexpr ImageLimit kKittyLimit{4096, 4096};
+
 // A graphics screen as an image. Every graphics mode fills the PC's whole
 // screen, the 80 x 25 cells of the text screen, whatever its own text grid
 // (43 rows, 40 columns). The image is the largest that fits both the limit

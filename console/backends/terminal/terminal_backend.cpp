@@ -504,9 +504,10 @@ void TerminalBackend::DecideGraphics() {
   const TerminalReplies& replies = impl.decoder.Replies();
   const GraphicsMethod method = impl.options.graphics;
   if (method == GraphicsMethod::Kitty || (method == GraphicsMethod::Auto && replies.kittyGraphics)) {
-    // No limit but the screen's cells. Leaving takes every image the
-    // program may have left (deleting an unused id does nothing).
+    // The screen's cells and a size no screen exceeds. Leaving takes every
+    // image the program may have left (deleting an unused id does nothing).
     impl.pictures = Pictures::Kitty;
+    impl.limit = kKittyLimit;
     std::string leave;
     for (int id = kKittyPictureId; id <= kKittyPictureId + kKittyMaxParts; ++id) leave += KittyDelete(id);
     impl.modes.push_back(ModeChange{"", leave});
