@@ -88,6 +88,37 @@ constexpr ZoneOverride kZoneOverrides[] = {
     {"Z6", "", "Europe/Belgrade"},        // Kosovo likewise
     {"ZD9", "", "Africa/Abidjan"},        // Tristan da Cunha keeps UTC, as St Helena
     {"ZL", "New Zealand (Otago)", "Pacific/Auckland"},
+    // Places whose nearest zone in zone1970.tab is another country's: the
+    // zone lists one city for the countries that share it (Stockholm is
+    // filed under Berlin, so Helsinki lies nearer), or a border is near.
+    {"3C", "", "Africa/Lagos"},           // Equatorial Guinea
+    {"3C0", "", "Africa/Lagos"},          // Annobon
+    {"5R", "", "Africa/Nairobi"},         // Madagascar
+    {"5T", "", "Africa/Abidjan"},         // Mauritania
+    {"5V", "", "Africa/Abidjan"},         // Togo
+    {"5X", "", "Africa/Nairobi"},         // Uganda
+    {"9U", "", "Africa/Maputo"},          // Burundi
+    {"AP", "", "Asia/Karachi"},
+    {"CE", "Chile (Antofagasta)", "America/Santiago"},
+    {"CE", "Chile (Los Rios)", "America/Santiago"},
+    {"D2", "", "Africa/Lagos"},           // Angola
+    {"E3", "", "Africa/Nairobi"},         // Eritrea
+    {"ET", "", "Africa/Nairobi"},         // Ethiopia
+    {"FW", "", "Pacific/Tarawa"},         // Wallis & Futuna
+    {"HK0/a", "", "America/Bogota"},      // San Andres
+    {"J2", "", "Africa/Nairobi"},         // Djibouti
+    {"JA", "Japan (Hokkaido)", "Asia/Tokyo"},  // Sakhalin lies nearer
+    {"JW", "", "Europe/Berlin"},          // Svalbard
+    {"JW/b", "", "Europe/Berlin"},        // Bear Island
+    {"JX", "", "Europe/Berlin"},          // Jan Mayen
+    {"KH4", "", "Pacific/Pago_Pago"},     // Midway
+    {"KH8/s", "", "Pacific/Pago_Pago"},   // Swains Island, American Samoa
+    {"R1FJ", "", "Europe/Moscow"},        // Franz Josef Land
+    {"SM", "", "Europe/Berlin"},          // Sweden
+    {"TN", "", "Africa/Lagos"},           // Republic of the Congo
+    {"TR", "", "Africa/Lagos"},           // Gabon
+    {"ZL8", "", "Pacific/Auckland"},      // Kermadec Islands
+    {"ZL9", "", "Pacific/Auckland"},      // Subantarctic islands
 };
 
 struct Place {

@@ -183,6 +183,23 @@ TEST(ShippedTargets, OffsetsAreTodaysStandardTimeFromTzdata) {
   }
 }
 
+// Places whose nearest tzdata zone belongs to another country keep their
+// own country's time: Stockholm is filed under Berlin, Sapporo lies nearer
+// Sakhalin than Tokyo, Antofagasta nearer Argentina than Santiago.
+TEST(ShippedTargets, OffsetsOfPlacesNearerAnotherCountrysZone) {
+  const std::pair<const char*, int> cases[] = {
+      {"SM5ABC", 1}, {"AP2ABC", 5},  {"ET3ABC", 3},  {"5R8ABC", 3}, {"D2ABC", 1},  {"5X1ABC", 3},
+      {"JA8ABC", 9}, {"CE1ABC", -4}, {"CE6ABC", -4}, {"CE8ABC", -3}, {"JW5ABC", 1}, {"RI1FWA", 3},
+      {"ZL8ABC", 12}, {"FW5ABC", 12}, {"KH8ABC", -11}, {"OH2ABC", 2}, {"LA1ABC", 1},
+  };
+  for (const auto& [call, hours] : cases) {
+    const Landing landing = Land(call);
+    ASSERT_FALSE(landing.entries.empty()) << call;
+    // Every line the dialog would list (KH8 serves American Samoa and Swains).
+    for (const TargetEntry* entry : landing.entries) EXPECT_EQ(entry->utcOffset, hours) << call << " (" << entry->label << ")";
+  }
+}
+
 // How many of the country file's prefixes the shipped file serves: a call
 // made from each prefix (with each area digit when the prefix has none) must
 // land within 800 km of where the country file puts it. Over all prefixes,
