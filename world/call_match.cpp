@@ -4,6 +4,17 @@
 
 namespace quivora {
 
+namespace {
+
+bool OperatorsOwn(const TargetTable& table, const CallMatch& match) {
+  for (std::int16_t i = match.first; i <= match.last; ++i) {
+    if (!table.entries[static_cast<std::size_t>(i)].generated) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 CallMatch MatchCall(const TargetTable& table, std::string_view typed) {
   CallMatch match;
   match.portable = ReadPortableCall(typed);
@@ -12,8 +23,15 @@ CallMatch MatchCall(const TargetTable& table, std::string_view typed) {
   MatchPrefix(table, match.matched, match.first, match.last);
   const std::optional<AreaReading> area = ReadAreaCall(match.search);
   // A longer key than the block's default is the file's own word on the
-  // call (KH6, or an operator's KB line), and stays.
+  // call (KH6, or an operator's KB line), and stays; so does an operator's
+  // own line for a block other than the country's base (VA, JH, AA beside
+  // VE, JA, K): only the generator's block lines give way to the call area.
   if (!area || (match.first >= 0 && match.matched.size() > area->blockLength)) return match;
+  const std::string_view base = std::string_view(area->keyText).substr(0, area->baseLength);
+  if (match.first >= 0 && match.matched.size() == area->blockLength && match.matched != base &&
+      OperatorsOwn(table, match)) {
+    return match;
+  }
   std::string matched = area->keyText;
   std::int16_t first = -1, last = -1;
   MatchPrefix(table, matched, first, last);

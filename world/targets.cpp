@@ -99,6 +99,7 @@ bool BuildTargetEntry(std::string_view line, TargetEntry& entry) {
   entry.latitude = ConverLat(latitudeText);
   entry.longitude = ConverLong(Columns(line, 67, 75));
   entry.utcOffset = ToInt16(RoundedDecimal(Columns(line, 76, 80)));
+  entry.generated = line.size() >= 57 && line[56] == kGeneratedMark;
   return true;
 }
 

@@ -15,7 +15,14 @@ struct TargetEntry {
   float latitude = 0.0f;   // whole degrees, north positive
   float longitude = 0.0f;  // whole degrees, west positive
   std::int16_t utcOffset = 0;
+  // Column 57 holds kGeneratedMark: a line `quivora targets` wrote. Every
+  // other line is the operator's own (or the DOS version's).
+  bool generated = false;
 };
+
+// Column 57, which the DOS version never read, marks a line the generator
+// wrote; every other line is the operator's own and is kept.
+inline constexpr char kGeneratedMark = '*';
 
 inline constexpr int kMaxTargets = 600;
 

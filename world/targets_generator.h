@@ -14,9 +14,6 @@
 
 namespace quivora {
 
-// Column 57, which the program does not read, marks a line the generator
-// wrote; every other line is the operator's own and is kept.
-inline constexpr char kGeneratedMark = '*';
 inline constexpr int kOperatorReserve = 20;
 // A call lands right when its line is this close to where it belongs.
 inline constexpr double kRightLandingKm = 800.0;

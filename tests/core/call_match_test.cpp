@@ -2,6 +2,7 @@
 // area, and the file's longer keys left to win.
 #include "world/call_match.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,13 +46,16 @@ TEST(ReadAreaCall, PutsTheCountrysBaseBeforeTheAreaDigit) {
   }
 }
 
-TargetTable Table(const std::vector<std::string>& keys) {
+// Lines as the generator writes them (marked in column 57), or unmarked as
+// the DOS version's file and the operator's own lines are.
+TargetTable Table(const std::vector<std::string>& keys, bool generated = true) {
   std::string bytes;
   for (const std::string& key : keys) {
     std::string line = key;
     line.resize(16, ' ');
     line += "Place " + key;
-    line.resize(57, ' ');
+    line.resize(56, ' ');
+    line += generated ? kGeneratedMark : ' ';
     bytes += line + "40d00m N  90d00m W   -5\r\n";
   }
   return ParseTargets(bytes).table;
@@ -95,10 +99,42 @@ TEST(MatchCall, FindsTheAreaLineOnlyWhereNoLongerKeyBeginsTheCall) {
   EXPECT_EQ(CallReadingText(MatchCall(table, "KB6ABC")), "as typed");
 }
 
+// The operator's own line for a block (no generator's mark in column 57)
+// is their word on those calls; the generator's line for the same block is
+// only a default and gives way to the call area.
+TEST(MatchCall, AnOperatorsBlockLineWinsWhereTheGeneratorsGivesWay) {
+  const auto line = [](std::string key, bool generated) {
+    key.resize(16, ' ');
+    key += "Place";
+    key.resize(56, ' ');
+    return key + (generated ? kGeneratedMark : ' ') + "40d00m N  90d00m W   -5\r\n";
+  };
+  struct Case {
+    const char* block;
+    const char* call;
+    const char* areaKey;  // the country's line for the call's area
+  };
+  const Case cases[] = {
+      {"VA", "VA7ABC", "VE7"}, {"JH", "JH1ABC", "JA1"}, {"AA", "AA6ABC", "K6"}, {"SX", "SX5ABC", "SV5"}};
+  for (const Case& c : cases) {
+    for (const bool generated : {false, true}) {
+      SCOPED_TRACE(std::string(c.call) + (generated ? ", generated block line" : ", operator's block line"));
+      std::string bytes;
+      std::vector<std::string> keys = {c.areaKey, c.block};
+      std::sort(keys.begin(), keys.end());
+      for (const std::string& key : keys) bytes += line(key, generated || key == c.areaKey);
+      const TargetTable table = ParseTargets(bytes).table;
+      const CallMatch match = MatchCall(table, c.call);
+      EXPECT_EQ(match.matched, generated ? c.areaKey : c.block);
+      EXPECT_EQ(match.areaRead, generated);
+    }
+  }
+}
+
 // A file without the area lines, as the DOS version shipped it: the
 // reading finds nothing better and the call lands where MatchPrefix puts it.
 TEST(MatchCall, AFileWithoutAreaLinesResolvesAsMatchPrefixDoes) {
-  const TargetTable table = Table({"K", "W6"});
+  const TargetTable table = Table({"K", "W6"}, false);
   for (const char* call : {"KB6ABC", "N6XY", "WA6ABC"}) {
     std::string prefix = call;
     std::int16_t first = -1, last = -1;

@@ -38,7 +38,7 @@ TargetEntry MakeTarget(std::string_view key, std::string_view name, float latitu
   label += " - ";
   label += name;
   label.resize(37, ' ');
-  return TargetEntry{label, latitude, longitude, static_cast<std::int16_t>(utcOffset)};
+  return TargetEntry{label, latitude, longitude, static_cast<std::int16_t>(utcOffset), false};
 }
 
 Forecast SampleForecast() {

@@ -43,7 +43,7 @@ TargetEntry Entry(std::string_view key, std::string_view name, float latitude, f
   label += name;
   label.resize(35, ' ');
   label += "  ";
-  return TargetEntry{label, latitude, longitude, 0};
+  return TargetEntry{label, latitude, longitude, 0, false};
 }
 
 // Sorted by key, as the prefix search needs. Six entries share 41 N 74 W

@@ -27,7 +27,7 @@ TargetEntry MakeEntry(std::string_view key, std::string_view name, float latitud
   label += name;
   label.resize(35, ' ');
   label += "  ";
-  return TargetEntry{label, latitude, longitude, static_cast<std::int16_t>(utcOffset)};
+  return TargetEntry{label, latitude, longitude, static_cast<std::int16_t>(utcOffset), false};
 }
 
 }  // namespace quivora::screens_test

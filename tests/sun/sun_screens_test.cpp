@@ -53,7 +53,7 @@ class SunScreenTest : public ::testing::Test, public test::HeadlessRun {
 TargetEntry Entry(std::string key, float latitude, float longitude) {
   std::string label = key.append(key.size() < 6 ? 6 - key.size() : 0, ' ') + " - Test place";
   label.resize(35, ' ');
-  return TargetEntry{label + "  ", latitude, longitude, 0};
+  return TargetEntry{label + "  ", latitude, longitude, 0, false};
 }
 
 void SetTargets(RunState& state, const std::vector<TargetEntry>& entries) {
