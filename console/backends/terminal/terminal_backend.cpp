@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -167,6 +168,34 @@ struct TerminalBackend::Impl {
     return pictures != Pictures::None && mode.graphics && Fit(mode).shown;
   }
 
+  // The picture a graphics frame makes and where; fresh when the terminal
+  // holds none of this mode there. Nothing when it is what the terminal shows.
+  struct NextImage {
+    std::vector<std::uint8_t> pixels;
+    CellOrigin origin;
+    bool fresh = false;
+  };
+  std::optional<NextImage> ImageOf(const Frame& frame) const {
+    // The emulated pointer only where the program moved it: under the
+    // terminal's own pointer it would only make every mouse move resend the image.
+    Frame shown = frame;
+    if (frame.pointerX == terminalMouseX && frame.pointerY == terminalMouseY) shown.pointerVisible = false;
+    NextImage next{PixelsWithPointer(shown), OriginOfMode(*frame.mode), false};
+    next.fresh = !imageShown || imageMode != frame.mode || imageOrigin.row != next.origin.row ||
+                 imageOrigin.col != next.origin.col;
+    if (!next.fresh && next.pixels == imagePixels) return std::nullopt;
+    return next;
+  }
+  // The image sent: kept to compare the next frame with. It covers the
+  // cells, so text drawn later starts from a cleared screen.
+  void Shown(const Frame& frame, NextImage&& next) {
+    imageShown = true;
+    imageMode = frame.mode;
+    imageOrigin = next.origin;
+    imagePixels = std::move(next.pixels);
+    painter.Invalidate();
+  }
+
   // The terminal cells a mode needs: its text grid, or the PC's screen when
   // an image shows it.
   void NeededCells(const ModeInfo& mode, int& rows, int& cols) const {
@@ -314,15 +343,10 @@ void TerminalBackend::Repaint() {
 void TerminalBackend::PresentSixel(const Frame& frame) {
   Impl& impl = *impl_;
   const ModeInfo& mode = *frame.mode;
-  // The emulated pointer only where the program moved it: under the
-  // terminal's own pointer it would only make every mouse move resend the image.
-  Frame shown = frame;
-  if (frame.pointerX == impl.terminalMouseX && frame.pointerY == impl.terminalMouseY) shown.pointerVisible = false;
-  std::vector<std::uint8_t> pixels = PixelsWithPointer(shown);
-  const CellOrigin origin = impl.OriginOfMode(mode);
-  const bool fresh = !impl.imageShown || impl.imageMode != frame.mode || impl.imageOrigin.row != origin.row ||
-                     impl.imageOrigin.col != origin.col;
-  if (!fresh && pixels == impl.imagePixels) return;
+  std::optional<Impl::NextImage> next = impl.ImageOf(frame);
+  if (!next) return;
+  const bool fresh = next->fresh;
+  const std::vector<std::uint8_t>& pixels = next->pixels;
   const ImageFit fit = impl.Fit(mode);
   std::string bytes;
   if (fresh) bytes += ClearedArea(fit.areaRows, fit.areaCols);
@@ -345,12 +369,7 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
   }
   bytes += EncodeSixel(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, canvasX, canvasY, part));
   Write(bytes);
-  impl.imageShown = true;
-  impl.imageMode = frame.mode;
-  impl.imageOrigin = origin;
-  impl.imagePixels = std::move(pixels);
-  // The image covers the cells: text drawn later starts from a cleared screen.
-  impl.painter.Invalidate();
+  impl.Shown(frame, std::move(*next));
 }
 
 std::string TerminalBackend::ClearedArea(int areaRows, int areaCols) const {
@@ -369,13 +388,10 @@ std::string TerminalBackend::ClearedArea(int areaRows, int areaCols) const {
 void TerminalBackend::PresentKitty(const Frame& frame) {
   Impl& impl = *impl_;
   const ModeInfo& mode = *frame.mode;
-  Frame shown = frame;
-  if (frame.pointerX == impl.terminalMouseX && frame.pointerY == impl.terminalMouseY) shown.pointerVisible = false;
-  std::vector<std::uint8_t> pixels = PixelsWithPointer(shown);
-  const CellOrigin origin = impl.OriginOfMode(mode);
-  const bool fresh = !impl.imageShown || impl.imageMode != frame.mode || impl.imageOrigin.row != origin.row ||
-                     impl.imageOrigin.col != origin.col;
-  if (!fresh && pixels == impl.imagePixels) return;
+  std::optional<Impl::NextImage> next = impl.ImageOf(frame);
+  if (!next) return;
+  const bool fresh = next->fresh;
+  const std::vector<std::uint8_t>& pixels = next->pixels;
   const ImageFit fit = impl.Fit(mode);
   const SixelPlacement placement = impl.Placement(mode);
   const PixelRect whole{0, 0, fit.width, fit.height};
@@ -414,11 +430,7 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
     impl.kittyPartsArea += partArea;
   }
   Write(bytes);
-  impl.imageShown = true;
-  impl.imageMode = frame.mode;
-  impl.imageOrigin = origin;
-  impl.imagePixels = std::move(pixels);
-  impl.painter.Invalidate();
+  impl.Shown(frame, std::move(*next));
 }
 
 void TerminalBackend::DeleteKittyImages() {
