@@ -200,6 +200,16 @@ class BenchTerminal {
   std::thread drain_;
 };
 
+// The back end on the bench's pseudo-terminal, as an xterm, with no signal handlers.
+TerminalOptions OptionsOn(const BenchTerminal& terminal) {
+  setenv("TERM", "xterm", 1);
+  TerminalOptions options;
+  options.inFd = terminal.slave();
+  options.outFd = terminal.slave();
+  options.handleSignals = false;
+  return options;
+}
+
 // From taking over the terminal to the first frame (the main menu's kind)
 // written: the probes must not hold it up, whether the terminal answers at
 // once or never. The back end's end (which reads answers still on their way)
@@ -210,11 +220,7 @@ void BM_FirstFrame(benchmark::State& state, bool answers) {
     state.SkipWithError("no pseudo-terminal");
     return;
   }
-  setenv("TERM", "xterm", 1);
-  TerminalOptions options;
-  options.inFd = terminal.slave();
-  options.outFd = terminal.slave();
-  options.handleSignals = false;
+  const TerminalOptions options = OptionsOn(terminal);
   const std::vector<Cell> menu = Desktop(0);
   for (auto _ : state) {
     TerminalStart start = StartTerminal(options);
@@ -261,11 +267,7 @@ void GraphDayBytes(benchmark::State& state, const char* reply, bool changedOnly)
     state.SkipWithError("no pseudo-terminal");
     return;
   }
-  setenv("TERM", "xterm", 1);
-  TerminalOptions options;
-  options.inFd = terminal.slave();
-  options.outFd = terminal.slave();
-  options.handleSignals = false;
+  TerminalOptions options = OptionsOn(terminal);
   options.probeTimeoutMs = 2000;
   TerminalStart start = StartTerminal(options);
   if (!start.backend) {
