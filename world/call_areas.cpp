@@ -1,6 +1,8 @@
 #include "world/call_areas.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "world/portable_call.h"
 
@@ -118,16 +120,31 @@ const CallArea* CallAreaOf(std::string_view entityPrefix, std::string_view call)
 
 namespace {
 
-// The blocks of calls a country numbers by call area: a first text alone
-// (when alone is set) or followed by one of the second letters, then the
-// area digit. Letters a country gives another place are left out (the
-// United States' KH, KL, KP and AH, AL; Canada's VO, VY and CY).
+// The blocks of calls one country holds: a first text alone (when alone is
+// set) or followed by one of the second letters, then the digit (one of
+// digits, or any when empty). A call of such a block reads as the country's
+// base with the same digit: in the countries numbered by call area the digit
+// is the area, in the others it keeps what it names there (EA8 the Canary
+// Islands, OH0 Aland), and elsewhere the base's own line serves. Letters a
+// country gives another place are left out (the United States' KH, KL, KP
+// and AH, AL; Canada's VO, VY and CY; Finland's OJ0, Market Reef). The first
+// block that fits decides, so the narrower ones come first.
 struct AreaBlock {
   std::string_view first;
   std::string_view seconds;
   bool alone = false;
   std::string_view base;
+  std::string_view digits = "";
+  // Digits whose line of the base names a place these calls are not (VK0
+  // Antarctica, while VJ0 calls are on the mainland): the base alone serves.
+  std::string_view baseOnly = "";
+  // Digits whose line goes by the letter after the digit as well: Russia's
+  // R9F (Perm, counted in Europe) beside R9, Brazil's PY0F (Fernando de
+  // Noronha) beside the mainland's PY0.
+  std::string_view byLetter = "";
 };
+
+constexpr std::string_view kAnyDigit = "0123456789";
 
 constexpr AreaBlock kAreaBlocks[] = {
     // United States: K, N and W alone and with a second letter, AA-AK.
@@ -135,43 +152,142 @@ constexpr AreaBlock kAreaBlocks[] = {
     {"N", "ABCDEFGIJKMNOQRSTUVWXYZ", true, "K"},
     {"W", "ABCDEFGIJKMNOQRSTUVWXYZ", true, "K"},
     {"A", "ABCDEFGIJK", false, "K"},
-    // Russia, both parts and Kaliningrad: R and U alone, RA-RZ, UA-UI.
-    {"R", "ACDEFGIJKLMNOQTUVWXYZ", true, "R"},
-    {"U", "ABCDEFGHI", true, "R"},
+    // The United States' Pacific (KH6 Hawaii, KH2 Guam), Alaska and
+    // Caribbean (KP4 Puerto Rico) blocks, whose digit names the island.
+    {"A", "H", false, "KH"},
+    {"N", "H", false, "KH"},
+    {"W", "H", false, "KH"},
+    {"A", "L", false, "KL"},
+    {"N", "L", false, "KL"},
+    {"W", "L", false, "KL"},
+    {"N", "P", false, "KP"},
+    {"W", "P", false, "KP"},
+    // Kaliningrad's district 2 (RA2, UA2-UI2), then Russia: R and U alone
+    // (U5 is Ukraine's), RA-RZ, UA-UI.
+    {"R", "A", false, "UA", "2"},
+    {"U", "ABCDEFGHI", false, "UA", "2"},
+    {"R", "ACDEFGIJKLMNOQTUVWXYZ", true, "R", "", "", kAnyDigit},
+    {"U", "", true, "UR", "5"},
+    {"U", "ABCDEFGHI", true, "R", "", "", kAnyDigit},
     // Japan.
     {"J", "AEFGHIJKLMNOPQRS", false, "JA"},
     {"7", "JKLMN", false, "JA"},
     {"8", "JKLMN", false, "JA"},
     // Canada.
-    {"V", "ABCEGX", false, "VE"},
-    {"C", "FGJK", false, "VE"},
-    {"X", "LM", false, "VE"},
+    {"V", "ABCDEFGX", false, "VE"},
+    {"C", "FGHIJKZ", false, "VE"},
+    {"X", "JKLMNO", false, "VE"},
     // Australia.
-    {"V", "IJKL", false, "VK"},
+    {"V", "I", false, "VK"},
+    {"V", "JL", false, "VK", "", "09"},
     {"A", "X", false, "VK"},
     // Brazil.
-    {"P", "PQRSTUVWXY", false, "PY"},
-    {"Z", "VWXYZ", false, "PY"},
+    {"P", "PQRSTUVWXY", false, "PY", "", "", "0"},
+    {"Z", "VWXYZ", false, "PY", "", "", "0"},
     // South Africa, New Zealand.
-    {"Z", "RSTU", false, "ZS"},
-    {"Z", "KLM", false, "ZL"},
+    {"Z", "RTU", false, "ZS", "", "7"},
+    {"Z", "K", false, "ZL", "", "5789"},
+    {"Z", "M", false, "ZL", "", "9"},
     // Mexico.
     {"X", "ABCDEFGHI", false, "XE"},
     {"4", "ABC", false, "XE"},
     {"6", "DEFGHIJ", false, "XE"},
     // Chile.
-    {"C", "ABCDE", false, "CE"},
-    {"X", "QR", false, "CE"},
-    {"3", "G", false, "CE"},
+    {"C", "ABCD", false, "CE", "", "9"},
+    {"X", "Q", false, "CE", "", "9"},
+    {"X", "R", false, "CE"},
+    {"3", "G", false, "CE", "", "9"},
     // Countries whose digit names the island group whatever the block:
     // Spain (EA6 Balearic, EA8 Canary, EA9 Ceuta & Melilla), Portugal (CT3
-    // Madeira, CT8 Azores), Greece (SV5 Dodecanese, SV9 Crete) and Malaysia
-    // (9M2 West, 9M6 and 9M8 East).
+    // Madeira, CT8 Azores), Greece (SV5 Dodecanese, SV9 Crete), Malaysia
+    // (9M2 West, 9M6 and 9M8 East), Finland (OH0 Aland), Colombia (HK0 San
+    // Andres), Ecuador (HC8 Galapagos), Costa Rica (TI9 Cocos), Venezuela
+    // (YV0 Aves), India (VU4 Andaman, VU7 Lakshadweep).
     {"E", "ABCDEFGH", false, "EA"},
     {"A", "MNO", false, "EA"},
     {"C", "QRST", false, "CT"},
     {"S", "VWXYZ", false, "SV"},
     {"9", "MW", false, "9M"},
+    {"O", "FGI", false, "OH"},
+    {"O", "J", false, "OH", "123456789"},
+    {"H", "JK", false, "HK"},
+    {"5", "JK", false, "HK"},
+    {"H", "CD", false, "HC"},
+    {"T", "EI", false, "TI"},
+    {"Y", "VWXY", false, "YV"},
+    {"4", "M", false, "YV"},
+    {"A", "TUVW", false, "VU", "", "47"},
+    {"V", "TUVW", false, "VU", "", "47"},
+    {"8", "TUVWXY", false, "VU", "", "47"},
+    // Countries with several blocks and one line.
+    {"L", "ABCDEFGHIJKLMN", false, "LA"},
+    {"S", "ABCDEFGHIJKLM", false, "SM"},
+    {"7", "S", false, "SM"},
+    {"8", "S", false, "SM"},
+    {"D", "ABCDEFGHIJKLMNOPQR", false, "DL"},
+    {"Y", "", true, "DL", "23456789"},
+    {"E", "IJ", false, "EI"},
+    {"U", "RSTUVWXYZ", false, "UR"},
+    {"E", "MNO", false, "UR"},
+    {"B", "MNOPQUVWX", false, "BV"},
+    {"D", "ST", false, "HL"},
+    {"D", "", true, "HL", "789"},
+    {"6", "KLMN", false, "HL"},
+    {"D", "UVWXYZ", false, "DU"},
+    {"4", "DEFGHI", false, "DU"},
+    {"Y", "BCDEFGH", false, "YB"},
+    {"7", "ABCDEFGHI", false, "YB"},
+    {"8", "ABCDEFGHI", false, "YB"},
+    {"P", "KLMNO", false, "YB"},
+    {"5", "CDEFG", false, "CN"},
+    {"H", "OP", false, "HP"},
+    {"3", "EF", false, "HP"},
+    {"H", "", true, "HP", "389"},
+    {"O", "ABC", false, "OA"},
+    {"4", "T", false, "OA"},
+    {"C", "VWX", false, "CX"},
+    {"L", "OPQRSTUVW", false, "LU"},
+    {"A", "YZ", false, "LU"},
+    {"H", "Z", false, "HZ"},
+    {"7", "Z", false, "HZ"},
+    {"8", "Z", false, "HZ"},
+    {"S", "NOQR", false, "SP"},
+    {"3", "Z", false, "SP"},
+    {"H", "F", false, "SP"},
+    {"T", "HMOPQVX", false, "F"},
+    {"P", "ABCDEFGHI", false, "PA"},
+    {"O", "NOPQRST", false, "ON"},
+    {"O", "UV", false, "OZ"},
+    {"O", "L", false, "OK"},
+    {"T", "BC", false, "TA"},
+    {"Y", "M", false, "TA"},
+    {"Y", "PQR", false, "YO"},
+    {"Y", "T", false, "YU"},
+    {"H", "G", false, "HA"},
+    {"H", "E", false, "HB"},
+    {"E", "VW", false, "EU"},
+    {"U", "OPQ", false, "UN"},
+    {"U", "JLM", false, "UK"},
+    {"4", "Z", false, "4X"},
+    {"C", "LM", false, "CO"},
+    {"H", "Q", false, "HR"},
+    {"4", "K", false, "4J"},
+    {"A", "QRS", false, "AP"},
+    {"6", "PQRS", false, "AP"},
+    {"9", "BCD", false, "EP"},
+    {"E", "Q", false, "EP"},
+    {"9", "OPRST", false, "9Q"},
+    {"5", "Y", false, "5Z"},
+    {"9", "EF", false, "ET"},
+    {"5", "I", false, "5H"},
+    {"5", "O", false, "5N"},
+    {"5", "S", false, "5R"},
+    {"6", "X", false, "5R"},
+    {"T", "S", false, "3V"},
+    {"4", "V", false, "HH"},
+    {"5", "LM", false, "EL"},
+    {"6", "Z", false, "EL"},
+    {"9", "I", false, "9J"},
 };
 
 }  // namespace
@@ -185,14 +301,21 @@ std::optional<AreaReading> ReadAreaCall(std::string_view call) {
     const std::string_view rest = letters.substr(block.first.size());
     const bool fits = rest.empty() ? block.alone
                                    : rest.size() == 1 && block.seconds.find(rest[0]) != std::string_view::npos;
-    if (!fits) continue;
+    if (!fits || (!block.digits.empty() && block.digits.find(call[at]) == std::string_view::npos)) continue;
     if (letters == block.base) return std::nullopt;
     AreaReading reading;
     reading.read = std::string(block.base) + std::string(call.substr(at));
     reading.blockLength = block.first.size() + (block.alone ? 0 : 1);
     reading.baseLength = block.base.size();
-    // Only Russia's areas go by the letter after the digit as well.
-    reading.keyText = reading.read.substr(0, reading.baseLength + (block.base == "R" ? 2 : 1));
+    // The line searched: the base alone, with the digit, or with the digit
+    // and the letter after it.
+    const std::size_t keyDigits = block.baseOnly.find(call[at]) != std::string_view::npos ? 0
+                                  : block.byLetter.find(call[at]) != std::string_view::npos ? 2
+                                                                                           : 1;
+    reading.keyText = reading.read.substr(0, reading.baseLength + keyDigits);
+    constexpr std::string_view kNumberedByArea[] = {"K", "R", "JA", "VE", "VK", "PY", "ZS", "ZL", "XE", "CE"};
+    reading.callArea = std::find(std::begin(kNumberedByArea), std::end(kNumberedByArea), block.base) !=
+                       std::end(kNumberedByArea);
     return reading;
   }
   return std::nullopt;

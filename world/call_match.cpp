@@ -35,9 +35,12 @@ CallMatch MatchCall(const TargetTable& table, std::string_view typed) {
   std::string matched = area->keyText;
   std::int16_t first = -1, last = -1;
   MatchPrefix(table, matched, first, last);
-  // Only a line of the call area itself ("K6"), not the base alone ("K").
-  if (first < 0 || matched.size() <= area->baseLength) return match;
+  // A line of the call area ("K6") or of the country's base ("VE" for
+  // VA0ABC); not a shorter line that only begins the base ("V"). Where that
+  // is the line the call found anyway, the call was read as typed.
+  if (first < 0 || matched.size() < area->baseLength || (first == match.first && last == match.last)) return match;
   match.areaRead = true;
+  match.callArea = area->callArea;
   match.search = area->read;
   match.matched = matched;
   match.first = first;
@@ -48,8 +51,8 @@ CallMatch MatchCall(const TargetTable& table, std::string_view typed) {
 std::string CallReadingText(const CallMatch& match) {
   std::string text(PortableRuleText(match.portable.rule));
   if (match.areaRead) {
-    text = match.portable.rule == PortableRule::AsTyped ? "call area of its country"
-                                                        : text.append(", then the call area of its country");
+    const std::string_view how = match.callArea ? "call area of its country" : "main prefix of its country";
+    text = match.portable.rule == PortableRule::AsTyped ? std::string(how) : text.append(", then the ").append(how);
   }
   return text;
 }

@@ -15,7 +15,8 @@ namespace quivora {
 
 struct CallMatch {
   PortableReading portable;  // how the slashes were read
-  bool areaRead = false;     // found by the call area
+  bool areaRead = false;     // found by the call area or the country's main prefix
+  bool callArea = false;     // by the call area
   std::string search;        // the text last handed to MatchPrefix ("K6ABC")
   std::string matched;       // the text that matched ("K6"), as MatchPrefix leaves it
   std::int16_t first = -1;

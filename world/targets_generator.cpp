@@ -202,8 +202,12 @@ class Chooser {
     const int id = static_cast<int>(samples_.size());
     samples_.push_back(std::move(s));
     AddPath(id, call.substr(0, keyLimit), 0, false);
-    // The area's key ("K6" of KB6ABC, "R9F" of UA9FAA), as MatchCall searches it.
-    if (area) AddPath(id, area->keyText, area->baseLength, true);
+    // The area's key ("K6" of KB6ABC, "R9F" of UA9FAA) from the base on, as
+    // MatchCall searches it; a base the call begins with is on its own path.
+    if (area) {
+      const std::string_view base = std::string_view(area->keyText).substr(0, area->baseLength);
+      AddPath(id, area->keyText, call.starts_with(base) ? area->baseLength : area->baseLength - 1, true);
+    }
   }
 
   // Called once after the last AddCall.
@@ -334,7 +338,7 @@ class Chooser {
   int Finding(int s, int depth, int place, int areaDepth, int areaPlace) const {
     const Sample& sample = samples_[static_cast<std::size_t>(s)];
     if (!sample.readsArea || depth > sample.blockLength) return place;
-    return areaDepth > sample.baseLength ? areaPlace : place;
+    return areaDepth >= sample.baseLength ? areaPlace : place;
   }
 
   // The node that adds most as a line; -1 when none adds anything. Of lines

@@ -469,7 +469,7 @@ TEST_F(CliBinary, PrefixSaysHowItReadAPortableCall) {
       {"w1aw/kh6", "Read as: KH6 (prefix after the /)", "Matched: KH"},
       {"W1AW/6", "Read as: K6 (call area after the /, then the call area of its country)", "Matched: K6"},
       {"EA8/DL1ABC", "Read as: EA8 (prefix before the /)", "Matched: EA8"},
-      {"DL1ABC/P", "Read as: DL1ABC (operating suffix ignored)", "Matched: D"},
+      {"DL1ABC/P", "Read as: DL1ABC (operating suffix ignored)", "Matched: DL"},
   };
   for (const Case& c : cases) {
     RunResult r = Run({"prefix", c.call});
@@ -712,9 +712,9 @@ TEST_F(CliBinary, BatchRunsForecastEveryTargetInOneProcess) {
   ASSERT_EQ(lines.size(), 1u + 3 * 25);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("local,"); }), 1)
       << "the header once";
-  // Keyed by the key each call found: Germany's block is D, Japan's J.
-  EXPECT_NE(lines[1].find(",D,2026-03-15,"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[26].find(",J,2026-03-15,"), std::string::npos) << lines[26];
+  // Keyed by the key each call found: Germany's DL, Japan's JA.
+  EXPECT_NE(lines[1].find(",DL,2026-03-15,"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[26].find(",JA,2026-03-15,"), std::string::npos) << lines[26];
   EXPECT_NE(lines[51].find(",\"-33,-151\",2026-03-15,"), std::string::npos) << lines[51];
 
   // A file with a bad line: reported by its line number, the rest forecast, exit 1.
@@ -730,7 +730,7 @@ TEST_F(CliBinary, BatchRunsForecastEveryTargetInOneProcess) {
   std::vector<std::string> jsonLines = SplitLines(json.out);
   ASSERT_EQ(jsonLines.size(), 7u) << json.out;
   EXPECT_EQ(jsonLines[1], "  \"schema\": 1,");
-  EXPECT_TRUE(jsonLines[3].starts_with("    {\"schema\": 1, \"target\": {\"key\": \"D\"")) << jsonLines[3];
+  EXPECT_TRUE(jsonLines[3].starts_with("    {\"schema\": 1, \"target\": {\"key\": \"DL\"")) << jsonLines[3];
 
   EXPECT_EQ(Run({"forecast", "--to", "DL", "--to", "G", "-f", "png", "-o", "x.png"}).status, 2);
 

@@ -27,10 +27,16 @@ TEST(ReadAreaCall, PutsTheCountrysBaseBeforeTheAreaDigit) {
       {"CF3A", "VE3A", 2},    {"VI2XX", "VK2XX", 2}, {"AX4A", "VK4A", 2},     {"PP5A", "PY5A", 2},
       {"ZT6A", "ZS6A", 2},    {"ZM1A", "ZL1A", 2},   {"XF1A", "XE1A", 2},     {"6D2A", "XE2A", 2},
       {"CA3A", "CE3A", 2},    {"3G1A", "CE1A", 2},
+      // Blocks whose digit names an island or is only a number, read as the
+      // country's main prefix; Kaliningrad's district 2 and Ukraine's U5.
+      {"AH6A", "KH6A", 2},    {"WL7A", "KL7A", 2},   {"NP4A", "KP4A", 2},     {"LD1ABC", "LA1ABC", 2},
+      {"Y25ABC", "DL25ABC", 1}, {"D71ABC", "HL71ABC", 1}, {"8T2AB", "VU2AB", 2}, {"UB2ABC", "UA2ABC", 2},
+      {"RA2ABC", "UA2ABC", 2}, {"U5ABC", "UR5ABC", 1}, {"OJ1ABC", "OH1ABC", 2}, {"EB8ABC", "EA8ABC", 2},
       // Already the base, or blocks the country gives other places.
       {"K6ABC", "", 0},  {"R9FAA", "", 0}, {"JA1ABC", "", 0}, {"KH6ABC", "", 0}, {"KL7ABC", "", 0},
-      {"KP4ABC", "", 0}, {"AH6A", "", 0},  {"AL7A", "", 0},   {"VO1AA", "", 0},  {"VY1AB", "", 0},
+      {"KP4ABC", "", 0}, {"VO1AA", "", 0},  {"VY1AB", "", 0},
       {"CY0A", "", 0},   {"JD1BLY", "", 0}, {"UR5ABC", "", 0}, {"UN7AB", "", 0},  {"A61AB", "", 0},
+      {"OJ0ABC", "", 0},
       // No area digit, or more than one letter after the block.
       {"KB", "", 0},     {"KBB6A", "", 0},  {"DL1ABC", "", 0},
   };
@@ -44,6 +50,15 @@ TEST(ReadAreaCall, PutsTheCountrysBaseBeforeTheAreaDigit) {
     EXPECT_EQ(reading->read, c.read) << c.call;
     EXPECT_EQ(reading->blockLength, c.blockLength) << c.call;
   }
+  // The line searched: with the letter after the digit in Russia and for
+  // Brazil's islands, the main prefix alone where its digit line is another
+  // place's (VK0 Antarctica, VJ0 the mainland).
+  const std::pair<const char*, const char*> keys[] = {
+      {"KB6ABC", "K6"}, {"UA9FAA", "R9F"}, {"PP0FAA", "PY0F"}, {"PP5ABC", "PY5"}, {"VJ0ABC", "VK"},
+      {"VJ2ABC", "VK2"}, {"CA9ABC", "CE"}, {"SA5ABC", "SM5"}};
+  for (const auto& [call, key] : keys) EXPECT_EQ(ReadAreaCall(call).value_or(AreaReading{}).keyText, key) << call;
+  EXPECT_TRUE(ReadAreaCall("KB6ABC")->callArea);
+  EXPECT_FALSE(ReadAreaCall("SA5ABC")->callArea);
 }
 
 // Lines as the generator writes them (marked in column 57), or unmarked as
@@ -99,6 +114,30 @@ TEST(MatchCall, FindsTheAreaLineOnlyWhereNoLongerKeyBeginsTheCall) {
   EXPECT_EQ(CallReadingText(MatchCall(table, "KB6ABC")), "as typed");
 }
 
+// A country's blocks served by its main prefix's line: where no line of
+// the call's own block or area exists, that line, but never a shorter key
+// that only begins it ("S" for SA5ABC).
+TEST(MatchCall, TheMainPrefixServesTheCountrysOtherBlocks) {
+  const TargetTable table = Table({"L", "LA", "S", "SM", "VE", "VE3", "V"});
+  struct Case {
+    const char* typed;
+    const char* matched;
+    bool areaRead;
+  };
+  const Case cases[] = {
+      {"LD1ABC", "LA", true},  {"SA5ABC", "SM", true},  {"7S5A", "SM", true},   {"VA0ABC", "VE", true},
+      {"VA3ABC", "VE3", true}, {"LU1ABC", "L", false},  {"SN9ABC", "S", false}, {"VO1AA", "V", false},
+  };
+  for (const Case& c : cases) {
+    const CallMatch match = MatchCall(table, c.typed);
+    EXPECT_EQ(match.matched, c.matched) << c.typed;
+    EXPECT_EQ(match.areaRead, c.areaRead) << c.typed;
+  }
+  EXPECT_EQ(CallReadingText(MatchCall(table, "LD1ABC")), "main prefix of its country");
+  EXPECT_EQ(CallReadingText(MatchCall(table, "VA3ABC")), "call area of its country");
+  EXPECT_EQ(CallReadingText(MatchCall(table, "LD1ABC/P")), "operating suffix ignored, then the main prefix of its country");
+}
+
 // The operator's own line for a block (no generator's mark in column 57)
 // is their word on those calls; the generator's line for the same block is
 // only a default and gives way to the call area.
@@ -131,11 +170,12 @@ TEST(MatchCall, AnOperatorsBlockLineWinsWhereTheGeneratorsGivesWay) {
   }
 }
 
-// A file without the area lines, as the DOS version shipped it: the
-// reading finds nothing better and the call lands where MatchPrefix puts it.
+// A file without the area lines, as the DOS version shipped it: a call
+// MatchPrefix finds lands where MatchPrefix puts it; one it finds nothing
+// for (N6XY, with no N line) gets the country's main line rather than none.
 TEST(MatchCall, AFileWithoutAreaLinesResolvesAsMatchPrefixDoes) {
   const TargetTable table = Table({"K", "W6"}, false);
-  for (const char* call : {"KB6ABC", "N6XY", "WA6ABC"}) {
+  for (const char* call : {"KB6ABC", "KC9ABC", "K6ABC"}) {
     std::string prefix = call;
     std::int16_t first = -1, last = -1;
     MatchPrefix(table, prefix, first, last);
@@ -145,6 +185,11 @@ TEST(MatchCall, AFileWithoutAreaLinesResolvesAsMatchPrefixDoes) {
     EXPECT_EQ(match.matched, prefix) << call;
   }
   EXPECT_EQ(MatchCall(table, "W6ABC").matched, "W6");
+  for (const char* call : {"N6XY", "WA6ABC"}) {
+    const CallMatch match = MatchCall(table, call);
+    EXPECT_TRUE(match.areaRead) << call;
+    EXPECT_EQ(match.matched, "K") << call;
+  }
 }
 
 }  // namespace

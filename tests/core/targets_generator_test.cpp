@@ -68,9 +68,9 @@ TEST(GenerateTargets, DefaultsForBlocksExceptionsAndCallAreas) {
     std::vector<std::string> labels;
   };
   const Case cases[] = {
-      // Five German blocks share one default line.
-      {"DL1ABC", {"D      - Fed. Rep. of Germany"}},
-      {"DO1XX", {"D      - Fed. Rep. of Germany"}},
+      // Germany's blocks are read as DL and share its line.
+      {"DL1ABC", {"DL     - Fed. Rep. of Germany"}},
+      {"DO1XX", {"DL     - Fed. Rep. of Germany"}},
       // Jordan's JY beside Japan's blocks; 7J is read by its call area.
       {"JY1ABC", {"JY     - Jordan"}},
       {"7J1ABC", {"JA1    - Japan (Kanto)"}},
@@ -83,8 +83,8 @@ TEST(GenerateTargets, DefaultsForBlocksExceptionsAndCallAreas) {
       {"AA7ABC", {"K7     - Northwest & Mountain USA"}},
       // The blocks of other places keep their own lines.
       {"KH6ABC", {"KH     - Hawaii"}},
-      {"NH6ABC", {"NH6    - Hawaii"}},
-      {"NL7ABC", {"NL     - Alaska"}},
+      {"NH6ABC", {"KH     - Hawaii"}},
+      {"NL7ABC", {"KL     - Alaska"}},
       // Entities known only by exact calls share the key those calls begin with.
       {"3Y0K", {"3Y     - Bouvet", "3Y     - Peter 1 Island"}},
   };
@@ -140,7 +140,7 @@ TEST(GenerateTargets, KeepsWithinItsLines) {
     const Generated g = Generate("small_cty.dat", lines);
     EXPECT_LE(static_cast<int>(g.result.lines.size()), lines);
     // The most used blocks come first: a German call still finds Germany.
-    EXPECT_EQ(Found(g.table, "DL1ABC"), std::vector<std::string>{"D      - Fed. Rep. of Germany"}) << lines;
+    EXPECT_EQ(Found(g.table, "DL1ABC"), std::vector<std::string>{"DL     - Fed. Rep. of Germany"}) << lines;
   }
 }
 

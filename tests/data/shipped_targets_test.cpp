@@ -132,6 +132,17 @@ TEST(ShippedTargets, CallsOperatorsTypeFindTheirCountryAndArea) {
       {"PY2ABC", "Brazil"}, {"LU1ABC", "Argentina"}, {"ZS6ABC", "South Africa"}, {"SP9ABC", "Poland"},
       {"UR5ABC", "Ukraine"}, {"PA3ABC", "Netherlands"}, {"OH2AB", "Finland"}, {"VU2ABC", "India"},
       {"BY1AA", "China"},
+      // Blocks read as their country's base: LA1ABC's line serves LD1ABC.
+      {"LD1ABC", "Norway"}, {"SA5ABC", "Sweden"}, {"7S5A", "Sweden"}, {"Y25ABC", "Germany"},
+      {"DA1ABC", "Germany"}, {"8T2ABC", "India"}, {"AT2ABC", "India"}, {"BM2ABC", "Taiwan"},
+      {"6L1ABC", "Korea"}, {"D71ABC", "Korea"}, {"4D1ABC", "Philippines"}, {"5C1ABC", "Morocco"},
+      {"EJ1ABC", "Ireland"}, {"EO1ABC", "Ukraine"}, {"U5ABC", "Ukraine"}, {"UB2ABC", "Kaliningrad"},
+      {"RA2ABC", "Kaliningrad"}, {"3E1ABC", "Panama"}, {"H91ABC", "Panama"}, {"4T1ABC", "Peru"},
+      {"OF1ABC", "Finland"}, {"OF0ABC", "Aland"}, {"OJ0ABC", "Market Reef"}, {"HD8ABC", "Galapagos"},
+      {"TE9ABC", "Cocos"}, {"YX1ABC", "Venezuela"}, {"CV1ABC", "Uruguay"}, {"8Z1ABC", "Saudi"},
+      {"6D5ABC", "Mexico"}, {"CF3ABC", "Ontario"}, {"VA0ABC", "Ontario"}, {"EB8ABC", "Canary"},
+      {"NH6ABC", "Hawaii"}, {"WH0ABC", "Mariana"}, {"AL7ABC", "Alaska"}, {"WP4ABC", "Puerto Rico"},
+      {"PP0FAA", "Fernando de Noronha"}, {"SN9ABC", "Poland"}, {"PD0ABC", "Netherlands"},
   };
   const CtyResolver resolver(Cty());
   for (const Case& c : cases) {
@@ -147,9 +158,10 @@ TEST(ShippedTargets, CallsOperatorsTypeFindTheirCountryAndArea) {
     }
   }
   // Bouvet and Peter 1, known only by the calls of their expeditions: each
-  // such call, and a new one beginning like them, finds one of the two.
+  // such call finds its island; a call the country file does not know lands
+  // where its rules put it (3Y0K: Antarctica's 3Y).
   const std::pair<const char*, const char*> expeditions[] = {
-      {"3Y0X", "Peter 1"}, {"3Y0J", "Bouvet"}, {"3Y7THA", "Bouvet"}, {"3Y0K", "Bouvet"}};
+      {"3Y0X", "Peter 1"}, {"3Y0J", "Bouvet"}, {"3Y7THA", "Bouvet"}, {"3Y0K", "Antarctica"}};
   for (const auto& [call, name] : expeditions) {
     ASSERT_FALSE(Land(call).entries.empty()) << call;
     EXPECT_NE(Land(call).entries.front()->label.find(name), std::string::npos) << call;
@@ -200,6 +212,38 @@ TEST(ShippedTargets, OffsetsOfPlacesNearerAnotherCountrysZone) {
   }
 }
 
+// A call of a country's other block reads as its main prefix (LD1ABC as
+// LA1ABC): the country file must agree, for every block and digit it knows,
+// that both are the same place. The few blocks it gives a place of their
+// own (KG4 Guantanamo Bay beside K4) are found by their own line, which is
+// longer than the block and so wins.
+TEST(ShippedTargets, BlocksReadAsTheirCountryAreTheCountryFilesToo) {
+  const CtyResolver resolver(Cty());
+  const std::set<std::string> ownPlaces = {"CQ1", "CQ2", "CR1", "CR2", "CS4", "KG4", "ZK3", "9W0"};
+  const std::string characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  int read = 0;
+  for (char first : characters) {
+    for (std::size_t k = 0; k <= 26; ++k) {
+      std::string letters(1, first);
+      if (k < 26) letters += static_cast<char>('A' + k);
+      for (char digit = '0'; digit <= '9'; ++digit) {
+        const std::string call = letters + digit + "ABC";
+        const std::optional<AreaReading> reading = ReadAreaCall(call);
+        if (!reading || ownPlaces.count(letters + digit) != 0) continue;
+        ++read;
+        const int own = resolver.ResolvePrefix(call);
+        if (own < 0) continue;  // a block the country file does not know
+        // The main prefix alone where its digit line is another place's.
+        const bool byDigit = reading->keyText.size() > reading->baseLength;
+        const int base = resolver.ResolvePrefix(byDigit ? reading->read : reading->keyText + "1ABC");
+        EXPECT_EQ(own, base) << call << " read as " << reading->read << ": "
+                             << Cty().entities[static_cast<std::size_t>(own)].name;
+      }
+    }
+  }
+  EXPECT_GT(read, 2000);
+}
+
 // How many of the country file's prefixes the shipped file serves: a call
 // made from each prefix (with each area digit when the prefix has none) must
 // land within 800 km of where the country file puts it. Over all prefixes,
@@ -236,8 +280,8 @@ TEST(ShippedTargets, CoverageOfTheCountryFile) {
               prefixesRight, prefixes, share(prefixesRight, prefixes), activeRight, activePrefixes,
               share(activeRight, activePrefixes), callsRight, calls, share(callsRight, calls));
   // The figures data/README.md states; a regenerated file must not fall below them.
-  EXPECT_GE(share(prefixesRight, prefixes), 94.5);
-  EXPECT_GE(share(activeRight, activePrefixes), 97.5);
+  EXPECT_GE(share(prefixesRight, prefixes), 98.0);
+  EXPECT_GE(share(activeRight, activePrefixes), 99.8);
 }
 
 }  // namespace
