@@ -126,9 +126,10 @@ namespace {
 // base with the same digit: in the countries numbered by call area the digit
 // is the area, in the others it keeps what it names there (EA8 the Canary
 // Islands, OH0 Aland), and elsewhere the base's own line serves. Letters a
-// country gives another place are left out (the United States' KH, KL, KP
-// and AH, AL; Canada's VO, VY and CY; Finland's OJ0, Market Reef). The first
-// block that fits decides, so the narrower ones come first.
+// country gives another place are left out of its main blocks (the United
+// States' H, L and P, which are read as KH, KL and KP; Canada's VO, VY and
+// CY; Finland's OJ0, Market Reef). The first block that fits decides, so
+// the narrower ones come first.
 struct AreaBlock {
   std::string_view first;
   std::string_view seconds;
