@@ -359,14 +359,14 @@ std::optional<Units> UnitsOption(std::string_view command, const Arguments& args
   return std::nullopt;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-// The year of the forecast: that of --date YYYY-MM-DD, else this year.
-int YearOfDate(const Arguments& args, const CliContext& context) {
+// The whole date of the forecast, whose month and day are monthDay: that of
+// --date YYYY-MM-DD, else the nearest such day to today. The space-weather
+// files are read for it and the output names it.
+CalendarDate ForecastDay(const Arguments& args, const CliContext& context, const std::string& monthDay) {
   if (args.Has("--date")) {
-    if (std::optional<IsoDate> iso = ParseIsoDate(args.Get("--date"))) return iso->year;
+    if (std::optional<CalendarDate> iso = ParseIsoDate(args.Get("--date"))) return *iso;
   }
-  return context.today.year;
+  return NearestDate(DateMonth(monthDay), DateDay(monthDay), context.today);
 }
 
 // The targets of a forecast run: each --to, the lines of --targets, every
@@ -449,7 +449,8 @@ constexpr std::string_view kForecastHelp =
     "                           default: DEFAULTS.DAT, or with --home round(-longitude/15)\n"
     "  --zone NAME              time-zone name shown with local times; default:\n"
     "                           DEFAULTS.DAT, or with --utc-offset or --home UTC+H\n"
-    "  --date MM-DD             forecast date (default: today)\n"
+    "  --date MM-DD             forecast date (default: today): the nearest such day,\n"
+    "                           at most six months away; YYYY-MM-DD names the year\n"
     "  --flux F                 solar flux, at least 65 (default: DEFAULTS.DAT)\n"
     "  --aindex A               A-index, 100 for unknown (default: DEFAULTS.DAT)\n"
     "  --solar FILE             the flux and A-index of the date from a saved\n"
@@ -565,6 +566,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   }
   std::optional<std::string> date = DateOption(kCommand, args, context, failure);
   if (!date) return *failure;
+  const CalendarDate forecastDay = ForecastDay(args, context, *date);
   std::string solarNote;
   if (args.Has("--solar")) {
     std::vector<SolarFile> solarFiles;
@@ -573,12 +575,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
       if (!read.bytes) return Failure("cannot read the space-weather file " + name);
       solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
     }
-    SolarDate on = NearestSolarDate(DateMonth(*date), DateDay(*date),
-                                    {context.today.year, context.today.month, context.today.day});
-    if (args.Has("--date")) {
-      if (std::optional<IsoDate> iso = ParseIsoDate(args.Get("--date"))) on.year = iso->year;
-    }
-    const SolarPick pick = PickSolarValues(solarFiles, on);
+    const SolarPick pick = PickSolarValues(solarFiles, forecastDay);
     SolarWorkingValues given;
     given.fluxTyped = flux.has_value();
     given.aIndexTyped = aIndex.has_value();
@@ -599,12 +596,6 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   if (!units) return *failure;
   if (units->km && format->name != "json") {
     return Usage(kCommand, "--units km goes with --format json (the table and text screens show miles)");
-  }
-  const int year = YearOfDate(args, context);
-  if (format->name == "csv" || format->name == "json") {
-    if (*date == "02-29" && !IsLeapYear(year)) {
-      return Usage(kCommand, "02-29 is not a day of " + std::to_string(year) + "; give --date YYYY-02-29");
-    }
   }
 
   std::string warnings = solarNote;
@@ -674,7 +665,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
       const TargetChoice& target = targets[i];
       ForecastReport report = ComputeForecast(in, *target.entry, step);
       report.targetKey = target.fromPosition ? target.entry->label : target.matched;
-      report.year = year;
+      report.year = forecastDay.year;
       report.kilometres = units->km;
       report.licenceClass = licenceClass;
       report.utcNow = context.utcNow;

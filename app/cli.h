@@ -20,7 +20,7 @@ inline constexpr int kExitUsage = 2;    // the command line is wrong
 
 struct CliContext {
   std::string workDir = ".";  // where DEFAULTS.DAT and TARGETS.DAT are read
-  IsoDate today;              // the date used when no --date is given
+  CalendarDate today;         // the date used when no --date is given
   // When no working folder exists anywhere: the shipped files, read-only
   // (their bytes by file name). Unset: the working folder is used.
   using BuiltInFiles = std::function<std::optional<std::string>(std::string_view name)>;

@@ -68,11 +68,11 @@ std::string EnvValue(const char* name) {
   return value != nullptr ? value : "";
 }
 
-IsoDate SystemToday() {
+CalendarDate SystemToday() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return IsoDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+  return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 // The wall clock in seconds since 1970 UTC. A fixed date keeps the real
@@ -151,7 +151,7 @@ int PrinterTimeoutMs(const std::string& text) {
 // What every run of the interactive program is given, whichever back end shows it.
 void ConfigureConsole(Console& console, const MainOptions& o) {
   if (o.adapter != 0) console.SetAdapterOverride(o.adapter);
-  if (o.today) console.SetToday(CalendarDate{o.today->year, o.today->month, o.today->day});
+  if (o.today) console.SetToday(*o.today);
   if (o.today) console.SetUtcNow(ClockSeconds(o));
   std::string printer = o.printer.empty() ? o.workDir + "/LPT1.PRN" : o.printer;
   PrinterSinkOptions sinkOptions;

@@ -65,14 +65,6 @@ std::optional<Coordinate> ParseCoordinate(std::string_view text, std::string& er
   return out;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int month, std::optional<int> year) {
-  static constexpr std::array<int, 13> kDays = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && year && !IsLeapYear(*year)) return 28;
-  return kDays[static_cast<std::size_t>(month)];
-}
-
 std::string TwoDigits(int value) {
   std::string text = std::to_string(value);
   return value < 10 ? "0" + text : text;
@@ -164,16 +156,13 @@ std::optional<float> ParseStep(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<IsoDate> ParseIsoDate(std::string_view text) {
+std::optional<CalendarDate> ParseIsoDate(std::string_view text) {
   text = Trim(text);
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   std::string_view y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
   if (!AllDigits(y) || !AllDigits(m) || !AllDigits(d)) return std::nullopt;
-  IsoDate date{*ParseInteger(y), *ParseInteger(m), *ParseInteger(d)};
-  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1 ||
-      date.day > DaysInMonth(date.month, date.year)) {
-    return std::nullopt;
-  }
+  const CalendarDate date{*ParseInteger(y), *ParseInteger(m), *ParseInteger(d)};
+  if (!IsRealDate(date)) return std::nullopt;
   return date;
 }
 
@@ -189,7 +178,7 @@ std::optional<int> ParseUtcTimeOfDay(std::string_view text) {
 
 std::optional<std::string> ParseMonthDay(std::string_view text) {
   text = Trim(text);
-  if (std::optional<IsoDate> iso = ParseIsoDate(text)) {
+  if (std::optional<CalendarDate> iso = ParseIsoDate(text)) {
     return TwoDigits(iso->month) + "-" + TwoDigits(iso->day);
   }
   std::size_t sep = text.find_first_of("-/");
@@ -197,7 +186,9 @@ std::optional<std::string> ParseMonthDay(std::string_view text) {
   std::string_view m = text.substr(0, sep), d = text.substr(sep + 1);
   if (m.size() > 2 || d.size() > 2 || !AllDigits(m) || !AllDigits(d)) return std::nullopt;
   int month = *ParseInteger(m), day = *ParseInteger(d);
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(month, std::nullopt)) {
+  // Without a year 02-29 is a day: the nearest leap year's.
+  constexpr int kLeapYear = 2000;
+  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(kLeapYear, month)) {
     return std::nullopt;
   }
   return TwoDigits(month) + "-" + TwoDigits(day);

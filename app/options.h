@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/calendar.h"
+
 namespace quivora {
 
 // A position in the program's convention: degrees, north and WEST positive.
@@ -37,14 +39,8 @@ std::optional<int> ParseInteger(std::string_view text);
 // The graph time steps: 0.25, 0.5, 1, 2, 3 or 4 hours.
 std::optional<float> ParseStep(std::string_view text);
 
-struct IsoDate {
-  int year = 0;
-  int month = 0;
-  int day = 0;
-};
-
 // YYYY-MM-DD, a real calendar date.
-std::optional<IsoDate> ParseIsoDate(std::string_view text);
+std::optional<CalendarDate> ParseIsoDate(std::string_view text);
 
 // HH:MM, optionally with a closing "Z": minutes since midnight.
 std::optional<int> ParseUtcTimeOfDay(std::string_view text);
@@ -74,7 +70,7 @@ struct MainOptions {
   bool window = false;           // --window or QUIVORA_BACKEND=window: a desktop window, not the terminal
   int adapter = 0;               // emulated display adapter 1..9; 0 detects
   std::string workDir;           // --dir; empty when not given
-  std::optional<IsoDate> today;  // --date fixes today's date
+  std::optional<CalendarDate> today;  // --date fixes today's date
   std::optional<int> utcMinute;  // --date YYYY-MM-DDTHH:MM also fixes the clock: minutes into that UTC day
   std::string printer;           // empty: LPT1.PRN in the working folder
   std::string initDir;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/calendar.h"
 #include "console/display_mode.h"
 #include "console/printer.h"
 
@@ -28,12 +29,6 @@ namespace quivora {
 // It unwinds every modal loop; main catches it and restores the terminal.
 struct RunEnded {
   enum class Why { EndOfInput, Terminated } why = Why::EndOfInput;
-};
-
-struct CalendarDate {
-  int year = 1991;
-  int month = 6;
-  int day = 28;
 };
 
 // A saved rectangle of text cells: (character, attribute) pairs, row by row.

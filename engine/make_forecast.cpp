@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "console/calendar.h"
 #include "console/cp437.h"
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
@@ -73,16 +74,16 @@ void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
 }
 
 // The chosen date for the saved space-weather files: the working date's year
-// while it has one, else the year nearest the day the program started.
-SolarDate ChosenSolarDate(const RunState& state) {
+// while it has one, else the nearest such day to the day the program started.
+CalendarDate ChosenSolarDate(const RunState& state) {
   const auto part = [](const std::string& date, std::size_t at, std::size_t length) {
     return date.size() >= at + length ? static_cast<int>(ReadNumber(date.substr(at, length))) : 0;
   };
   const int month = part(state.workingDate, 0, 2);
   const int day = part(state.workingDate, 3, 2);
   if (state.workingDate.size() >= 10) return {part(state.workingDate, 6, 4), month, day};
-  return NearestSolarDate(month, day,
-                          {part(state.startDate, 6, 4), part(state.startDate, 0, 2), part(state.startDate, 3, 2)});
+  return NearestDate(month, day,
+                     {part(state.startDate, 6, 4), part(state.startDate, 0, 2), part(state.startDate, 3, 2)});
 }
 
 }  // namespace

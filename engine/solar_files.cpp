@@ -52,6 +52,24 @@ std::optional<int> WholeNumber(std::string_view text) {
   return value;
 }
 
+// The fields of a table row. The publisher writes its columns at fixed
+// widths, so a missing value (-1) fills its column and runs into the one
+// before it ("2 1 1-1-1-1"): a minus sign after a digit starts a new field.
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::string_view word : Words(line)) {
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < word.size(); ++i) {
+      if (word[i] == '-' && word[i - 1] >= '0' && word[i - 1] <= '9') {
+        fields.push_back(word.substr(start, i - start));
+        start = i;
+      }
+    }
+    fields.push_back(word.substr(start));
+  }
+  return fields;
+}
+
 // Digits with an optional fraction at the start of text ("2.33." -> 2.33);
 // used reports how many characters were read.
 std::optional<float> LeadingNumber(std::string_view text, std::size_t& used) {
@@ -75,36 +93,26 @@ int MonthOf(std::string_view name) {
   return 0;
 }
 
-bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysIn(int year, int month) {
-  constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeap(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
+std::optional<CalendarDate> MakeDate(int year, int month, int day) {
+  const CalendarDate date{year, month, day};
+  if (year < 1900 || !IsRealDate(date)) return std::nullopt;
+  return date;
 }
 
-std::optional<SolarDate> MakeDate(int year, int month, int day) {
-  if (year < 1900 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysIn(year, month)) {
+// A value of a table: a whole number, or a decimal as the planetary K comes
+// ("2.33"). One the tables mark missing (-1, -1.00, -999) is left unset; a
+// field that is not a number gives nothing either, and garbled is true.
+std::optional<float> TableValue(std::string_view field, bool& garbled) {
+  const bool negative = !field.empty() && field.front() == '-';
+  const std::string_view digits = negative ? field.substr(1) : field;
+  std::size_t used = 0;
+  const std::optional<float> value = LeadingNumber(digits, used);
+  if (!value || used != digits.size()) {
+    garbled = true;
     return std::nullopt;
   }
-  return SolarDate{year, month, day};
-}
-
-SolarDate NextDay(SolarDate d) {
-  if (++d.day > DaysIn(d.year, d.month)) {
-    d.day = 1;
-    if (++d.month > 12) {
-      d.month = 1;
-      ++d.year;
-    }
-  }
-  return d;
-}
-
-// A value the tables mark missing (-1, -999) is left unset.
-std::optional<float> TableValue(std::string_view word) {
-  const std::optional<int> value = WholeNumber(word);
-  if (!value || *value < 0) return std::nullopt;
-  return static_cast<float>(*value);
+  if (negative) return std::nullopt;
+  return value;
 }
 
 SolarProduct ProductOf(std::string_view text) {
@@ -115,19 +123,24 @@ SolarProduct ProductOf(std::string_view text) {
   return SolarProduct::None;
 }
 
-// ":Issued: 2026 Dec 15 0135 UTC".
+// The two ways the products write their issue: "2026 Dec 15 0135 UTC" (the
+// outlook and the alert message) and "0225 UT 16 Dec 2026" (the daily tables).
 std::optional<SolarIssue> IssueOf(std::string_view text) {
   const std::vector<std::string_view> w = Words(text);
   if (w.size() < 3) return std::nullopt;
-  const std::optional<int> year = WholeNumber(w[0]);
+  const bool timeFirst = w.size() >= 5 && LowerText(w[1]) == "ut";
+  const std::string_view yearText = timeFirst ? w[4] : w[0];
+  const std::string_view monthText = timeFirst ? w[3] : w[1];
+  const std::optional<int> year = WholeNumber(yearText);
   const std::optional<int> day = WholeNumber(w[2]);
-  if (!year || !day) return std::nullopt;
-  const std::optional<SolarDate> date = MakeDate(*year, MonthOf(w[1]), *day);
-  if (!date || w[1].size() > 9) return std::nullopt;
+  if (!year || !day || monthText.size() > 9) return std::nullopt;
+  const std::optional<CalendarDate> date = MakeDate(*year, MonthOf(monthText), *day);
+  if (!date) return std::nullopt;
   SolarIssue issue{*date, 0};
-  if (w.size() > 3) {
-    const std::optional<int> hhmm = WholeNumber(w[3]);
-    if (hhmm && *hhmm >= 0 && *hhmm <= 2359) issue.hhmm = *hhmm;
+  const std::size_t timeAt = timeFirst ? 0 : 3;
+  if (w.size() > timeAt) {
+    const std::optional<int> hhmm = WholeNumber(w[timeAt]);
+    if (hhmm && *hhmm >= 0 && *hhmm <= 2359 && *hhmm % 100 < 60) issue.hhmm = *hhmm;
   }
   return issue;
 }
@@ -137,27 +150,35 @@ struct BodyLine {
   std::string_view text;
 };
 
+std::string NotARow(const BodyLine& line) {
+  return "line " + std::to_string(line.number) + " is not a row of the table (cut short?)";
+}
+
 // The outlook: a row a day, "2026 Dec 15     148          12          4",
 // 27 days in a row from the day of issue.
 void ReadOutlook(const std::vector<BodyLine>& body, SolarFile& file) {
   for (const BodyLine& line : body) {
-    const std::vector<std::string_view> w = Words(line.text);
-    std::optional<SolarDate> date;
+    const std::vector<std::string_view> w = Fields(line.text);
+    std::optional<CalendarDate> date;
+    std::optional<float> flux, aIndex, kIndex;
+    bool garbled = false;
     if (w.size() == 6) {
       const std::optional<int> year = WholeNumber(w[0]);
       const std::optional<int> day = WholeNumber(w[2]);
-      if (year && day) date = MakeDate(*year, MonthOf(w[1]), *day);
+      if (year && day && w[1].size() == 3) date = MakeDate(*year, MonthOf(w[1]), *day);
+      flux = TableValue(w[3], garbled);
+      aIndex = TableValue(w[4], garbled);
+      kIndex = TableValue(w[5], garbled);
     }
-    const std::optional<float> flux = w.size() == 6 ? TableValue(w[3]) : std::nullopt;
-    if (!date || w[1].size() != 3 || !flux) {
-      file.refused = "line " + std::to_string(line.number) + " is not a row of the table (cut short?)";
+    if (!date || !flux || garbled) {
+      file.refused = NotARow(line);
       return;
     }
     if (!file.days.empty() && *date != NextDay(file.days.back().date)) {
       file.refused = "line " + std::to_string(line.number) + " does not follow the day before";
       return;
     }
-    file.days.push_back({*date, flux, TableValue(w[4]), TableValue(w[5])});
+    file.days.push_back({*date, flux, aIndex, kIndex});
   }
   if (file.days.size() != kOutlookDays) {
     file.refused = "the table is cut short: " + std::to_string(file.days.size()) + " of its " +
@@ -166,37 +187,43 @@ void ReadOutlook(const std::vector<BodyLine>& body, SolarFile& file) {
 }
 
 // The daily tables: "2026 12 15" then the day's columns, the same number of
-// columns on every row. The solar data has the flux first; the geomagnetic
-// data has three stations of an A-index and eight K-indices each, the
-// planetary estimate last.
+// columns on every row. The solar data has the 10.7 cm flux first
+// ("2026 12 20  101     54       90      3    -999      *   2  0  0 ..."); the
+// geomagnetic data has, for Fredericksburg, College and the planetary
+// estimate, an A-index and eight 3-hourly K-indices each ("2026 12 20     5
+// 1 1 2 2 1 1 1 2     4  0 1 ...     6  1.33 1.33 2.00 ..."). The day in
+// progress has no planetary A yet (-1): it gives no A-index, and its row
+// stands like the others.
 void ReadDailyTable(const std::vector<BodyLine>& body, SolarFile& file) {
   const bool geomagnetic = file.product == SolarProduct::DailyGeomagneticData;
   constexpr std::size_t kGeomagneticColumns = 30;
   constexpr std::size_t kPlanetaryA = 21;
+  constexpr std::size_t kFlux = 3;
   std::size_t columns = 0;
   for (const BodyLine& line : body) {
-    const std::vector<std::string_view> w = Words(line.text);
+    const std::vector<std::string_view> w = Fields(line.text);
     if (columns == 0) columns = w.size();
-    std::optional<SolarDate> date;
-    if (w.size() >= 4) {
+    std::optional<CalendarDate> date;
+    if (w.size() > kFlux) {
       const auto year = WholeNumber(w[0]), month = WholeNumber(w[1]), day = WholeNumber(w[2]);
       if (year && month && day) date = MakeDate(*year, *month, *day);
     }
     const bool complete = geomagnetic ? w.size() == kGeomagneticColumns : w.size() == columns;
-    if (!date || !complete) {
-      file.refused = "line " + std::to_string(line.number) + " is not a row of the table (cut short?)";
-      file.days.clear();
-      return;
-    }
-    SolarDay day{*date, {}, {}, {}};
-    if (geomagnetic) {
-      day.aIndex = TableValue(w[kPlanetaryA]);
+    bool garbled = false;
+    SolarDay day{date.value_or(CalendarDate{}), {}, {}, {}};
+    if (date && complete && geomagnetic) {
+      day.aIndex = TableValue(w[kPlanetaryA], garbled);
       for (std::size_t k = kPlanetaryA + 1; k < kGeomagneticColumns; ++k) {
-        const std::optional<float> value = TableValue(w[k]);
+        const std::optional<float> value = TableValue(w[k], garbled);
         if (value && (!day.kIndex || *value > *day.kIndex)) day.kIndex = value;
       }
-    } else {
-      day.flux = TableValue(w[3]);
+    } else if (date && complete) {
+      day.flux = TableValue(w[kFlux], garbled);
+    }
+    if (!date || !complete || garbled) {
+      file.refused = NotARow(line);
+      file.days.clear();
+      return;
     }
     file.days.push_back(day);
   }
@@ -245,8 +272,8 @@ void ReadAlert(const std::vector<BodyLine>& body, SolarFile& file) {
     const int month = w.size() >= 2 ? MonthOf(w[1]) : 0;
     if (dayOfMonth && month > 0) {
       // Indices for 31 December may be issued on 1 January.
-      const int year = file.issued.date.year - (month > file.issued.date.month ? 1 : 0);
-      if (const auto date = MakeDate(year, month, *dayOfMonth)) day.date = *date;
+      const CalendarDate nearest = NearestDate(month, *dayOfMonth, file.issued.date);
+      if (const auto date = MakeDate(nearest.year, month, *dayOfMonth)) day.date = *date;
     }
   }
   file.days.push_back(day);
@@ -275,22 +302,12 @@ std::string IssueText(const SolarFile& file) { return file.name + " issued " + S
 
 }  // namespace
 
-std::string SolarDateText(SolarDate date) {
+std::string SolarDateText(CalendarDate date) {
   std::string text = std::to_string(date.year) + " ";
   text += date.month >= 1 && date.month <= 12 ? kMonths[static_cast<std::size_t>(date.month - 1)] : "???";
   text += date.day < 10 ? " 0" : " ";
   text += std::to_string(date.day);
   return text;
-}
-
-SolarDate NearestSolarDate(int month, int day, SolarDate today) {
-  const auto ordinal = [](int y, int m, int d) { return (y * 12 + m) * 31 + d; };
-  const int now = ordinal(today.year, today.month, today.day);
-  int best = today.year;
-  for (int year : {today.year - 1, today.year + 1}) {
-    if (std::abs(ordinal(year, month, day) - now) < std::abs(ordinal(best, month, day) - now)) best = year;
-  }
-  return {best, month, day};
 }
 
 SolarFile ReadSolarFile(std::string_view name, std::string_view bytes) {
@@ -351,7 +368,11 @@ SolarFile ReadSolarFile(std::string_view name, std::string_view bytes) {
 
 bool IsSolarProductName(std::string_view name) {
   const std::string lower = LowerText(name);
-  return lower == "27do.txt" || lower == "wwv.txt" || lower == "dsd.txt" || lower == "dgd.txt";
+  for (std::string_view known : {"27do.txt", "wwv.txt", "dsd.txt", "dgd.txt", "27-day-outlook.txt",
+                                 "daily-solar-indices.txt", "daily-geomagnetic-indices.txt"}) {
+    if (lower == known) return true;
+  }
+  return false;
 }
 
 std::vector<SolarFile> LoadSolarFiles(const std::string& dir) {
@@ -376,7 +397,7 @@ std::vector<SolarFile> LoadSolarFiles(const std::string& dir) {
   return files;
 }
 
-SolarPick PickSolarValues(const std::vector<SolarFile>& files, SolarDate date) {
+SolarPick PickSolarValues(const std::vector<SolarFile>& files, CalendarDate date) {
   SolarPick pick;
   const SolarFile* fluxFile = nullptr;
   const SolarFile* aFile = nullptr;
@@ -400,15 +421,22 @@ SolarPick PickSolarValues(const std::vector<SolarFile>& files, SolarDate date) {
   if (fluxDay == nullptr && aDay == nullptr) {
     const SolarFile* damaged = nullptr;
     const SolarFile* newest = nullptr;
+    const SolarFile* rowWithout = nullptr;  // the newest with a row for the date, its values missing
     int more = -1;
     for (const SolarFile& file : files) {
       if (!file.refused.empty() && damaged == nullptr) damaged = &file;
       if (file.refused.empty() && (newest == nullptr || file.issued > newest->issued)) newest = &file;
+      const bool hasRow = std::any_of(file.days.begin(), file.days.end(),
+                                      [&](const SolarDay& day) { return day.date == date; });
+      if (hasRow && (rowWithout == nullptr || file.issued > rowWithout->issued)) rowWithout = &file;
       ++more;
     }
     const std::string others = more > 0 ? " (and " + std::to_string(more) + " more)" : "";
     if (damaged != nullptr) {
       pick.line = damaged->name + " not used: " + damaged->refused + others;
+    } else if (rowWithout != nullptr) {
+      // The geomagnetic data's day in progress: no planetary A until the day is over.
+      pick.line = IssueText(*rowWithout) + " gives no value for " + SolarDateText(date) + others;
     } else if (newest != nullptr) {
       pick.line = IssueText(*newest) + " does not cover " + SolarDateText(date) + others;
     } else {

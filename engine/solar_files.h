@@ -1,8 +1,9 @@
 // Today's solar flux and A-index from space-weather text products the
 // operator saved into the working folder (nothing is ever fetched): the
 // 27-day outlook table (27DO), the geophysical alert message broadcast by WWV
-// (WWV), and the daily solar and geomagnetic data tables (DSD, DGD). Each is
-// known by its ":Product:" and ":Issued:" header lines.
+// (WWV), and the daily solar and geomagnetic data tables (DSD, DGD), in the
+// layouts their publisher, NOAA's Space Weather Prediction Center, writes
+// them. Each is known by its ":Product:" and ":Issued:" header lines.
 //
 // Reading a file is a pure function of its name and bytes; only
 // LoadSolarFiles touches the folder.
@@ -14,20 +15,15 @@
 #include <string_view>
 #include <vector>
 
+#include "console/calendar.h"
+
 namespace quivora {
 
 enum class SolarProduct { None, Outlook27Day, GeophysicalAlert, DailySolarData, DailyGeomagneticData };
 
-struct SolarDate {
-  int year = 0;
-  int month = 0;  // 1..12
-  int day = 0;
-  auto operator<=>(const SolarDate&) const = default;
-};
-
 // When a product was issued: its date and the time of day as hhmm UTC.
 struct SolarIssue {
-  SolarDate date;
+  CalendarDate date;
   int hhmm = 0;
   auto operator<=>(const SolarIssue&) const = default;
 };
@@ -35,7 +31,7 @@ struct SolarIssue {
 // The values one file gives for one day; a value the file lacks (or marks
 // missing) is unset.
 struct SolarDay {
-  SolarDate date;
+  CalendarDate date;
   std::optional<float> flux;
   std::optional<float> aIndex;
   std::optional<float> kIndex;  // planetary K: the day's largest, or the latest estimate
@@ -50,12 +46,15 @@ struct SolarFile {
   std::string refused;
 };
 
-// Reads one file's bytes (CR LF or LF line ends). A file whose header names
-// none of the products has product None and a reason in refused.
+// Reads one file's bytes (CR LF or LF line ends, trailing blanks). A file
+// whose header names none of the products has product None and a reason in
+// refused.
 SolarFile ReadSolarFile(std::string_view name, std::string_view bytes);
 
-// The names the products are saved under ("27DO.TXT", "wwv.txt", ...: any
-// letter case). A file of such a name is expected to be its product, so a
+// The names the products are saved under, any letter case: the short ones
+// (27DO.TXT, WWV.TXT, DSD.TXT, DGD.TXT) and those the publisher's web
+// service gives them (27-day-outlook.txt, wwv.txt, daily-solar-indices.txt,
+// daily-geomagnetic-indices.txt). A file of such a name is expected to be its product, so a
 // damaged one is reported; another *.TXT counts only when its header says it
 // is one of the products.
 bool IsSolarProductName(std::string_view name);
@@ -74,7 +73,7 @@ struct SolarPick {
   std::string line;
 };
 
-SolarPick PickSolarValues(const std::vector<SolarFile>& files, SolarDate date);
+SolarPick PickSolarValues(const std::vector<SolarFile>& files, CalendarDate date);
 
 // What the files put in the working flux and A-index, so that the
 // operator's own values come back when no file covers the date, and a value
@@ -102,10 +101,6 @@ std::string ApplySolarPick(const SolarPick& pick, float& flux, float& aIndex, So
                            const SolarKeptWords& words = {});
 
 // "2026 Dec 15", as the products write their dates.
-std::string SolarDateText(SolarDate date);
-
-// The date of a forecast given as month and day: in the year that puts it
-// nearest to today (an outlook issued in December runs into January).
-SolarDate NearestSolarDate(int month, int day, SolarDate today);
+std::string SolarDateText(CalendarDate date);
 
 }  // namespace quivora

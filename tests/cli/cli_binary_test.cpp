@@ -370,6 +370,42 @@ TEST_F(CliBinary, ForecastSolarFileGivesTheDaysFluxAndAIndex) {
   EXPECT_EQ(missing.err, "quivora: cannot read the space-weather file nowhere/27DO.TXT\n");
 }
 
+// A month and day without a year are the nearest such day to today, in the
+// space-weather files read and in every date the output writes.
+TEST_F(CliBinary, ForecastDateWithoutAYearIsTheNearestSuchDay) {
+  const std::string outlook = std::string(QUIVORA_FIXTURES) + "/solar/27DO.TXT";
+  struct Case {
+    const char* today;
+    const char* date;
+    const char* csvDate;
+    const char* jsonDate;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"2027-01-03", "12-31", ",2026-12-31,", "\"isoDate\": \"2026-12-31\"",
+       "quivora: Flux 155, A 5, Kp 2 from 27DO.TXT issued 2026 Dec 15\n"},
+      {"2027-01-03", "06-30", ",2027-06-30,", "\"isoDate\": \"2027-06-30\"",
+       "quivora: 27DO.TXT issued 2026 Dec 15 does not cover 2027 Jun 30\n"},
+      {"2027-01-03", "02-29", ",2028-02-29,", "\"isoDate\": \"2028-02-29\"",
+       "quivora: 27DO.TXT issued 2026 Dec 15 does not cover 2028 Feb 29\n"},
+      {"2026-12-21", "1-5", ",2027-01-05,", "\"isoDate\": \"2027-01-05\"",
+       "quivora: Flux 145, A 8, Kp 3 from 27DO.TXT issued 2026 Dec 15\n"},
+      // A year given is the year.
+      {"2027-01-03", "2027-12-31", ",2027-12-31,", "\"isoDate\": \"2027-12-31\"",
+       "quivora: 27DO.TXT issued 2026 Dec 15 does not cover 2027 Dec 31\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.date) + " on " + c.today);
+    for (const char* format : {"csv", "json"}) {
+      RunResult r = Run({"--date", c.today, "forecast", "--to", "52,0", "--home", "42,85", "--date", c.date,
+                         "--solar", outlook, "-f", format});
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_NE(r.out.find(std::string(format) == "csv" ? c.csvDate : c.jsonDate), std::string::npos) << r.out;
+    }
+  }
+}
+
 TEST_F(CliBinary, ForecastHomeFromTheCommandLineKeepsItsOwnClock) {
   struct Case {
     std::vector<std::string> args;
@@ -758,7 +794,6 @@ TEST_F(CliBinary, OutputForScripts) {
   EXPECT_NE(json.out.find("\"schema\": 1,"), std::string::npos);
   EXPECT_NE(json.out.find("\"isoDate\": \"2031-12-31\""), std::string::npos) << "a date without a year is this year's";
   EXPECT_NE(json.out.find("\"utc\": \"2032-01-01T05:00Z\"}"), std::string::npos) << json.out;
-  EXPECT_EQ(Run({"--date", "2031-07-04", "forecast", "--to", "DL", "-f", "csv", "--date", "02-29"}).status, 2);
 
   // "--out -" is standard output.
   RunResult png = Run({"forecast", "--to", "W6", "-f", "png", "-o", "-"});

@@ -102,7 +102,7 @@ TEST(ParseMonthDay, FormsAndRealDays) {
 }
 
 TEST(ParseIsoDate, StrictCalendarDates) {
-  std::optional<IsoDate> date = ParseIsoDate("2024-03-15");
+  std::optional<CalendarDate> date = ParseIsoDate("2024-03-15");
   ASSERT_TRUE(date);
   EXPECT_EQ(date->year, 2024);
   EXPECT_EQ(date->month, 3);

@@ -1,5 +1,6 @@
-// The space-weather file readers on constructed products: each product, other
-// dates, files that disagree, damaged files and both line ends.
+// The space-weather file readers on the products as their publisher writes
+// them: each product, other dates, files that disagree, damaged files, both
+// line ends and trailing blanks.
 #include "engine/solar_files.h"
 
 #include <gtest/gtest.h>
@@ -39,27 +40,70 @@ std::string FirstLines(const std::string& bytes, int lines) {
 
 SolarFile Fixture(const std::string& name) { return ReadSolarFile(name, FixtureBytes(name)); }
 
+// Each line with blanks after it, as some browsers save a page.
+std::string WithTrailingBlanks(const std::string& lf) {
+  std::string out;
+  for (char c : lf) {
+    if (c == '\n') out += "   ";
+    out += c;
+  }
+  return out;
+}
+
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The fixtures are the products in their publisher's layouts; each is read
+// as published (LF), as saved with CR LF, and with trailing blanks.
 TEST(SolarFiles, EachProductReadsItsDaysAndIssue) {
+  const std::string alert = FixtureBytes("WWV.TXT");
   struct Case {
-    const char* name;
+    const char* what;
+    std::string bytes;
     SolarProduct product;
     SolarIssue issued;
     std::size_t days;
     SolarDay sample;
   };
   const Case cases[] = {
-      {"27DO.TXT", SolarProduct::Outlook27Day, {{2026, 12, 15}, 135}, 27, {{2027, 1, 10}, 150.0f, 10.0f, 3.0f}},
+      {"outlook", FixtureBytes("27DO.TXT"), SolarProduct::Outlook27Day, {{2026, 12, 15}, 135}, 27,
+       {{2027, 1, 10}, 150.0f, 10.0f, 3.0f}},
       // The indices are those of the 20th, and the latest known on the day of issue.
-      {"WWV.TXT", SolarProduct::GeophysicalAlert, {{2026, 12, 21}, 305}, 2, {{2026, 12, 20}, 141.0f, 9.0f, 2.33f}},
-      {"DSD.TXT", SolarProduct::DailySolarData, {{2026, 12, 16}, 225}, 30, {{2026, 12, 15}, 151.0f, {}, {}}},
-      // College's missing day (-1) leaves the planetary values alone.
-      {"DGD.TXT", SolarProduct::DailyGeomagneticData, {{2026, 12, 16}, 225}, 30, {{2026, 12, 1}, {}, 10.0f, 3.0f}},
+      {"alert", alert, SolarProduct::GeophysicalAlert, {{2026, 12, 21}, 305}, 2, {{2026, 12, 20}, 141.0f, 9.0f, 2.33f}},
+      // Issued on New Year's Day, the indices for 31 December are last year's.
+      {"alert across the year end",
+       Replaced(Replaced(alert, "2026 Dec 21", "2027 Jan 01"), "for 20 December", "for 31 December"),
+       SolarProduct::GeophysicalAlert, {{2027, 1, 1}, 305}, 2, {{2026, 12, 31}, 141.0f, 9.0f, 2.33f}},
+      {"solar data", FixtureBytes("DSD.TXT"), SolarProduct::DailySolarData, {{2026, 12, 16}, 225}, 10,
+       {{2026, 12, 15}, 151.0f, {}, {}}},
+      {"solar data, a flux missing", FixtureBytes("DSD.TXT"), SolarProduct::DailySolarData, {{2026, 12, 16}, 225},
+       10, {{2026, 12, 14}, {}, {}, {}}},
+      // The planetary K as decimals, the day's largest.
+      {"geomagnetic data", FixtureBytes("DGD.TXT"), SolarProduct::DailyGeomagneticData, {{2026, 12, 16}, 330}, 10,
+       {{2026, 12, 15}, {}, 11.0f, 3.67f}},
+      // College's missing day (-1 -1-1-1...) and Fredericksburg's values
+      // run together (2 2 2-1-1-1) leave the planetary values alone.
+      {"geomagnetic data, College missing", FixtureBytes("DGD.TXT"), SolarProduct::DailyGeomagneticData,
+       {{2026, 12, 16}, 330}, 10, {{2026, 12, 9}, {}, 10.0f, 3.0f}},
+      {"geomagnetic data, values run together", FixtureBytes("DGD.TXT"), SolarProduct::DailyGeomagneticData,
+       {{2026, 12, 16}, 330}, 10, {{2026, 12, 10}, {}, 4.0f, 2.0f}},
+      // The day in progress: no planetary A yet, the K so far.
+      {"geomagnetic data, the day in progress", FixtureBytes("DGD.TXT"), SolarProduct::DailyGeomagneticData,
+       {{2026, 12, 16}, 330}, 10, {{2026, 12, 16}, {}, {}, 1.67f}},
+      // Earlier issues wrote the planetary K as whole numbers.
+      {"geomagnetic data of 2018",
+       ":Product: Daily Geomagnetic Data     quar_DGD.txt\n:Issued: 2130 UT 17 Dec 2018\n#\n"
+       "2018 10 01     6  0 1 1 2 3 2 1 2    19  0 1 2 4 6 4 2 1     9  0 2 1 2 4 2 2 2\n",
+       SolarProduct::DailyGeomagneticData, {{2018, 12, 17}, 2130}, 1, {{2018, 10, 1}, {}, 9.0f, 4.0f}},
   };
   for (const Case& c : cases) {
-    for (bool crlf : {false, true}) {
-      const std::string bytes = FixtureBytes(c.name);
-      const SolarFile file = ReadSolarFile(c.name, crlf ? WithCrLf(bytes) : bytes);
-      SCOPED_TRACE(std::string(c.name) + (crlf ? " CR LF" : " LF"));
+    for (const auto& [saved, bytes] : {std::pair{"LF", c.bytes}, std::pair{"CR LF", WithCrLf(c.bytes)},
+                                       std::pair{"trailing blanks", WithCrLf(WithTrailingBlanks(c.bytes))}}) {
+      const SolarFile file = ReadSolarFile("X.TXT", bytes);
+      SCOPED_TRACE(std::string(c.what) + ", " + saved);
       EXPECT_EQ(file.refused, "");
       EXPECT_EQ(file.product, c.product);
       EXPECT_EQ(file.issued, c.issued);
@@ -74,7 +118,7 @@ TEST(SolarFiles, EachProductReadsItsDaysAndIssue) {
       EXPECT_EQ(day->kIndex, c.sample.kIndex);
     }
   }
-  EXPECT_EQ(Fixture("WWV.TXT").days[1].date, (SolarDate{2026, 12, 21}));
+  EXPECT_EQ(Fixture("WWV.TXT").days[1].date, (CalendarDate{2026, 12, 21}));
 }
 
 TEST(SolarFiles, DamagedAndForeignFilesAreRefusedWithTheReason) {
@@ -95,28 +139,32 @@ TEST(SolarFiles, DamagedAndForeignFilesAreRefusedWithTheReason) {
        "its header names none of the products (27DO, WWV, DSD, DGD)"},
       {"other product", ":Product: 3-Day Forecast\n:Issued: 2026 Dec 15 0030 UTC\n", SolarProduct::None,
        "its header names none of the products (27DO, WWV, DSD, DGD)"},
-      {"no issue date", std::string(outlook).replace(outlook.find("2026 Dec 15 0135"), 4, "20xx"),
-       SolarProduct::Outlook27Day, "its \":Issued:\" line has no date"},
+      {"no issue date", Replaced(outlook, "2026 Dec 15 0135", "20xx Dec 15 0135"), SolarProduct::Outlook27Day,
+       "its \":Issued:\" line has no date"},
+      {"daily table's issue without a date", Replaced(geomagnetic, "0330 UT 16 Dec 2026", "0330 UT 16 Dec"),
+       SolarProduct::DailyGeomagneticData, "its \":Issued:\" line has no date"},
       {"outlook cut at a row", FirstLines(outlook, 30), SolarProduct::Outlook27Day,
-       "the table is cut short: 20 of its 27 days"},
+       "the table is cut short: 19 of its 27 days"},
       {"outlook cut in a row", FirstLines(outlook, 30) + "2027 Jan 0", SolarProduct::Outlook27Day,
        "line 31 is not a row of the table (cut short?)"},
-      {"outlook day missing", FirstLines(outlook, 11) + outlook.substr(FirstLines(outlook, 12).size()),
-       SolarProduct::Outlook27Day, "line 12 does not follow the day before"},
+      {"outlook day missing", FirstLines(outlook, 12) + outlook.substr(FirstLines(outlook, 13).size()),
+       SolarProduct::Outlook27Day, "line 13 does not follow the day before"},
       {"alert cut in the sentence", FirstLines(alert, 7) + "Solar flux 141 and estim", SolarProduct::GeophysicalAlert,
        "the \"Solar flux ... A-index\" line is cut short or garbled"},
       {"alert without it", FirstLines(alert, 7), SolarProduct::GeophysicalAlert,
        "no \"Solar flux ... A-index\" line"},
-      {"daily cut in a row", FirstLines(geomagnetic, 25) + "2026 11 30     3  1  1  4",
-       SolarProduct::DailyGeomagneticData, "line 26 is not a row of the table (cut short?)"},
-      {"daily without rows", FirstLines(geomagnetic, 11), SolarProduct::DailyGeomagneticData,
+      {"daily cut in a row", FirstLines(geomagnetic, 15) + "2026 12 10    -1  2 2 2-1",
+       SolarProduct::DailyGeomagneticData, "line 16 is not a row of the table (cut short?)"},
+      {"daily without rows", FirstLines(geomagnetic, 12), SolarProduct::DailyGeomagneticData,
        "the table has no rows"},
-      {"alert with a garbled flux", std::string(alert).replace(alert.find("flux 141"), 8, "flux 1e9"),
-       SolarProduct::GeophysicalAlert, "the \"Solar flux ... A-index\" line is cut short or garbled"},
-      {"alert with a flux past 999", std::string(alert).replace(alert.find("flux 141"), 8, "flux 1410"),
-       SolarProduct::GeophysicalAlert, "a value out of range on 2026 Dec 20"},
-      {"outlook with a garbled K", std::string(outlook).replace(outlook.find("12          4"), 13, "12         44"),
-       SolarProduct::Outlook27Day, "a value out of range on 2026 Dec 15"},
+      {"daily with a garbled K", Replaced(geomagnetic, "3.67  3.00", "3.6x  3.00"), SolarProduct::DailyGeomagneticData,
+       "line 21 is not a row of the table (cut short?)"},
+      {"alert with a garbled flux", Replaced(alert, "flux 141", "flux 1e9"), SolarProduct::GeophysicalAlert,
+       "the \"Solar flux ... A-index\" line is cut short or garbled"},
+      {"alert with a flux past 999", Replaced(alert, "flux 141", "flux 1410"), SolarProduct::GeophysicalAlert,
+       "a value out of range on 2026 Dec 20"},
+      {"outlook with a garbled K", Replaced(outlook, "12          4", "12         44"), SolarProduct::Outlook27Day,
+       "a value out of range on 2026 Dec 15"},
   };
   for (const Case& c : cases) {
     const SolarFile file = ReadSolarFile("X.TXT", c.bytes);
@@ -134,7 +182,7 @@ TEST(SolarFiles, PickTakesTheNewestIssueCoveringTheDate) {
   read["CUT.TXT"] = ReadSolarFile("27DO.TXT", FirstLines(FixtureBytes("27DO.TXT"), 30));
   struct Case {
     std::vector<std::string> files;
-    SolarDate date;
+    CalendarDate date;
     std::optional<float> flux, aIndex, kIndex;
     std::string line;
   };
@@ -151,15 +199,22 @@ TEST(SolarFiles, PickTakesTheNewestIssueCoveringTheDate) {
        "Flux 135, A 8, Kp 3 from 27DO.TXT issued 2026 Dec 15"},
       {{"WWV.TXT"}, {2026, 12, 22}, {}, {}, {}, "WWV.TXT issued 2026 Dec 21 does not cover 2026 Dec 22"},
       // The flux and the A-index come each from the newest file that has it.
-      {{"27DO.TXT", "DSD.TXT", "DGD.TXT"}, {2026, 12, 15}, 151.0f, 11.0f, 4.0f,
-       "Flux 151 from DSD.TXT, A 11, Kp 4 from DGD.TXT issued 2026 Dec 16"},
+      {{"27DO.TXT", "DSD.TXT", "DGD.TXT"}, {2026, 12, 15}, 151.0f, 11.0f, 3.67f,
+       "Flux 151 from DSD.TXT, A 11, Kp 3.67 from DGD.TXT issued 2026 Dec 16"},
       {{"27DO.TXT", "DSD.TXT"}, {2026, 12, 15}, 151.0f, 12.0f, 4.0f,
        "Flux 151 from DSD.TXT issued 2026 Dec 16; A 12, Kp 4 from 27DO.TXT issued 2026 Dec 15"},
-      {{"DGD.TXT"}, {2026, 12, 1}, {}, 10.0f, 3.0f, "A 10, Kp 3 from DGD.TXT issued 2026 Dec 16"},
+      {{"DGD.TXT"}, {2026, 12, 9}, {}, 10.0f, 3.0f, "A 10, Kp 3 from DGD.TXT issued 2026 Dec 16"},
+      // The day in progress has no A-index; an older file's stands.
+      {{"DGD.TXT"}, {2026, 12, 16}, {}, {}, {}, "DGD.TXT issued 2026 Dec 16 gives no value for 2026 Dec 16"},
+      {{"DGD.TXT", "27DO.TXT"}, {2026, 12, 16}, 145.0f, 8.0f, 3.0f,
+       "Flux 145, A 8, Kp 3 from 27DO.TXT issued 2026 Dec 15"},
+      {{"27DO.TXT", "DSD.TXT"}, {2026, 12, 14}, {}, {}, {},
+       "DSD.TXT issued 2026 Dec 16 gives no value for 2026 Dec 14 (and 1 more)"},
+      {{"DSD.TXT"}, {2026, 12, 5}, {}, {}, {}, "DSD.TXT issued 2026 Dec 16 does not cover 2026 Dec 05"},
       {{}, {2026, 12, 21}, {}, {}, {}, "No saved space-weather file (27DO, WWV, DSD, DGD .TXT)"},
       {{"HTML.TXT"}, {2026, 12, 21}, {}, {}, {}, "27DO.TXT not used: an HTML page, not the product"},
       {{"CUT.TXT", "DSD.TXT"}, {2026, 12, 21}, {}, {}, {},
-       "27DO.TXT not used: the table is cut short: 20 of its 27 days (and 1 more)"},
+       "27DO.TXT not used: the table is cut short: 19 of its 27 days (and 1 more)"},
       // A damaged file does not stand in the way of one that covers the date.
       {{"HTML.TXT", "WWV.TXT"}, {2026, 12, 21}, 141.0f, 9.0f, 2.33f,
        "Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21"},
@@ -195,22 +250,24 @@ TEST(SolarFiles, LoadFindsProductsByNameOrHeader) {
   write("outlook-dec.txt", FixtureBytes("27DO.TXT"));
   write("README.TXT", "Notes about the station\n");
   write("DGD.DAT", FixtureBytes("DGD.TXT"));
+  // The publisher's own names, in any letter case.
+  write("Daily-Solar-Indices.TXT", "<html>Service Unavailable</html>\n");
+  write("daily-geomagnetic-indices.txt", FixtureBytes("DGD.TXT"));
+  write("27-DAY-OUTLOOK.TXT", "");
   const std::vector<SolarFile> files = LoadSolarFiles(dir.string());
-  ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(files[0].name, "outlook-dec.txt");
-  EXPECT_EQ(files[0].product, SolarProduct::Outlook27Day);
-  EXPECT_EQ(files[1].name, "wwv.txt");
+  ASSERT_EQ(files.size(), 5u);
+  EXPECT_EQ(files[0].name, "27-DAY-OUTLOOK.TXT");
+  EXPECT_EQ(files[0].refused, "the file is empty");
+  EXPECT_EQ(files[1].name, "Daily-Solar-Indices.TXT");
   EXPECT_EQ(files[1].refused, "an HTML page, not the product");
+  EXPECT_EQ(files[2].name, "daily-geomagnetic-indices.txt");
+  EXPECT_EQ(files[2].product, SolarProduct::DailyGeomagneticData);
+  EXPECT_EQ(files[2].refused, "");
+  EXPECT_EQ(files[3].name, "outlook-dec.txt");
+  EXPECT_EQ(files[3].product, SolarProduct::Outlook27Day);
+  EXPECT_EQ(files[4].name, "wwv.txt");
+  EXPECT_EQ(files[4].refused, "an HTML page, not the product");
   std::filesystem::remove_all(dir);
-}
-
-TEST(SolarFiles, MonthAndDayTakeTheYearNearestToday) {
-  const SolarDate today{2026, 12, 21};
-  EXPECT_EQ(NearestSolarDate(1, 5, today), (SolarDate{2027, 1, 5}));
-  EXPECT_EQ(NearestSolarDate(12, 15, today), (SolarDate{2026, 12, 15}));
-  EXPECT_EQ(NearestSolarDate(7, 1, today), (SolarDate{2026, 7, 1}));
-  EXPECT_EQ(NearestSolarDate(12, 30, {2027, 1, 2}), (SolarDate{2026, 12, 30}));
-  EXPECT_EQ(SolarDateText({2027, 1, 5}), "2027 Jan 05");
 }
 
 }  // namespace

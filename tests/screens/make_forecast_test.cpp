@@ -217,8 +217,13 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
       {"newer alert wins", {{"27DO.TXT", outlook}, {"WWV.TXT", Fixture("WWV.TXT")}}, "12-21-2026",
        "Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21", "Change Flux [141]", "Change A-Index [9]"},
       {"daily tables", {{"DSD.TXT", Fixture("DSD.TXT")}, {"DGD.TXT", Fixture("DGD.TXT")}}, "12-15-2026",
-       "Flux 151 from DSD.TXT, A 11, Kp 4 from DGD.TXT issued 2026 Dec 16", "Change Flux [151]",
+       "Flux 151 from DSD.TXT, A 11, Kp 3.67 from DGD.TXT issued 2026 Dec 16", "Change Flux [151]",
        "Change A-Index [11]"},
+      // Under the publisher's names; the day in progress has no A-index yet.
+      {"publisher's names",
+       {{"27-day-outlook.txt", outlook}, {"daily-geomagnetic-indices.txt", Fixture("DGD.TXT")}}, "12-16-2026",
+       "Flux 145, A 8, Kp 3 from 27-day-outlook.txt issued 2026 Dec 15", "Change Flux [145]",
+       "Change A-Index [8]"},
       {"no file", {}, "12-21-2026", "No saved space-weather file (27DO, WWV, DSD, DGD .TXT)", "Change Flux [150]",
        "Change A-Index [10]"},
       {"other dates", {{"27DO.TXT", outlook}}, "12-14-2026", "27DO.TXT issued 2026 Dec 15 does not cover 2026 Dec 14",
@@ -268,6 +273,11 @@ TEST_F(MakeForecastSolarTest, TypedValuesWinAndUncoveredDatesGiveTheOwnValuesBac
   EXPECT_EQ(Row(22), Centred("27DO.TXT issued 2026 Dec 15 does not cover 2027 Jan 11"));
   EXPECT_EQ(state().forecastFlux, 150.0f);
   EXPECT_EQ(state().forecastAIndex, 25.0f);
+
+  // On 3 January, 12-31 is last week's.
+  StartOn("Down Down Down Enter \"12-31\" Enter", "01-03-2027");
+  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_EQ(Row(22), Centred("Flux 155, A 5, Kp 2 from 27DO.TXT issued 2026 Dec 15"));
 
   // From one forecast to the next: a flux set in the Defaults dialog in
   // between is the operator's own, which comes back where no file covers.
