@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "console/calendar.h"
 #include "console/cp437.h"
@@ -139,17 +141,29 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
   // The saved space-weather files give the flux and A-index of the chosen
   // date, read again when the date changes; the line says what they gave.
   const std::vector<SolarFile> solarFiles = LoadSolarFiles(state.workDir);
-  const SavedRect sourceRow = con.SaveRect(kSourceRow, 1, kSourceRow, con.Cols());
+  // A line too long for its row (files under the publisher's long names)
+  // goes on to the next, broken after the flux's part or at a blank.
+  const SavedRect sourceRows = con.SaveRect(kSourceRow, 1, kSourceRow + 1, con.Cols());
   const auto showSource = [&] {
     const SolarPick pick = PickSolarValues(solarFiles, ChosenSolarDate(state));
-    std::string line = Utf8ToCp437(ApplySolarPick(pick, state.forecastFlux, state.forecastAIndex, state.solarValues));
+    const std::string line =
+        Utf8ToCp437(ApplySolarPick(pick, state.forecastFlux, state.forecastAIndex, state.solarValues));
     const std::size_t room = static_cast<std::size_t>(con.Cols()) - 2;
-    if (line.size() > room) line.resize(room);
-    std::string padded = " ";  // appended, not inserted: GCC 12's -Wrestrict false alarm
-    padded += line;
-    padded += ' ';
-    con.RestoreRect(sourceRow);
-    con.WriteAt(kSourceRow, 1 + (con.Cols() - static_cast<int>(padded.size())) / 2, padded, kBoxColour);
+    std::vector<std::string> rows = {line};
+    if (line.size() > room) {
+      std::size_t cut = line.rfind("; ", room - 1);
+      cut = cut != std::string::npos ? cut + 1 : line.rfind(' ', room);
+      if (cut == std::string::npos || cut == 0) cut = room;
+      rows = {line.substr(0, cut), std::string(TrimLeft(std::string_view(line).substr(cut)))};
+    }
+    con.RestoreRect(sourceRows);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      std::string padded = " ";  // appended, not inserted: GCC 12's -Wrestrict false alarm
+      padded += rows[i].substr(0, room);
+      padded += ' ';
+      con.WriteAt(kSourceRow + static_cast<int>(i), 1 + (con.Cols() - static_cast<int>(padded.size())) / 2, padded,
+                  kBoxColour);
+    }
   };
   showSource();
 

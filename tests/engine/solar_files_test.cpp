@@ -77,6 +77,9 @@ TEST(SolarFiles, EachProductReadsItsDaysAndIssue) {
       {"alert across the year end",
        Replaced(Replaced(alert, "2026 Dec 21", "2027 Jan 01"), "for 20 December", "for 31 December"),
        SolarProduct::GeophysicalAlert, {{2027, 1, 1}, 305}, 2, {{2026, 12, 31}, 141.0f, 9.0f, 2.33f}},
+      // Earlier issues wrote the K as a whole number: "was 2."
+      {"alert of 2022", Replaced(alert, "was 2.33.", "was 2."), SolarProduct::GeophysicalAlert,
+       {{2026, 12, 21}, 305}, 2, {{2026, 12, 20}, 141.0f, 9.0f, 2.0f}},
       {"solar data", FixtureBytes("DSD.TXT"), SolarProduct::DailySolarData, {{2026, 12, 16}, 225}, 10,
        {{2026, 12, 15}, 151.0f, {}, {}}},
       {"solar data, a flux missing", FixtureBytes("DSD.TXT"), SolarProduct::DailySolarData, {{2026, 12, 16}, 225},

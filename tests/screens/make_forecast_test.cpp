@@ -252,6 +252,23 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
   }
 }
 
+// Under the publisher's long names the line takes the next row too, broken
+// after the flux's part; a shorter line leaves that row as it was.
+TEST_F(MakeForecastSolarTest, ALongLineGoesOnToTheNextRow) {
+  Save("27-day-outlook.txt", Fixture("27DO.TXT"));
+  Save("daily-geomagnetic-indices.txt", Fixture("DGD.TXT"));
+  StartOn("", "12-15-2026");
+  const std::string backdrop = Row(23);
+  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_EQ(Row(22), Centred("Flux 148 from 27-day-outlook.txt issued 2026 Dec 15;"));
+  EXPECT_EQ(Row(23), Centred("A 11, Kp 3.67 from daily-geomagnetic-indices.txt issued 2026 Dec 16"));
+
+  StartOn("Down Down Down Enter \"12-16\" Enter", "12-15-2026");
+  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_EQ(Row(22), Centred("Flux 145, A 8, Kp 3 from 27-day-outlook.txt issued 2026 Dec 15"));
+  EXPECT_EQ(Row(23), backdrop);
+}
+
 // What the operator types wins for the rest of the run; a date the files do
 // not cover brings the operator's own values back.
 TEST_F(MakeForecastSolarTest, TypedValuesWinAndUncoveredDatesGiveTheOwnValuesBack) {
