@@ -472,7 +472,8 @@ constexpr std::string_view kForecastHelp =
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
-    "(FN31, FN31pr, FN31pr27: the square's centre). prefix:FN forces a prefix.\n";
+    "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
+    "as FN31yy is refused). prefix:FN31 forces a prefix.\n";
 
 // The count of parts a batch of count targets is shared out in: several when
 // there are enough to pay for starting threads (a whole-database run).
@@ -770,7 +771,8 @@ constexpr std::string_view kPathHelp =
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
-    "(FN31, FN31pr, FN31pr27: the square's centre). prefix:FN forces a prefix.\n";
+    "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
+    "as FN31yy is refused). prefix:FN31 forces a prefix.\n";
 
 CliResult RunPath(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "path";
@@ -856,7 +858,8 @@ constexpr std::string_view kSunHelp =
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
-    "(FN31, FN31pr, FN31pr27: the square's centre). prefix:FN forces a prefix.\n";
+    "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
+    "as FN31yy is refused). prefix:FN31 forces a prefix.\n";
 
 CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "sun";
@@ -917,7 +920,11 @@ constexpr std::string_view kPrefixHelp =
     "The targets of TARGETS.DAT that a call sign or prefix finds: the longest key\n"
     "that begins it, as the \"Enter callsign/prefix\" dialogs search, after reading\n"
     "a portable call for its place (EA8/DL1ABC: EA8, W1AW/KH6: KH6, W1AW/6: W6,\n"
-    "DL1ABC/P: DL1ABC), and it shows how it read the call and the key it found.\n"
+    "HK3JJH/0M: HK0M, DL1ABC/P and 4S7CGM/AVR: the call), and it shows how it read\n"
+    "the call and the key it found. K1KW/MM and K1KW/AM name no country (exit 1).\n"
+    "A Maidenhead locator (JO62qm) shows its square; a text shaped like one that\n"
+    "breaks its rules (FN31yy) is refused with the rule (exit 2); prefix:FN31\n"
+    "searches it as a prefix.\n"
     "Latitudes are north positive, longitudes WEST positive, UTC offsets with\n"
     "local = UTC + offset.\n"
     "\n"
