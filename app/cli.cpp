@@ -233,8 +233,11 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
 // Each getter leaves a usage failure in `failure` when the text is wrong.
 std::optional<Position> HomeOption(std::string_view command, const Arguments& args,
                                    std::optional<CliResult>& failure) {
-  if (std::optional<LocatorCentre> locator = ParseLocator(args.Get("--home"))) {
-    return Position{locator->latitude, locator->longitude};
+  const LocatorReading locator = ReadLocator(args.Get("--home"));
+  if (locator.centre) return Position{locator.centre->latitude, locator.centre->longitude};
+  if (!locator.problem.empty()) {
+    failure = Usage(command, "\"" + args.Get("--home") + "\" is not a locator: " + locator.problem);
+    return std::nullopt;
   }
   PositionParse parsed = ParsePosition(args.Get("--home"));
   if (!parsed.position) {

@@ -825,6 +825,7 @@ TEST_F(CliBinary, TargetsThatNameNoPlaceSayWhy) {
       {{"prefix", "FN31yy"}, 2, "\"FN31yy\" is not a locator: third pair runs a-x (prefix:FN31yy searches it"},
       {{"sun", "--at", "SS00"}, 2, "\"SS00\" is not a locator: field letters run A-R"},
       {{"path", "--to", "FN31pr2"}, 2, "\"FN31pr2\" is not a locator: odd length"},
+      {{"path", "--to", "DL", "--home", "FN31pz"}, 2, "\"FN31pz\" is not a locator: third pair runs a-x"},
       {{"prefix", "prefix:SS00"}, 0, "Read as: SS00 (as typed)\nMatched: S\n"},
       {{"prefix", "ZL50"}, 0, "Matched: ZL50\n"},
       {{"prefix", "FN31pr27ab"}, 0,
