@@ -318,6 +318,10 @@ TEST(ShippedTargets, CallFormsLandByTheirRule) {
       {"9M2/G3TMA/6", "East Malaysia", "call area after the /"},
       {"HK3JJH/0M", "Malpelo", "call area after the /"},
       {"HK5MQZ/0", "San Andres", "call area after the /"},
+      // The DX-chat reflector's advice on spotting: AD1C/5 is the 5 area,
+      // AD1C/P5 North Korea.
+      {"AD1C/5", "South Central USA", "call area after the /, then the call area of its country"},
+      {"AD1C/P5", "DPR of Korea", "prefix after the /"},
   };
   for (const Case& c : cases) {
     const CallMatch match = MatchCall(Shipped(), c.call);
