@@ -32,6 +32,7 @@
 #include "world/sun_screens.h"
 #include "world/call_match.h"
 #include "world/targets.h"
+#include "world/typed_target.h"
 
 namespace quivora {
 
@@ -134,12 +135,6 @@ struct TargetChoice {
   std::optional<CliResult> failure;
 };
 
-// Default UTC offset of a place given by position: one hour per 15 degrees,
-// local = UTC + offset with longitudes west positive, so 75 W gives -5.
-std::int16_t OffsetFromLongitude(float longitude) {
-  return static_cast<std::int16_t>(RoundEven(-longitude / 15.0f));
-}
-
 // "UTC", "UTC+1", "UTC-5", "UTC+10.5".
 std::string ZoneNameOf(float utcOffset) {
   if (utcOffset == 0.0f) return "UTC";
@@ -150,21 +145,17 @@ std::string ZoneNameOf(float utcOffset) {
 TargetChoice ChooseTarget(std::string_view command, std::string_view option, const std::string& text,
                           const Arguments& args, DataFiles& files, std::string& warnings) {
   TargetChoice choice;
-  // "prefix:FN" is a prefix even where it looks like a locator.
-  const bool forcePrefix = text.size() > 7 && (text.substr(0, 7) == "prefix:" || text.substr(0, 7) == "PREFIX:");
-  if (!forcePrefix) {
+  // "prefix:FN31" is a prefix even where it looks like a locator; a locator
+  // and a position need no TARGETS.DAT.
+  const std::optional<std::string_view> forced = ForcedPrefix(text);
+  if (!forced) {
     if (std::optional<LocatorCentre> locator = ParseLocator(text)) {
-      TargetEntry entry;
-      entry.label = locator->text;
-      entry.latitude = locator->latitude;
-      entry.longitude = locator->longitude;
-      entry.utcOffset = OffsetFromLongitude(entry.longitude);
-      choice.entry = entry;
+      choice.entry = LocatorTarget(*locator);
       choice.fromPosition = true;
       return choice;
     }
   }
-  if (!forcePrefix && text.find(',') != std::string::npos) {
+  if (!forced && text.find(',') != std::string::npos) {
     PositionParse parsed = ParsePosition(text);
     if (!parsed.position) {
       choice.failure = Usage(command, "bad position for " + std::string(option) + " \"" + text +
@@ -183,7 +174,7 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
   }
 
   std::string prefix;
-  for (char c : forcePrefix ? std::string_view(text).substr(7) : std::string_view(text)) {
+  for (char c : forced.value_or(text)) {
     if (c != ' ') prefix += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
   if (prefix.empty()) {
@@ -196,8 +187,17 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
     choice.failure = Failure(error);
     return choice;
   }
-  std::string typed = prefix;
-  const CallMatch match = MatchCall(*table, typed);
+  const std::string typed = prefix;
+  const TypedTarget target = ReadTypedTarget(*table, text);
+  if (target.brokenLocator) {
+    choice.failure = Usage(command, target.refusal);
+    return choice;
+  }
+  if (!target.refusal.empty()) {
+    choice.failure = Failure(target.refusal);
+    return choice;
+  }
+  const CallMatch& match = target.match;
   prefix = match.matched;
   const std::int16_t first = match.first, last = match.last;
   if (first < 0) {
@@ -233,8 +233,11 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
 // Each getter leaves a usage failure in `failure` when the text is wrong.
 std::optional<Position> HomeOption(std::string_view command, const Arguments& args,
                                    std::optional<CliResult>& failure) {
-  if (std::optional<LocatorCentre> locator = ParseLocator(args.Get("--home"))) {
-    return Position{locator->latitude, locator->longitude};
+  const LocatorReading locator = ReadLocator(args.Get("--home"));
+  if (locator.centre) return Position{locator.centre->latitude, locator.centre->longitude};
+  if (!locator.problem.empty()) {
+    failure = Usage(command, "\"" + args.Get("--home") + "\" is not a locator: " + locator.problem);
+    return std::nullopt;
   }
   PositionParse parsed = ParsePosition(args.Get("--home"));
   if (!parsed.position) {
@@ -473,7 +476,8 @@ constexpr std::string_view kForecastHelp =
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
-    "(FN31, FN31pr, FN31pr27: the square's centre). prefix:FN forces a prefix.\n";
+    "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
+    "as FN31yy is refused). prefix:FN31 forces a prefix.\n";
 
 // The count of parts a batch of count targets is shared out in: several when
 // there are enough to pay for starting threads (a whole-database run).
@@ -761,7 +765,8 @@ constexpr std::string_view kPathHelp =
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
-    "(FN31, FN31pr, FN31pr27: the square's centre). prefix:FN forces a prefix.\n";
+    "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
+    "as FN31yy is refused). prefix:FN31 forces a prefix.\n";
 
 CliResult RunPath(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "path";
@@ -847,7 +852,8 @@ constexpr std::string_view kSunHelp =
     "\n"
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
-    "(FN31, FN31pr, FN31pr27: the square's centre). prefix:FN forces a prefix.\n";
+    "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
+    "as FN31yy is refused). prefix:FN31 forces a prefix.\n";
 
 CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "sun";
@@ -908,7 +914,11 @@ constexpr std::string_view kPrefixHelp =
     "The targets of TARGETS.DAT that a call sign or prefix finds: the longest key\n"
     "that begins it, as the \"Enter callsign/prefix\" dialogs search, after reading\n"
     "a portable call for its place (EA8/DL1ABC: EA8, W1AW/KH6: KH6, W1AW/6: W6,\n"
-    "DL1ABC/P: DL1ABC), and it shows how it read the call and the key it found.\n"
+    "HK3JJH/0M: HK0M, DL1ABC/P and 4S7CGM/AVR: the call), and it shows how it read\n"
+    "the call and the key it found. K1KW/MM and K1KW/AM name no country (exit 1).\n"
+    "A Maidenhead locator (JO62qm) shows its square; a text shaped like one that\n"
+    "breaks its rules (FN31yy) is refused with the rule (exit 2); prefix:FN31\n"
+    "searches it as a prefix.\n"
     "Latitudes are north positive, longitudes WEST positive, UTC offsets with\n"
     "local = UTC + offset.\n"
     "\n"
@@ -926,55 +936,79 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
   if (args.positional.size() != 1) return Usage(kCommand, "give one call sign or prefix");
   std::string format = FormatOption(args, "text");
   if (auto bad = CheckFormatName(kCommand, format, {"text", "json"})) return *bad;
+  const std::string& given = args.positional[0];
   std::string prefix;
-  for (char c : args.positional[0]) {
+  for (char c : ForcedPrefix(given).value_or(given)) {
     if (c != ' ') prefix += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
   }
   if (prefix.empty()) return Usage(kCommand, "give one call sign or prefix");
-  std::string typed = prefix;
+  const std::string typed = prefix;
 
   std::string error, warnings;
   DataFiles files = FilesFor(args, context, warnings);
-  const TargetTable* table = files.GetTargets(error, warnings);
-  if (table == nullptr) return Failure(error);
-  const CallMatch match = MatchCall(*table, typed);
-  prefix = match.matched;
-  const std::int16_t first = match.first, last = match.last;
-  if (first < 0) {
-    CliResult r = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
-    r.err = warnings + r.err;
-    return r;
+  // A locator names its square, with or without a TARGETS.DAT.
+  std::optional<TargetEntry> square;
+  if (!ForcedPrefix(given)) {
+    if (std::optional<LocatorCentre> locator = ParseLocator(given)) square = LocatorTarget(*locator);
   }
+  const TargetTable* table = nullptr;
+  TypedTarget target;
+  if (!square) {
+    table = files.GetTargets(error, warnings);
+    if (table == nullptr) return Failure(error);
+    target = ReadTypedTarget(*table, given);
+    std::optional<CliResult> refused;
+    if (target.brokenLocator) {
+      refused = Usage(kCommand, target.refusal);
+    } else if (!target.refusal.empty()) {
+      refused = Failure(target.refusal);
+    } else if (target.match.first < 0) {
+      refused = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
+    }
+    if (refused) {
+      refused->err = warnings + refused->err;
+      return *refused;
+    }
+  }
+  const CallMatch& match = target.match;
+  std::vector<const TargetEntry*> found;
+  if (square) found.push_back(&*square);
+  for (int i = match.first; table != nullptr && i <= match.last; ++i) {
+    found.push_back(&table->entries[static_cast<std::size_t>(i)]);
+  }
+  const std::string readAs = square ? square->label : match.search;
+  const std::string rule = square ? "Maidenhead locator: the square's centre" : CallReadingText(match);
+  prefix = match.matched;
   std::string out;
   if (format == "text") {
     // Fixed columns: the 37-character label, then latitude, longitude and UTC offset.
     auto pad = [](const std::string& text, std::size_t width) {
       return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
     };
-    out = "Read as: " + Cp437ToUtf8(match.search) + " (" + CallReadingText(match) +
-          ")\nMatched: " + Cp437ToUtf8(prefix) + "\n";
+    out = "Read as: " + Cp437ToUtf8(readAs) + " (" + rule + ")\n";
+    if (!square) out += "Matched: " + Cp437ToUtf8(prefix) + "\n";
     out += std::string("Label").append(32, ' ') + pad("Lat", 5) + pad("Lon", 8) + pad("UTC", 6) + "\n";
-    for (int i = first; i <= last; ++i) {
-      const TargetEntry& e = table->entries[static_cast<std::size_t>(i)];
-      std::string label = e.label;
+    // A square's centre to the hundredth of a degree, about a kilometre.
+    auto degrees = [&](float value) { return ShortestFloat(square ? std::round(value * 100.0f) / 100.0f : value); };
+    for (const TargetEntry* e : found) {
+      std::string label = e->label;
       label.resize(37, ' ');
-      out += Cp437ToUtf8(label) + pad(ShortestFloat(e.latitude), 5) + pad(ShortestFloat(e.longitude), 8) +
-             pad(std::to_string(e.utcOffset), 6) + "\n";
+      out += Cp437ToUtf8(label) + pad(degrees(e->latitude), 5) + pad(degrees(e->longitude), 8) +
+             pad(std::to_string(e->utcOffset), 6) + "\n";
     }
   } else {
     Json entries = Json::array();
-    for (int i = first; i <= last; ++i) {
-      const TargetEntry& e = table->entries[static_cast<std::size_t>(i)];
-      entries.push_back({{"label", JsonText(TrimmedLabel(e.label))},
-                         {"latitude", e.latitude},
-                         {"longitude", e.longitude},
-                         {"utcOffset", e.utcOffset}});
+    for (const TargetEntry* e : found) {
+      entries.push_back({{"label", JsonText(TrimmedLabel(e->label))},
+                         {"latitude", e->latitude},
+                         {"longitude", e->longitude},
+                         {"utcOffset", e->utcOffset}});
     }
     Json doc;
     doc["typed"] = JsonText(typed);
-    doc["readAs"] = JsonText(match.search);
-    doc["rule"] = CallReadingText(match);
-    doc["matched"] = JsonText(prefix);
+    doc["readAs"] = JsonText(readAs);
+    doc["rule"] = rule;
+    doc["matched"] = square ? Json(nullptr) : JsonText(prefix);
     doc["entries"] = std::move(entries);
     out = JsonLayout(doc);
   }

@@ -133,8 +133,8 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
   Console& con = state.console;
   const SavedRect screen = con.SaveScreen();
   ForecastTargets targets;
-  const TargetTaken takeTarget = [&](int index) {
-    targets.entries[1] = state.targetTable.entries[static_cast<std::size_t>(index)];
+  const TargetTaken takeTarget = [&](const TargetEntry& entry) {
+    targets.entries[1] = entry;
     targets.count = 1;
   };
 

@@ -17,10 +17,10 @@ namespace quivora {
 using ForecastScreen = void (*)(RunState& state, const ForecastTargets& targets);
 
 // How the dialog's first two items choose a target: by a typed call sign or
-// prefix, or from the whole list. Each calls take with the chosen entry's
-// index (or not at all, when the operator gives up) and then returns. The
+// prefix or locator, or from the whole list. Each calls take with the chosen
+// entry (or not at all, when the operator gives up) and then returns. The
 // menu passes the shared target-selection dialogs.
-using TargetTaken = std::function<void(int index)>;
+using TargetTaken = std::function<void(const TargetEntry& entry)>;
 struct TargetPickers {
   void (*byPrefix)(RunState& state, const TargetTaken& take) = nullptr;
   void (*fromList)(RunState& state, const TargetTaken& take) = nullptr;

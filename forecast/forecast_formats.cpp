@@ -29,15 +29,15 @@ namespace {
 
 // Make Forecast chooses its target with the shared selection dialogs.
 void PickByPrefix(RunState& state, const TargetTaken& take) {
-  RunPrefixBox(state, kMakeForecastLayout, [&](int index, TargetSource) {
-    take(index);
+  RunPrefixBox(state, kMakeForecastLayout, [&](const TargetEntry& entry, TargetSource) {
+    take(entry);
     return AfterPick::EndDialog;
   });
 }
 
 void PickFromList(RunState& state, const TargetTaken& take) {
-  RunFullTargetList(state, [&](int index, TargetSource) {
-    take(index);
+  RunFullTargetList(state, [&](const TargetEntry& entry, TargetSource) {
+    take(entry);
     return AfterPick::EndDialog;
   });
 }

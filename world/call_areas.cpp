@@ -291,18 +291,33 @@ constexpr AreaBlock kAreaBlocks[] = {
     {"9", "I", false, "9J"},
 };
 
+bool BlockFits(const AreaBlock& block, std::string_view letters) {
+  if (!letters.starts_with(block.first)) return false;
+  const std::string_view rest = letters.substr(block.first.size());
+  return rest.empty() ? block.alone : rest.size() == 1 && block.seconds.find(rest[0]) != std::string_view::npos;
+}
+
 }  // namespace
+
+std::optional<std::string> MainPrefixOfBlock(std::string_view letters) {
+  if (letters.empty() || AreaDigitPosition(letters) != std::string_view::npos) return std::nullopt;
+  for (const AreaBlock& block : kAreaBlocks) {
+    // Blocks of some digits only (UA2 Kaliningrad, U5 Ukraine) are not the
+    // block's letters alone.
+    if (!block.digits.empty() || !BlockFits(block, letters)) continue;
+    if (letters == block.base) return std::nullopt;
+    return std::string(block.base);
+  }
+  return std::nullopt;
+}
 
 std::optional<AreaReading> ReadAreaCall(std::string_view call) {
   const std::size_t at = AreaDigitPosition(call);
   if (at == std::string_view::npos) return std::nullopt;
   const std::string_view letters = call.substr(0, at);
   for (const AreaBlock& block : kAreaBlocks) {
-    if (!letters.starts_with(block.first)) continue;
-    const std::string_view rest = letters.substr(block.first.size());
-    const bool fits = rest.empty() ? block.alone
-                                   : rest.size() == 1 && block.seconds.find(rest[0]) != std::string_view::npos;
-    if (!fits || (!block.digits.empty() && block.digits.find(call[at]) == std::string_view::npos)) continue;
+    if (!BlockFits(block, letters)) continue;
+    if (!block.digits.empty() && block.digits.find(call[at]) == std::string_view::npos) continue;
     if (letters == block.base) return std::nullopt;
     AreaReading reading;
     reading.read = std::string(block.base) + std::string(call.substr(at));

@@ -53,4 +53,9 @@ struct AreaReading {
 // country gives other places (KH6, KL7, KP4, VO1, VY0, JD1, CY0, OJ0).
 std::optional<AreaReading> ReadAreaCall(std::string_view call);
 
+// A block's letters typed alone, without a digit ("UA", "CM", "EB"): the
+// main prefix of the country that holds the block ("R", "CO", "EA"); none
+// when the letters are that main prefix or no country's block.
+std::optional<std::string> MainPrefixOfBlock(std::string_view letters);
+
 }  // namespace quivora

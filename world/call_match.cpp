@@ -13,14 +13,62 @@ bool OperatorsOwn(const TargetTable& table, const CallMatch& match) {
   return false;
 }
 
+bool IsKey(const TargetTable& table, std::string_view text) {
+  std::int16_t first = -1, last = -1;
+  FindPrefix(table, text, first, last);
+  return first >= 0;
+}
+
+// A text without an area digit that no key of its own length finds.
+CallMatch MatchPrefixAlone(const TargetTable& table, CallMatch match) {
+  if (match.first >= 0 && match.matched.size() >= match.search.size()) return match;
+  std::int16_t first = -1, last = -1;
+  if (const std::optional<std::string> base = MainPrefixOfBlock(match.search)) {
+    std::string matched = *base;
+    MatchPrefix(table, matched, first, last);
+    if (first >= 0 && matched.size() >= base->size() && !(first == match.first && last == match.last)) {
+      match.areaRead = true;
+      match.search = *base;
+      match.matched = matched;
+      match.first = first;
+      match.last = last;
+    }
+    return match;
+  }
+  // The one key of the text and a digit; with several (PJ2, PJ4, PJ7) the
+  // text names no one place.
+  std::string found;
+  for (char digit = '0'; digit <= '9'; ++digit) {
+    const std::string key = match.search + digit;
+    std::int16_t f = -1, l = -1;
+    FindPrefix(table, key, f, l);
+    if (f < 0) continue;
+    if (!found.empty()) return match;
+    found = key;
+    first = f;
+    last = l;
+  }
+  if (found.empty()) return match;
+  match.digitAdded = true;
+  match.search = found;
+  match.matched = found;
+  match.first = first;
+  match.last = last;
+  return match;
+}
+
 }  // namespace
 
 CallMatch MatchCall(const TargetTable& table, std::string_view typed) {
   CallMatch match;
-  match.portable = ReadPortableCall(typed);
+  match.portable = ReadPortableCall(typed, [&table](std::string_view part) { return IsKey(table, part); });
   match.search = match.portable.search;
   match.matched = match.search;
+  if (NamesNoCountry(match.portable.rule)) return match;
   MatchPrefix(table, match.matched, match.first, match.last);
+  if (!match.search.empty() && AreaDigitPosition(match.search) == std::string::npos) {
+    return MatchPrefixAlone(table, std::move(match));
+  }
   const std::optional<AreaReading> area = ReadAreaCall(match.search);
   // A longer key than the block's default is the file's own word on the
   // call (KH6, or an operator's KB line), and stays; so does an operator's
@@ -50,8 +98,10 @@ CallMatch MatchCall(const TargetTable& table, std::string_view typed) {
 
 std::string CallReadingText(const CallMatch& match) {
   std::string text(PortableRuleText(match.portable.rule));
-  if (match.areaRead) {
-    const std::string_view how = match.callArea ? "call area of its country" : "main prefix of its country";
+  if (match.areaRead || match.digitAdded) {
+    const std::string_view how = match.digitAdded ? "prefix with its digit"
+                                 : match.callArea ? "call area of its country"
+                                                  : "main prefix of its country";
     text = match.portable.rule == PortableRule::AsTyped ? std::string(how) : text.append(", then the ").append(how);
   }
   return text;

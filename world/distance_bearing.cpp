@@ -11,8 +11,7 @@ namespace {
 
 constexpr std::uint8_t kBoxColour = 79;
 
-PathResult PathTo(const RunState& state, int index) {
-  const TargetEntry& entry = state.targetTable.entries[static_cast<std::size_t>(index)];
+PathResult PathTo(const RunState& state, const TargetEntry& entry) {
   return ShortPath(state.homeLatitude, state.homeLongitude, entry.latitude, entry.longitude);
 }
 
@@ -38,24 +37,28 @@ std::string LongPathLine(const PathResult& shortPath) {
 
 void DistanceAndBearing(RunState& state) {
   Console& con = state.console;
-  RunTargetSelection(state, kDistanceBearingLayout, [&](int index, TargetSource source) {
+  RunTargetSelection(state, kDistanceBearingLayout, [&](const TargetEntry& entry, TargetSource source) {
     if (source == TargetSource::PrefixBox) {
       // Inside the prefix box, below the name; the next prompt clears it.
-      PrintPathLines(con, PathTo(state, index), 15, 26);
+      PrintPathLines(con, PathTo(state, entry), 15, 26);
       con.WaitKeyOrClick();
     } else {
-      ShowDistanceAndBearing(state, index);
+      ShowDistanceAndBearing(state, entry);
     }
     return AfterPick::Continue;
   });
 }
 
 void ShowDistanceAndBearing(RunState& state, int index) {
+  ShowDistanceAndBearing(state, state.targetTable.entries[static_cast<std::size_t>(index)]);
+}
+
+void ShowDistanceAndBearing(RunState& state, const TargetEntry& entry) {
   Console& con = state.console;
   const SavedRect saved = con.SaveScreen();
   con.Box(13, 9, 16, 50, 1, kBoxColour);
   con.Fill(14, 10, 15, 49, kBoxColour);
-  PrintPathLines(con, PathTo(state, index), 14, 11);
+  PrintPathLines(con, PathTo(state, entry), 14, 11);
   con.WaitKeyOrClick();
   con.RestoreRect(saved);
 }

@@ -16,7 +16,9 @@ std::string LongPathLine(const PathResult& shortPath);
 void DistanceAndBearing(RunState& state);
 
 // The result box of an entry chosen from the full list (rows 13 to 16), for
-// one entry of the TargetTable, until a key or a click; the screen comes back.
+// one entry of the TargetTable (or any entry), until a key or a click; the
+// screen comes back.
 void ShowDistanceAndBearing(RunState& state, int index);
+void ShowDistanceAndBearing(RunState& state, const TargetEntry& entry);
 
 }  // namespace quivora

@@ -4,46 +4,79 @@ namespace quivora {
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return Upper(c) >= 'A' && Upper(c) <= 'Z'; }
+
+constexpr std::size_t kMaxLength = 10;
+// Letters (L) and digits (D) of a ten-character locator, pair by pair.
+constexpr std::string_view kShape = "LLDDLLDDLL";
+
+// Whether the first count characters have the letters and digits of a locator.
+bool Shaped(std::string_view text, std::size_t count) {
+  if (text.size() < count) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!(kShape[i] == 'L' ? IsLetter(text[i]) : IsDigit(text[i]))) return false;
+  }
+  return true;
+}
+
+bool IsAttempt(std::string_view text) {
+  for (char c : text) {
+    if (!IsLetter(c) && !IsDigit(c)) return false;
+  }
+  return (text.size() == 4 && Shaped(text, 4)) || (text.size() == 6 && Shaped(text, 6)) || Shaped(text, 7);
+}
+
+// The first rule an attempt breaks, pair by pair, then its length.
+std::string Problem(std::string_view text) {
+  for (std::size_t i = 0; i < text.size() && i < kMaxLength; ++i) {
+    const char c = Upper(text[i]);
+    const std::size_t pair = i / 2;
+    if (kShape[i] == 'D') {
+      if (!IsDigit(c)) return pair == 1 ? "second pair is two digits" : "fourth pair is two digits";
+    } else if (pair == 0) {
+      if (c < 'A' || c > 'R') return "field letters run A-R";
+    } else if (c < 'A' || c > 'X') {
+      return pair == 2 ? "third pair runs a-x" : "fifth pair runs a-x";
+    }
+  }
+  if (text.size() > kMaxLength) return "over 10 characters";
+  if (text.size() % 2 != 0) return "odd length";
+  return "";
+}
 
 }  // namespace
 
-std::optional<LocatorCentre> ParseLocator(std::string_view text) {
-  if (text.size() != 4 && text.size() != 6 && text.size() != 8) return std::nullopt;
-  const char field[2] = {Upper(text[0]), Upper(text[1])};
-  for (char c : field) {
-    if (c < 'A' || c > 'R') return std::nullopt;
-  }
-  if (!IsDigit(text[2]) || !IsDigit(text[3])) return std::nullopt;
-  // Degrees east and north from 180 W, 90 S, and the size of the last cell.
-  double east = (field[0] - 'A') * 20.0 + (text[2] - '0') * 2.0;
-  double north = (field[1] - 'A') * 10.0 + (text[3] - '0') * 1.0;
-  double width = 2.0, height = 1.0;
+LocatorReading ReadLocator(std::string_view text) {
+  LocatorReading reading;
+  if (!IsAttempt(text)) return reading;
+  reading.problem = Problem(text);
+  if (!reading.problem.empty()) return reading;
+  // Degrees east and north from 180 W, 90 S, and the size of the last cell:
+  // a field is 20 x 10 degrees, cut in 10 x 10, then 24 x 24, then by turns.
+  double east = 0.0, north = 0.0, width = 20.0, height = 10.0;
   LocatorCentre out;
-  out.text = {field[0], field[1], text[2], text[3]};
-  if (text.size() >= 6) {
-    const char sub[2] = {Lower(text[4]), Lower(text[5])};
-    for (char c : sub) {
-      if (c < 'a' || c > 'x') return std::nullopt;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const std::size_t pair = i / 2;
+    const bool letters = kShape[i] == 'L';
+    const int cells = pair == 0 ? 18 : letters ? 24 : 10;
+    if (pair > 0) {
+      width /= cells;
+      height /= cells;
     }
-    width /= 24.0;
-    height /= 24.0;
-    east += (sub[0] - 'a') * width;
-    north += (sub[1] - 'a') * height;
-    out.text += {sub[0], sub[1]};
-  }
-  if (text.size() == 8) {
-    if (!IsDigit(text[6]) || !IsDigit(text[7])) return std::nullopt;
-    width /= 10.0;
-    height /= 10.0;
-    east += (text[6] - '0') * width;
-    north += (text[7] - '0') * height;
-    out.text += {text[6], text[7]};
+    const char a = Upper(text[i]), b = Upper(text[i + 1]);
+    east += (letters ? a - 'A' : a - '0') * width;
+    north += (letters ? b - 'A' : b - '0') * height;
+    // Fields in capitals, subsquares and the extension in small letters.
+    const auto written = [&](char c) { return letters && pair > 0 ? static_cast<char>(c - 'A' + 'a') : c; };
+    out.text += {written(a), written(b)};
   }
   out.latitude = static_cast<float>(north + height / 2.0 - 90.0);
   out.longitude = static_cast<float>(180.0 - (east + width / 2.0));
-  return out;
+  reading.centre = out;
+  return reading;
 }
+
+std::optional<LocatorCentre> ParseLocator(std::string_view text) { return ReadLocator(text).centre; }
 
 }  // namespace quivora

@@ -201,8 +201,11 @@ std::string MapLongPathLine(const PathResult& shortPath, float circumferenceMile
 
 void ShowTargetOnMap(RunState& state, int index) {
   if (index < 1 || index > state.targetTable.count) return;
+  ShowTargetOnMap(state, state.targetTable.entries[static_cast<std::size_t>(index)]);
+}
+
+void ShowTargetOnMap(RunState& state, const TargetEntry& entry) {
   Console& con = state.console;
-  const TargetEntry& entry = state.targetTable.entries[static_cast<std::size_t>(index)];
   con.MouseHide();
   const SavedRect saved = con.SaveScreen();
   OpenMapScreen(state);
@@ -221,8 +224,8 @@ void ShowTargetOnMap(RunState& state, int index) {
 
 void GivenPrefix(RunState& state) {
   if (state.settings.graphicsOff != 0) return;
-  RunTargetSelection(state, kGivenPrefixLayout, [&state](int index, TargetSource) {
-    ShowTargetOnMap(state, index);
+  RunTargetSelection(state, kGivenPrefixLayout, [&state](const TargetEntry& entry, TargetSource) {
+    ShowTargetOnMap(state, entry);
     return AfterPick::Continue;
   });
 }

@@ -34,9 +34,11 @@ void PulseTarget(Console& con, int x, int y);
 std::string MapShortPathLine(const PathResult& shortPath);
 std::string MapLongPathLine(const PathResult& shortPath, float circumferenceMiles);
 
-// The Given Prefix action for one entry of the TargetTable: the map with the
-// target marked, its label and its paths, until a key or a mouse button.
+// The Given Prefix action for one entry of the TargetTable (or a locator's
+// square): the map with the target marked, its label and its paths, until a
+// key or a mouse button.
 void ShowTargetOnMap(RunState& state, int index);
+void ShowTargetOnMap(RunState& state, const TargetEntry& entry);
 
 // World > Given Prefix and World > Shown Point; both do nothing at all while
 // Settings.graphicsOff is set.

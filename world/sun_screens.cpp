@@ -128,8 +128,7 @@ void LocalSunriseSunset(RunState& state) {
 
 void TargetSunriseSunset(RunState& state) {
   Console& con = state.console;
-  RunTargetSelection(state, kTargetSunLayout, [&](int index, TargetSource source) {
-    const TargetEntry& entry = state.targetTable.entries[static_cast<std::size_t>(index)];
+  RunTargetSelection(state, kTargetSunLayout, [&](const TargetEntry& entry, TargetSource source) {
     const std::string text = TimesOrNone(SunTimesToday(con, entry.latitude, entry.longitude));
     if (source == TargetSource::PrefixBox) {
       // Inside the prefix box, below the name; the next prompt clears it.

@@ -7,14 +7,17 @@
 
 #include "console/toolkit/toolkit.h"
 #include "console/trim.h"
-#include "world/call_match.h"
+#include "world/typed_target.h"
 
 namespace quivora {
 
 namespace {
 
 constexpr std::uint8_t kBoxColour = 79;  // bright white on red
-constexpr int kFieldWidth = 8;
+// Wider than the DOS version's eight characters, so that a ten-character
+// locator, "prefix:" and slashed calls (4S7CGM/AVR) fit; as wide as the
+// narrowest box (Given Prefix) leaves room for.
+constexpr int kFieldWidth = 16;
 constexpr int kListItemWidth = 35;
 constexpr int kListBottomRow = 23;
 constexpr int kFullListRow = 3;
@@ -25,6 +28,7 @@ constexpr int kNameLength = 23;
 constexpr int kScreenWidth = 80;
 constexpr double kErrorPauseSeconds = 3.0;
 constexpr const char* kEsc = "\x1b";
+constexpr std::string_view kNotFound = "ERROR: CAN'T FIND PREFIX";
 
 // Menu items of the labels of entries first..last (index 0 stays empty).
 std::vector<std::string> LabelItems(const TargetTable& table, int first, int last) {
@@ -77,16 +81,33 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     std::string prefix(Trim(field));
     if (prefix.empty() || exitCode == 27) break;
 
-    // A portable call is read for its place first ("W1AW/KH6" is Hawaii),
-    // and a call of a country numbered by call area finds its area's line.
+    // A locator is a position; a portable call is read for its place
+    // first ("W1AW/KH6" is Hawaii), and a call of a country numbered by
+    // call area finds its area's line.
     const std::string typed = prefix;
-    const CallMatch match = MatchCall(state.targetTable, typed);
+    const TypedTarget target = ReadTypedTarget(state.targetTable, typed);
+    if (target.position) {
+      // The field shows the locator as it is written: "JO62qm".
+      std::string written = target.position->label;
+      written.resize(kFieldWidth, ' ');
+      con.WriteAt(layout.fieldRow, layout.fieldCol, written, kBoxColour);
+      if (action(*target.position, TargetSource::PrefixBox) == AfterPick::EndDialog) {
+        con.RestoreRect(saved);
+        return true;
+      }
+      continue;
+    }
+    const CallMatch& match = target.match;
     prefix = match.matched;
     const std::int16_t first = match.first;
     const std::int16_t last = match.last;
-    if (first == -1) {
+    if (!target.refusal.empty() || first == -1) {
+      const int room = layout.innerRight - layout.errorCol + 1;
+      const std::string message = target.refusal.empty() ? std::string(kNotFound)
+                                  : static_cast<int>(target.boxText.size()) <= room ? target.boxText
+                                                                                    : target.narrowBoxText;
       con.Beep();
-      con.WriteAt(layout.errorRow, layout.errorCol, "ERROR: CAN'T FIND PREFIX", kBoxColour);
+      con.WriteAt(layout.errorRow, layout.errorCol, message, kBoxColour);
       con.Pause(kErrorPauseSeconds);
       continue;
     }
@@ -105,7 +126,8 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
       ShowMatchedName(con, state.targetTable.entries[static_cast<std::size_t>(chosen)],
                       kNameBaseCol + static_cast<int>(shown), inPlace ? kScreenWidth : layout.innerRight);
     }
-    if (action(chosen, TargetSource::PrefixBox) == AfterPick::EndDialog) {
+    if (action(state.targetTable.entries[static_cast<std::size_t>(chosen)], TargetSource::PrefixBox) ==
+        AfterPick::EndDialog) {
       con.RestoreRect(saved);
       return true;
     }
@@ -127,7 +149,8 @@ bool RunFullTargetList(RunState& state, const TargetAction& action) {
         RunVerticalMenu(con, items, choice, kListItemWidth, kListBottomRow, state.displayConfig);
     // An empty table has nothing to choose: Enter then leaves like Esc.
     if (key == kEsc || choice < 1 || choice > count) break;
-    if (action(choice, TargetSource::FullList) == AfterPick::EndDialog) {
+    if (action(state.targetTable.entries[static_cast<std::size_t>(choice)], TargetSource::FullList) ==
+        AfterPick::EndDialog) {
       ended = true;
       break;
     }

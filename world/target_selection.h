@@ -1,7 +1,8 @@
 // The dialog by which Target Sunrise/Sunset, Distance & Bearing, Given
 // Prefix and Make Forecast choose one entry of the target database: a
 // two-item menu, the prefix box (a typed call sign resolved with
-// MatchPrefix, with the list of several matches when a key is shared) and
+// MatchPrefix, with the list of several matches when a key is shared, or
+// a Maidenhead locator, which names its square as an entry of its own) and
 // the full list of entries. Each feature gives its screen positions in a
 // layout record and its own action for the chosen entry.
 #pragma once
@@ -58,8 +59,9 @@ enum class TargetSource { PrefixBox, FullList };
 // What the dialog does after a feature's action.
 enum class AfterPick { Continue, EndDialog };
 
-// A feature's action for the chosen entry (its index in the TargetTable).
-using TargetAction = std::function<AfterPick(int index, TargetSource source)>;
+// A feature's action for the chosen entry: one of the TargetTable's, or a
+// locator's square typed in the prefix box.
+using TargetAction = std::function<AfterPick(const TargetEntry& entry, TargetSource source)>;
 
 // The whole dialog: the two-item menu until Esc (or until the action ends the
 // dialog), the screen restored as it was before. Returns true when the

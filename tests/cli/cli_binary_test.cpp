@@ -845,6 +845,44 @@ TEST_F(CliBinary, LocatorsAndKilometres) {
   EXPECT_EQ(Run({"forecast", "--to", "DL", "--units", "km"}).status, 2) << "the table shows miles";
 }
 
+// Texts that name no target say why: a call at sea or in the air fails (1),
+// a broken locator is a usage error (2) naming its rule; prefix: still
+// searches such a text, and a key of the database is never refused.
+TEST_F(CliBinary, TargetsThatNameNoPlaceSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // on standard error, or standard output when 0
+  };
+  const Case cases[] = {
+      {{"prefix", "K1KW/MM"}, 1, "quivora: K1KW/MM is maritime mobile: no country; give the position\n"},
+      {{"forecast", "--to", "nq4i/am"}, 1, "quivora: NQ4I/AM is aeronautical mobile: no country; give the position\n"},
+      {{"prefix", "FN31yy"}, 2, "\"FN31yy\" is not a locator: third pair runs a-x (prefix:FN31yy searches it"},
+      {{"sun", "--at", "SS00"}, 2, "\"SS00\" is not a locator: field letters run A-R"},
+      {{"path", "--to", "FN31pr2"}, 2, "\"FN31pr2\" is not a locator: odd length"},
+      {{"path", "--to", "DL", "--home", "FN31pz"}, 2, "\"FN31pz\" is not a locator: third pair runs a-x"},
+      {{"prefix", "prefix:SS00"}, 0, "Read as: SS00 (as typed)\nMatched: S\n"},
+      {{"prefix", "ZL50"}, 0, "Matched: ZL50\n"},
+      {{"prefix", "FN31pr27ab"}, 0,
+       "Read as: FN31pr27ab (Maidenhead locator: the square's centre)\n"
+       "Label                                  Lat     Lon   UTC\n"
+       "FN31pr27ab                           41.74   72.73    -5\n"},
+      {{"prefix", "HK3JJH/0M"}, 0, "Read as: HK0M (call area after the /)\nMatched: HK0M\n"},
+      {{"prefix", "CM"}, 0, "Read as: CO (main prefix of its country)\nMatched: CO\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.says), std::string::npos) << r.out << r.err;
+    if (c.status != 0) {
+      EXPECT_EQ(r.out, "") << c.args[1];
+    }
+  }
+  // A locator needs no TARGETS.DAT.
+  TempDir empty;
+  EXPECT_EQ(RunQuivora({"prefix", "JO62qm", "--dir", empty.path().string()}, empty.path()).status, 0);
+}
+
 TEST_F(CliBinary, TargetsRebuildsTheDatabaseKeepingTheOperatorsLines) {
   TempDir dir;
   const fs::path fixtures = fs::path(QUIVORA_FIXTURES) / "targets";

@@ -192,5 +192,48 @@ TEST(MatchCall, AFileWithoutAreaLinesResolvesAsMatchPrefixDoes) {
   }
 }
 
+// A prefix typed alone: a block's letters find their country's main
+// prefix (CM Cuba's CO, not Mozambique's C; UA Russia's R), a prefix whose
+// lines all carry a digit its one line with the digit (IS Sardinia's IS0);
+// a text with a key of its own, or with several lines behind it, is left
+// as MatchPrefix finds it.
+TEST(MatchCall, APrefixTypedAloneFindsItsCountry) {
+  const TargetTable table = Table({"C", "CO", "I", "IS0", "K", "PJ2", "PJ4", "R", "W"});
+  struct Case {
+    const char* typed;
+    const char* matched;  // "" when nothing
+    const char* rule;
+  };
+  const Case cases[] = {
+      {"CM", "CO", "main prefix of its country"}, {"UA", "R", "main prefix of its country"},
+      {"IS", "IS0", "prefix with its digit"},      {"W", "W", "as typed"},
+      {"CO", "CO", "as typed"},                    {"PJ", "", "as typed"},
+      {"IM", "I", "as typed"},                     {"Q", "", "as typed"},
+  };
+  for (const Case& c : cases) {
+    const CallMatch match = MatchCall(table, c.typed);
+    EXPECT_EQ(CallReadingText(match), c.rule) << c.typed;
+    if (*c.matched == '\0') {
+      EXPECT_EQ(match.first, -1) << c.typed << " -> " << match.matched;
+      continue;
+    }
+    ASSERT_GT(match.first, 0) << c.typed;
+    EXPECT_EQ(TargetKey(table, match.first), c.matched) << c.typed;
+  }
+}
+
+// At sea or in the air a call names no country, even where its home
+// prefix has a line; a suffix that is a key but an operating suffix (R)
+// leaves the call's own country.
+TEST(MatchCall, MaritimeAndAeronauticalMobileFindNothing) {
+  const TargetTable table = Table({"K", "K1", "R"});
+  for (const char* call : {"K1KW/MM", "K1KW/AM", "K1KW/P/MM"}) {
+    const CallMatch match = MatchCall(table, call);
+    EXPECT_EQ(match.first, -1) << call;
+    EXPECT_TRUE(NamesNoCountry(match.portable.rule)) << call;
+  }
+  EXPECT_EQ(MatchCall(table, "K1KW/R").matched, "K1");
+}
+
 }  // namespace
 }  // namespace quivora

@@ -13,7 +13,9 @@
 #include "engine/solar_files.h"
 #include "shell/settings.h"
 #include "world/cty_file.h"
+#include "world/locator.h"
 #include "world/portable_call.h"
+#include "world/typed_target.h"
 #include "world/targets.h"
 #include "world/tz_offsets.h"
 
@@ -79,6 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const std::string& p : e.prefixes) Check(resolver.Resolve(p) >= 0);
     }
   }
+  // A locator is read within the globe, or refused with a rule, or neither;
+  // a typed target finds entries of the table or says why not.
+  const LocatorReading locator = ReadLocator(bytes.substr(0, 16));
+  Check(!(locator.centre && !locator.problem.empty()));
+  if (locator.centre) {
+    Check(std::fabs(locator.centre->latitude) <= 90.0f && std::fabs(locator.centre->longitude) <= 180.0f);
+    Check(locator.centre->text.size() == std::min<std::size_t>(size, 16));
+  }
+  const TypedTarget typed = ReadTypedTarget(targets.table, bytes.substr(0, 16));
+  Check(typed.match.first == -1 ||
+        (typed.match.first >= 1 && typed.match.first <= typed.match.last && typed.match.last <= targets.table.count));
   // A portable reading never grows the call.
   Check(ReadPortableCall(bytes.substr(0, 16)).search.size() <= std::min<std::size_t>(size, 16));
   PosixStandardOffset(std::string(bytes.substr(0, 64)));

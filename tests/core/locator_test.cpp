@@ -25,6 +25,10 @@ TEST(ParseLocator, CentresOfTheSquares) {
       {"RE78ir", "RE78ir", -41.2708, -174.7083},  // Wellington
       {"AA00aa", "AA00aa", -89.9792, 179.9583},
       {"RR99xx99", "RR99xx99", 89.9979, -179.9958},
+      // The extension: a fifth pair of letters a-x, 1/24 of the last cell.
+      {"FN31pr27ab", "FN31pr27ab", 41.737760, 72.733160},
+      {"jo62QM00aa", "JO62qm00aa", 52.500087, -13.333507},
+      {"RR99xx99xx", "RR99xx99xx", 89.9999132, -179.9998264},
   };
   for (const Case& c : cases) {
     std::optional<LocatorCentre> got = ParseLocator(c.text);
@@ -35,10 +39,33 @@ TEST(ParseLocator, CentresOfTheSquares) {
   }
 }
 
-TEST(ParseLocator, CallsAndBrokenLocatorsAreNotLocators) {
-  for (const char* text : {"", "FN", "FN3", "FN31p", "FN31prq", "FN31pr2", "SN31", "FS31", "FN3A",
-                           "FN31py", "FN31zz", "W1AW", "DL1ABC", "VK2XY", "KH6ABC", "FN31pr2x", "33S,151E"}) {
-    EXPECT_FALSE(ParseLocator(text)) << text;
+// Shaped like a locator, but breaking one of its rules: refused with the
+// rule, never read as a prefix.
+TEST(ReadLocator, BrokenAttemptsNameTheRule) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SS00", "field letters run A-R"},    {"FS31", "field letters run A-R"},
+      {"ZL50", "field letters run A-R"},    {"FN31yy", "third pair runs a-x"},
+      {"FN31py", "third pair runs a-x"},    {"FN31ZZ", "third pair runs a-x"},
+      {"RA22NY", "third pair runs a-x"},    {"FN31pr2", "odd length"},
+      {"FN31pr27a", "odd length"},          {"FN31pr2x", "fourth pair is two digits"},
+      {"FN31pr27ay", "fifth pair runs a-x"}, {"FN31pr27ab1", "over 10 characters"},
+      {"SS00yy00", "field letters run A-R"},
+  };
+  for (const auto& [text, problem] : cases) {
+    const LocatorReading reading = ReadLocator(text);
+    EXPECT_FALSE(reading.centre) << text;
+    EXPECT_EQ(reading.problem, problem) << text;
+  }
+}
+
+// Calls, prefixes and positions are neither locators nor attempts at one,
+// also special calls with two digits and letters after them (OL70A, GB75RAF).
+TEST(ReadLocator, CallsArePassedOn) {
+  for (const char* text : {"", "FN", "FN3", "FN31p", "FN31prq", "OL70A", "GB75RAF", "RA22NYA", "FN3A", "W1AW",
+                           "DL1ABC", "VK2XY", "KH6ABC", "3DA0XY", "FN31/P", "FN31 pr", "33S,151E", "FN31pr-27"}) {
+    const LocatorReading reading = ReadLocator(text);
+    EXPECT_FALSE(reading.centre) << text;
+    EXPECT_EQ(reading.problem, "") << text;
   }
 }
 

@@ -119,7 +119,7 @@ TEST(ShippedTargets, CallsOperatorsTypeFindTheirCountryAndArea) {
       {"YK1ABC", "Syria"}, {"OX3ABC", "Greenland"}, {"EP2ABC", "Iran"}, {"SU1ABC", "Egypt"},
       // Portable calls.
       {"W1AW/KH6", "Hawaii"}, {"W1AW/6", "California"}, {"EA8/DL1ABC", "Canary"}, {"DL1ABC/P", "Germany"},
-      {"DL1ABC/M", "Germany"}, {"G4ABC/MM", "England"}, {"G4ABC/AM", "England"}, {"DL1ABC/QRP", "Germany"},
+      {"DL1ABC/M", "Germany"}, {"DL1ABC/QRP", "Germany"},
       // Everyday calls and call areas.
       {"W1AW", "New England"}, {"K6XYZ", "California"}, {"KB6ABC", "California"}, {"N5XX", "South Central"},
       {"WA1ABC", "New England"}, {"AA6ABC", "California"}, {"KC0ABC", "Central Plains"}, {"VE3ABC", "Ontario"}, {"W7ABC", "Northwest"}, {"KH6ABC", "Hawaii"},
@@ -282,6 +282,115 @@ TEST(ShippedTargets, CoverageOfTheCountryFile) {
   // The figures data/README.md states; a regenerated file must not fall below them.
   EXPECT_GE(share(prefixesRight, prefixes), 98.0);
   EXPECT_GE(share(activeRight, activePrefixes), 99.8);
+}
+
+// Call forms as they are spotted on the air (real calls, most of them
+// from the country file's own list): where each lands and by which rule.
+TEST(ShippedTargets, CallFormsLandByTheirRule) {
+  struct Case {
+    const char* call;
+    const char* name;  // a part of the label found; "" for no country
+    const char* rule;
+  };
+  const Case cases[] = {
+      // At sea or in the air: no country.
+      {"K1KW/MM", "", "maritime mobile: no country"},
+      {"LU8AEU/MM", "", "maritime mobile: no country"},
+      {"NQ4I/AM", "", "aeronautical mobile: no country"},
+      // Operating suffixes: the call itself.
+      {"FR5IZ/E", "Reunion", "operating suffix ignored"},
+      {"OI3W/LGT", "Finland", "operating suffix ignored, then the main prefix of its country"},
+      {"4Z4DX/LGT", "Israel", "operating suffix ignored, then the main prefix of its country"},
+      {"K1KW/R", "New England", "operating suffix ignored"},
+      {"4S7CGM/AVR", "Sri Lanka", "operating suffix ignored"},
+      {"RQ0J/QRP", "Asiatic Russia (East)", "operating suffix ignored, then the call area of its country"},
+      {"3Z1EE/LH", "Poland", "operating suffix ignored, then the main prefix of its country"},
+      {"EA5EQ/N", "Spain", "operating suffix ignored"},
+      {"3DA0BP/J", "Eswatini", "operating suffix ignored"},
+      {"2E0GWD/P/LH", "England", "operating suffix ignored"},
+      // A part without a digit that is no key is no prefix.
+      {"A45WH/P/ND", "Oman", "operating suffix ignored"},
+      {"7Z1SS/M/ND", "Saudi Arabia", "operating suffix ignored, then the main prefix of its country"},
+      // Prefixes before and after the call, call areas.
+      {"5B/DJ5AA/LH", "Cyprus", "prefix before the /"},
+      {"9A/DL9CHR/LH", "Croatia", "prefix before the /"},
+      {"W1AW/KH6", "Hawaii", "prefix after the /"},
+      {"9M2/G3TMA/6", "East Malaysia", "call area after the /"},
+      {"HK3JJH/0M", "Malpelo", "call area after the /"},
+      {"HK5MQZ/0", "San Andres", "call area after the /"},
+      // The DX-chat reflector's advice on spotting: AD1C/5 is the 5 area,
+      // AD1C/P5 North Korea.
+      {"AD1C/5", "South Central USA", "call area after the /, then the call area of its country"},
+      {"AD1C/P5", "DPR of Korea", "prefix after the /"},
+  };
+  for (const Case& c : cases) {
+    const CallMatch match = MatchCall(Shipped(), c.call);
+    EXPECT_EQ(CallReadingText(match), c.rule) << c.call;
+    if (*c.name == '\0') {
+      EXPECT_EQ(match.first, -1) << c.call;
+      EXPECT_TRUE(NamesNoCountry(match.portable.rule)) << c.call;
+      continue;
+    }
+    const Landing landing = Land(c.call);
+    ASSERT_FALSE(landing.entries.empty()) << c.call;
+    EXPECT_TRUE(std::any_of(landing.entries.begin(), landing.entries.end(),
+                            [&](const TargetEntry* e) { return e->label.find(c.name) != std::string::npos; }))
+        << c.call << " -> " << landing.entries.front()->label;
+  }
+}
+
+// The entity a shipped line names: the country file's entity of that name,
+// or the entity of the call area of that name (labels keep 26 characters).
+int EntityOfEntry(const TargetEntry& entry) {
+  std::string name = entry.label.substr(entry.label.find(" - ") + 3);
+  name.erase(name.find_last_not_of(' ') + 1);
+  const auto named = [&](std::string_view full) {
+    return name.size() < 26 ? full == name : full.substr(0, name.size()) == name;
+  };
+  for (std::size_t i = 0; i < Cty().entities.size(); ++i) {
+    if (named(Cty().entities[i].name)) return static_cast<int>(i);
+  }
+  for (const CallArea& area : CallAreas()) {
+    if (!named(area.name)) continue;
+    for (std::size_t i = 0; i < Cty().entities.size(); ++i) {
+      if (Cty().entities[i].primaryPrefix == area.entity) return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+// Every entity's main prefix typed alone ("UA", "CM", "IS", "KH6") finds a
+// line of that entity, or of the entity the country file itself gives that
+// text (CE9, Antarctica's main prefix, is a prefix of the South Shetlands).
+// Entities that share a main prefix and are told apart by a letter (FT/g
+// Glorioso, FT/x Kerguelen) are found by it as one of them.
+TEST(ShippedTargets, EveryMainPrefixTypedAloneFindsItsEntity) {
+  // Main prefixes the country file gives no calls of their own (1S, 4U1V,
+  // R1FJ, VK0H: Spratly's calls are 9M0 and BV9S, Franz Josef Land's RI1F),
+  // for which the shipped file has no line to find.
+  const std::set<std::string> withoutLine = {"1S", "4U1V", "R1FJ", "VK0H"};
+  const CtyResolver resolver(Cty());
+  int tried = 0;
+  for (std::size_t i = 0; i < Cty().entities.size(); ++i) {
+    const CtyEntity& e = Cty().entities[i];
+    const std::size_t slash = e.primaryPrefix.find('/');
+    std::string prefix = e.primaryPrefix.substr(0, slash);
+    for (char& c : prefix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (withoutLine.count(prefix) != 0) continue;
+    ++tried;
+    std::set<int> expected = {static_cast<int>(i), resolver.Resolve(prefix)};
+    for (std::size_t k = 0; slash != std::string::npos && k < Cty().entities.size(); ++k) {
+      if (Cty().entities[k].primaryPrefix.starts_with(e.primaryPrefix.substr(0, slash + 1))) {
+        expected.insert(static_cast<int>(k));
+      }
+    }
+    const Landing landing = Land(prefix);
+    EXPECT_TRUE(std::any_of(landing.entries.begin(), landing.entries.end(),
+                            [&](const TargetEntry* entry) { return expected.count(EntityOfEntry(*entry)) != 0; }))
+        << prefix << " (" << e.name << ") -> "
+        << (landing.entries.empty() ? std::string("nothing") : landing.entries.front()->label);
+  }
+  EXPECT_GT(tried, 330);
 }
 
 }  // namespace

@@ -267,6 +267,15 @@ TEST_F(MapTest, TargetOnTheMapWithItsLabelPathsAndRings) {
   for (const auto& p : ringPixels) EXPECT_EQ(console_->Point(p[0], p[1]), 0) << p[0] << "," << p[1];
 }
 
+// A locator typed in Given Prefix's box marks its square on the map.
+TEST_F(MapTest, GivenPrefixShowsALocatorsSquare) {
+  Start("Enter \"jo62qm\" Enter");
+  EXPECT_FALSE(Run(GivenPrefix));
+  EXPECT_EQ(Cut(23, 1, 50), "  Target: JO62qm                                  ");
+  EXPECT_EQ(Cut(24, 3, 36), MapShortPathLine(ShortPath(state_->homeLatitude, state_->homeLongitude,
+                                                        52.520832f, -13.375f)));
+}
+
 TEST_F(MapTest, AfterTheMapTheTextScreenIsBack) {
   Start("x");
   const std::string before = ScreenText(*console_);

@@ -4,8 +4,10 @@
 #include <fstream>
 #include <optional>
 
+#include "console/number_format.h"
 #include "console/screen_dump.h"
 #include "console/text_file.h"
+#include "engine/geometry.h"
 #include "engine/make_forecast.h"
 #include "forecast/forecast_formats.h"
 #include "tests/screens/screens_support.h"
@@ -121,6 +123,20 @@ TEST_F(MakeForecastTest, PrefixPickRunsTheTableAndRestoresTheScreen) {
   EXPECT_EQ(f.date, "03-15");
   EXPECT_EQ(f.targetHourOffset, 5.0f);
   EXPECT_GT(f.hpf[24], 0.0f);
+}
+
+// A locator typed in the prefix box forecasts to its square: the header
+// names it and gives the square's distance and bearing, and the target's
+// clock runs on the hour of its longitude.
+TEST_F(MakeForecastTest, ALocatorForecastsToItsSquare) {
+  Start("Enter \"jo62qm\" Enter Wait 5000");
+  EXPECT_FALSE(Run(MakeForecastInFormat));
+  const PathResult path = ShortPath(42.0f, 85.0f, 52.520832f, -13.375f);
+  EXPECT_EQ(TrimRight(Row(3)), "TO: JO62qm");
+  EXPECT_EQ(Cut(5, 1, 20), FormatUsing("BEARING: ### degrees", {path.bearing}));
+  EXPECT_EQ(Cut(5, 27, 48), FormatUsing("DISTANCE: ##,### miles", {path.distance}));
+  EXPECT_EQ(state().forecast.targetLabel, "JO62qm");
+  EXPECT_EQ(state().forecast.targetHourOffset, 6.0f);  // EST home, UTC+1 at 13 E
 }
 
 TEST_F(MakeForecastTest, ListPickRunsTheTable) {

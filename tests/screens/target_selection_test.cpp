@@ -94,6 +94,76 @@ TEST_F(TargetSelectionTest, PortableCallsAreReadForTheirPlace) {
   EXPECT_EQ(Cut(14, 24, 63), "│ Target: W1AW/6 - United States, Calif│");
 }
 
+// A locator is a position: the field shows it as it is written, and the
+// result is that of its square's centre. "prefix:" searches the same
+// letters as a prefix (JA22JA is a square in Tunisia; prefix:JA Japan).
+TEST_F(TargetSelectionTest, ALocatorIsThePositionOfItsSquare) {
+  Start("Enter \"jo62qm\" Enter");
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  const PathResult berlin = ShortPath(42.0f, 85.0f, 52.520832f, -13.375f);
+  EXPECT_EQ(Cut(14, 24, 65), "│ Target: JO62qm                         │");
+  EXPECT_EQ(Cut(15, 26, 63), ShortPathLine(berlin));
+  EXPECT_EQ(Cut(16, 26, 63), LongPathLine(berlin));
+  EXPECT_EQ(backend().bellCount(), 0);
+
+  // Ten characters fit the field.
+  Start("Enter \"fn31pr27ab\" Enter");
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 24, 45), "│ Target: FN31pr27ab  ");
+  EXPECT_EQ(Cut(15, 26, 63), ShortPathLine(ShortPath(42.0f, 85.0f, 41.73776f, 72.73316f)));
+
+  std::vector<std::string> labels;
+  Start("\"ja22ja\" Enter \"prefix:ja22ja\" Enter");
+  EXPECT_FALSE(Run([&](RunState& s) {
+    RunPrefixBox(s, kMakeForecastLayout, [&](const TargetEntry& entry, TargetSource) {
+      labels.push_back(entry.label);
+      return AfterPick::Continue;
+    });
+  }));
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_EQ(labels[0], "JA22ja");
+  EXPECT_EQ(labels[1], state().targetTable.entries[3].label);
+}
+
+// A broken locator and a call at sea or in the air name no target: a beep,
+// the reason in the box's message line (shorter where the box is narrow),
+// three seconds, a fresh prompt.
+TEST_F(TargetSelectionTest, TextsThatNameNoTargetSayWhy) {
+  struct Case {
+    const TargetSelectionLayout* layout;
+    const char* typed;
+    int row, col;
+    const char* says;
+  };
+  const Case cases[] = {
+      {&kDistanceBearingLayout, "fn31yy", 15, 26, "Not a locator: third pair runs a-x"},
+      {&kMakeForecastLayout, "ss00", 15, 26, "Not a locator: field letters run A-R"},
+      {&kTargetSunLayout, "fn31pr2", 15, 26, "Not a locator: odd length"},
+      {&kGivenPrefixLayout, "fn31yy", 10, 19, "Third pair runs a-x"},
+      {&kMakeForecastLayout, "k1kw/mm", 15, 26, "Maritime mobile: give a locator"},
+      {&kDistanceBearingLayout, "k1kw/am", 15, 26, "Aeronautical mobile: give a locator"},
+      {&kGivenPrefixLayout, "k1kw/mm", 10, 19, "At sea: give a locator"},
+      {&kGivenPrefixLayout, "k1kw/am", 10, 19, "In the air: give locator"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Start(std::string("\"") + c.typed + "\" Enter");
+    int picks = 0;
+    EXPECT_FALSE(Run([&](RunState& s) {
+      RunPrefixBox(s, *c.layout, [&](const TargetEntry&, TargetSource) {
+        ++picks;
+        return AfterPick::Continue;
+      });
+    }));
+    EXPECT_EQ(picks, 0);
+    EXPECT_EQ(backend().bellCount(), 1);
+    EXPECT_TRUE(Presented(c.row, c.col, c.says));
+    EXPECT_GE(backend().NowMs(), 3000);
+    // Within the box's inner area.
+    EXPECT_LE(c.col + static_cast<int>(std::string_view(c.says).size()) - 1, c.layout->innerRight);
+  }
+}
+
 TEST_F(TargetSelectionTest, UnknownPrefixBeepsAndShowsTheErrorForThreeSeconds) {
   Start("Enter \"q\" Enter");
   EXPECT_FALSE(Run(DistanceAndBearing));  // ends at the next prompt
@@ -151,9 +221,9 @@ TEST_F(TargetSelectionTest, ListOfSeveralMatchesRemembersItsItemOnlyForGivenPref
     std::vector<int> picks;
     bool ended = true;
     EXPECT_TRUE(Run([&](RunState& s) {
-      ended = RunPrefixBox(s, *c.layout, [&](int index, TargetSource source) {
+      ended = RunPrefixBox(s, *c.layout, [&](const TargetEntry& entry, TargetSource source) {
         EXPECT_EQ(source, TargetSource::PrefixBox);
-        picks.push_back(index);
+        picks.push_back(static_cast<int>(&entry - s.targetTable.entries.data()));
         return AfterPick::Continue;
       });
     })) << c.name;

@@ -19,6 +19,7 @@
 #include "shell/settings.h"
 #include "tests/support/program_in_folder.h"
 #include "world/targets.h"
+#include "world/typed_target.h"
 
 namespace quivora::tmux {
 namespace {
@@ -48,9 +49,6 @@ class ForecastInTmux : public ProgramInFolder {
   // The forecast the program should compute for the folder's defaults and
   // the entry the call sign finds.
   Forecast Expected(const std::string& callSign) {
-    const SettingsResult loaded = LoadSettings(dir_.string());
-    EXPECT_TRUE(loaded.settings.has_value()) << loaded.error;
-    const Settings s = loaded.settings.value_or(Settings{});
     const TargetsResult targets = LoadTargets(dir_.string());
     std::string prefix = callSign;
     std::int16_t first = -1;
@@ -58,7 +56,15 @@ class ForecastInTmux : public ProgramInFolder {
     MatchPrefix(targets.table, prefix, first, last);
     EXPECT_GT(first, 0);
     EXPECT_EQ(first, last);
-    entry_ = targets.table.entries[static_cast<std::size_t>(first > 0 ? first : 0)];
+    return ExpectedFor(targets.table.entries[static_cast<std::size_t>(first > 0 ? first : 0)]);
+  }
+
+  // The same for any entry (a locator's square).
+  Forecast ExpectedFor(const TargetEntry& entry) {
+    const SettingsResult loaded = LoadSettings(dir_.string());
+    EXPECT_TRUE(loaded.settings.has_value()) << loaded.error;
+    const Settings s = loaded.settings.value_or(Settings{});
+    entry_ = entry;
     ForecastInputs in;
     in.homeLatitude = s.latitude;
     in.homeLongitude = s.longitude;
@@ -151,6 +157,26 @@ TEST_F(ForecastInTmux, TableForATypedCallSign) {
   ASSERT_TRUE(session.WaitForGone("Any key to continue")) << session.Capture();
   EXPECT_TRUE(session.WaitForText("Make Forecast...")) << session.Capture();
   EXPECT_EQ(session.Capture().find("Change A-Index"), std::string::npos) << session.Capture();
+}
+
+// A locator in the target box forecasts to its square.
+TEST_F(ForecastInTmux, TableForATypedLocator) {
+  const Forecast f = ExpectedFor(LocatorTarget(*ParseLocator("JO62qm")));
+  TmuxSession session(Command());
+  MakeForecastFor(session, "jo62qm");
+  const std::vector<std::string> lines = session.Lines();
+  ASSERT_EQ(lines.size(), 25u) << session.Capture();
+  EXPECT_EQ(lines[2], "TO: JO62qm");
+  EXPECT_EQ(lines[4].substr(0, 12), "BEARING: " + FormatUsing("###", {f.bearing}));
+  EXPECT_EQ(lines[4].substr(26, 16), "DISTANCE: " + FormatUsing("##,###", {f.distance}));
+  const auto row = [&](int t) {
+    const auto i = static_cast<std::size_t>(t);
+    return FormatUsing("####    ##.#   ##.#   ##.#   ##.#",
+                       {static_cast<float>(100 * t), f.hpf[i], f.muf[i], f.fot[i], f.luf[i]});
+  };
+  for (int t = 0; t <= 12; ++t) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(t + 10)], row(t) + std::string(8, ' ') + row(t + 12)) << t;
+  }
 }
 
 TEST_F(ForecastInTmux, TextSummaryWhenTheDefaultsAskForIt) {
