@@ -27,7 +27,7 @@ install_to "$prefix"
 shipped=share/quivora/shipped
 for f in bin/quivora share/man/man1/quivora.1 share/bash-completion/completions/quivora \
          $shipped/TARGETS.DAT $shipped/DEFAULTS.DAT $shipped/worldmap.pic $shipped/README.md \
-         $shipped/quivora-shipped.txt $shipped/installed-files.sha256 share/doc/quivora/KEY-SCRIPTS.md; do
+         $shipped/quivora-shipped.txt share/doc/quivora/KEY-SCRIPTS.md; do
   [ -f "$prefix/$f" ] || fail "$f not installed"
   [ -f "$scratch/dest/opt/q/$f" ] || fail "$f not installed under DESTDIR"
 done
@@ -48,13 +48,20 @@ if [ -x "$build/quivora-window" ]; then
   done
 fi
 
-# The record: every installed file with its checksum, paths without DESTDIR;
-# the shipped files are read-only.
+# A build for a package manager (QUIVORA_INSTALL_RECORD=OFF, as debian/rules
+# builds) leaves the record to it; every other install keeps one: each
+# installed file with its checksum, paths without DESTDIR.
+recorded=$(sed -n 's/^QUIVORA_INSTALL_RECORD:BOOL=//p' "$build/CMakeCache.txt")
 record=$prefix/$shipped/installed-files.sha256
-grep -q "  $prefix/bin/quivora\$" "$record" || fail "the record lacks bin/quivora"
-grep -q "  /opt/q/bin/quivora\$" "$scratch/dest/opt/q/$shipped/installed-files.sha256" ||
-  fail "the record under DESTDIR does not name the final paths"
-sha256sum --quiet -c "$record" || fail "the record does not match the installed files"
+if [ "$recorded" = OFF ]; then
+  [ -e "$record" ] && fail "a build without the install record installed one"
+else
+  grep -q "  $prefix/bin/quivora\$" "$record" || fail "the record lacks bin/quivora"
+  grep -q "  /opt/q/bin/quivora\$" "$scratch/dest/opt/q/$shipped/installed-files.sha256" ||
+    fail "the record under DESTDIR does not name the final paths"
+  sha256sum --quiet -c "$record" || fail "the record does not match the installed files"
+fi
+# The shipped files are read-only.
 [ -z "$(find "$prefix/$shipped" -type f -perm /222 ! -name installed-files.sha256)" ] ||
   fail "shipped files installed writable: $(find "$prefix/$shipped" -type f -perm /222)"
 
@@ -166,7 +173,7 @@ sleep 1
   --keys "$scratch/save.keys" --dump "$scratch/screen.txt") || fail "headless Save Defaults"
 [ -n "$(find "$home/quivora/DEFAULTS.DAT" -newer "$scratch/stamp")" ] || fail "Save Defaults did not write ~/quivora/DEFAULTS.DAT"
 cmp -s "$home/quivora/DEFAULTS.DAT" "$scratch/berlin.dat" || fail "Save Defaults changed the Berlin home"
-sha256sum --quiet -c "$local_shipped/installed-files.sha256" || fail "the run changed the installed files"
+cmp -s "$local_shipped/DEFAULTS.DAT" "$src/data/DEFAULTS.DAT" || fail "the run changed the installed DEFAULTS.DAT"
 
 # A user with no folder yet: the first interactive run of the installed
 # program sets up the data home beside the installed data, and both the
@@ -185,39 +192,41 @@ for program in "$home2/.local/bin/quivora" "$build/quivora"; do
 done
 cp -p "$home2/.local/share/quivora/DEFAULTS.DAT" "$scratch/home2-defaults.dat"
 
-# Uninstall removes what the install recorded and keeps what the user
-# changed; a changed file also stops a new install from replacing it.
-frq=$local_shipped/General.FRQ
-chmod u+w "$frq"
-printf 'my own notes\r\n' >>"$frq"
-cp "$frq" "$scratch/changed.frq"
-if cmake --install "$build" --prefix "$local_prefix" >"$scratch/reinstall.log" 2>&1; then
-  fail "an install replaced a file changed since the last one"
+if [ "$recorded" != OFF ]; then
+  # Uninstall removes what the install recorded and keeps what the user
+  # changed; a changed file also stops a new install from replacing it.
+  frq=$local_shipped/General.FRQ
+  chmod u+w "$frq"
+  printf 'my own notes\r\n' >>"$frq"
+  cp "$frq" "$scratch/changed.frq"
+  if cmake --install "$build" --prefix "$local_prefix" >"$scratch/reinstall.log" 2>&1; then
+    fail "an install replaced a file changed since the last one"
+  fi
+  grep -q "General.FRQ" "$scratch/reinstall.log" || fail "the refused install does not name the changed file"
+  cmp -s "$frq" "$scratch/changed.frq" || fail "the refused install changed General.FRQ"
+  make -s -C "$src" uninstall PREFIX="$local_prefix" >"$scratch/uninstall.log" 2>&1 || fail "make uninstall: $(cat "$scratch/uninstall.log")"
+  grep -q "Kept (changed since it was installed): $frq" "$scratch/uninstall.log" || fail "uninstall says nothing of the changed file"
+  cmp -s "$frq" "$scratch/changed.frq" || fail "uninstall did not keep the changed General.FRQ"
+  left=$(cd "$local_prefix" && find . -type f | sort)
+  [ "$left" = "./share/quivora/shipped/General.FRQ" ] || fail "uninstall left or took: $left"
+  cmp -s "$home/quivora/DEFAULTS.DAT" "$scratch/berlin.dat" || fail "the user's DEFAULTS.DAT changed"
+  make -s -C "$src" uninstall PREFIX="$home2/.local" >"$scratch/uninstall.log" 2>&1 || fail "make uninstall (data home)"
+  cmp -s "$home2/.local/share/quivora/DEFAULTS.DAT" "$scratch/home2-defaults.dat" || fail "uninstall took the data home's DEFAULTS.DAT"
+  [ -e "$home2/.local/share/quivora/shipped" ] && fail "uninstall left the emptied shipped folder"
+  [ -e "$home2/.local/bin/quivora" ] && fail "uninstall left bin/quivora"
+  # Each prefix keeps its own record: the first install is whole, and its
+  # uninstall also takes a file an earlier install recorded that this one
+  # no longer puts there.
+  sha256sum --quiet -c "$record" || fail "uninstalling one prefix touched another"
+  printf 'old\r\n' >"$prefix/$shipped/OLD.DAT"
+  printf '%s  %s\n' "$(sha256sum <"$prefix/$shipped/OLD.DAT" | cut -d' ' -f1)" "$prefix/$shipped/OLD.DAT" >>"$record"
+  install_to "$prefix"
+  grep -q "  $prefix/$shipped/OLD.DAT\$" "$record" || fail "a new install forgot an earlier install's file"
+  make -s -C "$src" uninstall PREFIX="$prefix" >"$scratch/uninstall.log" 2>&1 || fail "make uninstall (prefix)"
+  [ -z "$(find "$prefix" -type f)" ] || fail "uninstall left: $(find "$prefix" -type f)"
+  [ -e "$prefix/share/quivora" ] && fail "uninstall left share/quivora"
+  make -s -C "$src" uninstall PREFIX="$prefix" >/dev/null 2>&1 && fail "a second uninstall claims success"
 fi
-grep -q "General.FRQ" "$scratch/reinstall.log" || fail "the refused install does not name the changed file"
-cmp -s "$frq" "$scratch/changed.frq" || fail "the refused install changed General.FRQ"
-make -s -C "$src" uninstall PREFIX="$local_prefix" >"$scratch/uninstall.log" 2>&1 || fail "make uninstall: $(cat "$scratch/uninstall.log")"
-grep -q "Kept (changed since it was installed): $frq" "$scratch/uninstall.log" || fail "uninstall says nothing of the changed file"
-cmp -s "$frq" "$scratch/changed.frq" || fail "uninstall did not keep the changed General.FRQ"
-left=$(cd "$local_prefix" && find . -type f | sort)
-[ "$left" = "./share/quivora/shipped/General.FRQ" ] || fail "uninstall left or took: $left"
-cmp -s "$home/quivora/DEFAULTS.DAT" "$scratch/berlin.dat" || fail "the user's DEFAULTS.DAT changed"
-make -s -C "$src" uninstall PREFIX="$home2/.local" >"$scratch/uninstall.log" 2>&1 || fail "make uninstall (data home)"
-cmp -s "$home2/.local/share/quivora/DEFAULTS.DAT" "$scratch/home2-defaults.dat" || fail "uninstall took the data home's DEFAULTS.DAT"
-[ -e "$home2/.local/share/quivora/shipped" ] && fail "uninstall left the emptied shipped folder"
-[ -e "$home2/.local/bin/quivora" ] && fail "uninstall left bin/quivora"
-# Each prefix keeps its own record: the first install is whole, and its
-# uninstall also takes a file an earlier install recorded that this one
-# no longer puts there.
-sha256sum --quiet -c "$record" || fail "uninstalling one prefix touched another"
-printf 'old\r\n' >"$prefix/$shipped/OLD.DAT"
-printf '%s  %s\n' "$(sha256sum <"$prefix/$shipped/OLD.DAT" | cut -d' ' -f1)" "$prefix/$shipped/OLD.DAT" >>"$record"
-install_to "$prefix"
-grep -q "  $prefix/$shipped/OLD.DAT\$" "$record" || fail "a new install forgot an earlier install's file"
-make -s -C "$src" uninstall PREFIX="$prefix" >"$scratch/uninstall.log" 2>&1 || fail "make uninstall (prefix)"
-[ -z "$(find "$prefix" -type f)" ] || fail "uninstall left: $(find "$prefix" -type f)"
-[ -e "$prefix/share/quivora" ] && fail "uninstall left share/quivora"
-make -s -C "$src" uninstall PREFIX="$prefix" >/dev/null 2>&1 && fail "a second uninstall claims success"
 
 [ "$failures" -eq 0 ] && echo "install tree: all checks passed"
 exit "$failures"
