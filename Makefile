@@ -73,6 +73,8 @@ install: deps build
 	cmake --install build --prefix "$(abspath $(PREFIX))"
 
 uninstall:
+	@record="$(DESTDIR)$(abspath $(PREFIX))/share/quivora/shipped/installed-files.sha256"; \
+	  [ -f "$$record" ] || { echo "Nothing to uninstall: no record of an install into $(abspath $(PREFIX)) ($$record)"; exit 1; }
 	@cmake -DPREFIX="$(abspath $(PREFIX))" -P cmake/install_record.cmake
 
 # The Debian packages, built from a copy of the tree and linted with lintian:
