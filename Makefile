@@ -8,10 +8,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZERS = fuzz_core_parsers fuzz_console_inputs fuzz_forecast_files
 FUZZ_SECONDS ?= 10
 
-# The program looks for its working folder as an installed one does (an
-# existing ~/quivora, the data home; the first run sets up the data home), so
-# both always work in the same folder. QUIVORA_DIR=... sets up that folder
-# and runs there instead.
+# The program looks for its working folder as an installed one does (the
+# README's "Where its files live"; a first run sets up the data home), so the
+# two always work in the same folder. QUIVORA_DIR=... sets up that folder and
+# runs there instead.
 run: deps build
 ifeq ($(strip $(QUIVORA_DIR)),)
 	exec build/quivora

@@ -65,6 +65,13 @@ fi
 [ -z "$(find "$prefix/$shipped" -type f -perm /222 ! -name installed-files.sha256)" ] ||
   fail "shipped files installed writable: $(find "$prefix/$shipped" -type f -perm /222)"
 
+# The package and the AppStream description carry the program's version.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ "$(sed -n '1s/^quivora (\([^)]*\)).*/\1/p' "$src/debian/changelog")" = "$version" ] ||
+  fail "debian/changelog's newest entry is not version $version"
+grep -q "<release version=\"$version\"" "$src/app/org.quivora.quivora.metainfo.xml" ||
+  fail "the AppStream description has no release $version"
+
 # Every package the build needs (tools/install-deps.sh) is a build dependency of the Debian package.
 build_deps=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' "$src/debian/control" | tr ',' '\n' | sed 's/^[[:space:]]*//; s/[[:space:]<(].*//')
 for p in $(sed -n 's/^PACKAGES="\([^$]*\)"$/\1/p' "$src/tools/install-deps.sh"); do
