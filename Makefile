@@ -1,19 +1,29 @@
 # The two commands: `make run` and `make test`. Everything else is a helper.
-QUIVORA_DIR ?= $(HOME)/quivora
+# Empty: the program finds your working folder as the installed one does.
+QUIVORA_DIR ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-test deps deps-test bench fuzz clean install uninstall
+.PHONY: run test build build-test deps deps-test bench fuzz clean install uninstall deb deb-test
 FUZZERS = fuzz_core_parsers fuzz_console_inputs fuzz_forecast_files
 FUZZ_SECONDS ?= 10
 
+# The program looks for its working folder as an installed one does (the
+# README's "Where its files live"; a first run sets up the data home), so the
+# two always work in the same folder. QUIVORA_DIR=... sets up that folder and
+# runs there instead.
 run: deps build
+ifeq ($(strip $(QUIVORA_DIR)),)
+	exec build/quivora
+else
 	build/quivora --init "$(QUIVORA_DIR)"
 	cd "$(QUIVORA_DIR)" && exec "$(CURDIR)/build/quivora"
+endif
 
 test: deps-test build-test
 	@$(MAKE) --no-print-directory fuzz
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory deb-test
 
 # Each parser's fuzz target runs briefly (libFuzzer, clang), from its seeds in
 # tests/fuzz/ and what earlier runs found (build/fuzz/*.corpus).
@@ -54,15 +64,29 @@ bench: deps-test
 	cmake --build build/bench -j $(JOBS)
 	@for b in build/bench/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# The program, its data, man page and bash completion under PREFIX (DESTDIR is honoured).
+# The program, its data, man page, bash completion and desktop entry under
+# PREFIX (DESTDIR is honoured). The install keeps a record of its files in the
+# prefix (share/quivora/shipped/installed-files.sha256) and refuses to
+# replace one changed since; uninstall removes what that record names and
+# keeps every file changed since, whatever was installed elsewhere meanwhile.
 install: deps build
-	cmake --install build --prefix "$(PREFIX)"
+	cmake --install build --prefix "$(abspath $(PREFIX))"
 
 uninstall:
-	@test -f build/install_manifest.txt || { echo "build/install_manifest.txt is missing: nothing was installed from this build"; exit 1; }
-	@{ cat build/install_manifest.txt; echo; } | while read -r f; do \
-	  [ -z "$$f" ] || { rm -f "$(DESTDIR)$$f" && echo "removed $(DESTDIR)$$f"; }; done
-	@rmdir "$(DESTDIR)$(PREFIX)/share/quivora" "$(DESTDIR)$(PREFIX)/share/doc/quivora" 2>/dev/null || true
+	@record="$(DESTDIR)$(abspath $(PREFIX))/share/quivora/shipped/installed-files.sha256"; \
+	  [ -f "$$record" ] || { echo "Nothing to uninstall: no record of an install into $(abspath $(PREFIX)) ($$record)"; exit 1; }
+	@cmake -DPREFIX="$(abspath $(PREFIX))" -P cmake/install_record.cmake
+
+# The Debian packages, built from a copy of the tree and linted with lintian:
+# build/deb/quivora_*.deb and quivora-window_*.deb.
+deb: deps-test
+	tools/make_deb.sh build/deb $(JOBS)
+
+# The packages built, installed into a scratch root, run and purged. The
+# package build skips its own test run here: make test has just run them.
+deb-test: deps-test
+	DEB_BUILD_OPTIONS=nocheck tools/make_deb.sh build/deb-test $(JOBS)
+	sh tests/cli/deb_test.sh build/deb-test
 
 clean:
 	rm -rf build

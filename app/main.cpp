@@ -32,7 +32,13 @@
 namespace quivora {
 namespace {
 
-constexpr const char* kVersionText = "Quivora 1.10\n";
+// The version and the licence, in the form GNU programs give them.
+constexpr const char* kVersionText =
+    "Quivora 1.10\n"
+    "Copyright (C) 2026-2027 the Quivora III developers\n"
+    "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 // As a shell reports a program ended by a signal: 128 + its number (SIGTERM
 // when the signal is not known).
 int ExitStatusOfSignal(int sig) { return 128 + (sig > 0 ? sig : 15); }
@@ -125,6 +131,7 @@ int UsageError(const std::string& message) {
 }
 
 int InitFolder(const std::string& dir) {
+  if (FileSystemProbe().isInstalledData(dir)) return Fail(InstalledDataError(dir));
   std::vector<std::string> copied, skipped;
   std::string error = InitWorkingFolder(dir, copied, skipped);
   std::string report;
@@ -330,6 +337,9 @@ int Main(int argc, char** argv) {
   const WorkingFolder folder =
       ChooseWorkingFolder(FolderInputs{o.workDir, env.dir, env.dataHome, env.home}, FileSystemProbe());
   o.workDir = folder.path.empty() ? "." : folder.path;
+  const bool usesFolder = o.mode == RunMode::Interactive || o.mode == RunMode::Headless ||
+                          o.mode == RunMode::Subcommand;
+  if (folder.installedData && usesFolder) return Fail(InstalledDataError(folder.path));
   switch (o.mode) {
     case RunMode::Help:
       Write(stdout, MainHelpText());
@@ -358,6 +368,7 @@ int Main(int argc, char** argv) {
   std::string created;
   if (folder.source == FolderSource::None) {
     if (folder.path.empty()) return Fail(std::string("no working folder: HOME is not set; ") + kFolderHint);
+    if (FileSystemProbe().isInstalledData(folder.path)) return Fail(InstalledDataError(folder.path));
     if (int status = CreateDataHome(folder.path, created); status != kExitOk) return status;
   }
   const int status = o.mode == RunMode::Headless ? RunHeadless(o)

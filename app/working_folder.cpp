@@ -7,9 +7,11 @@
 namespace quivora {
 
 WorkingFolder ChooseWorkingFolder(const FolderInputs& in, const FolderProbe& probe) {
-  if (!in.dirOption.empty()) return {in.dirOption, FolderSource::DirOption};
-  if (!in.envDir.empty()) return {in.envDir, FolderSource::Environment};
-  if (probe.holdsStartUpFile(".")) return {".", FolderSource::Current};
+  if (!in.dirOption.empty()) return {in.dirOption, FolderSource::DirOption, probe.isInstalledData(in.dirOption)};
+  if (!in.envDir.empty()) return {in.envDir, FolderSource::Environment, probe.isInstalledData(in.envDir)};
+  // A folder the search may take: one of the user's, never the installed data.
+  const auto usable = [&](const std::string& dir) { return !probe.isInstalledData(dir); };
+  if (probe.holdsStartUpFile(".") && usable(".")) return {".", FolderSource::Current};
   // XDG: a relative XDG_DATA_HOME is invalid and ignored.
   std::string dataHome;
   if (!in.xdgDataHome.empty() && in.xdgDataHome.front() == '/') {
@@ -17,11 +19,18 @@ WorkingFolder ChooseWorkingFolder(const FolderInputs& in, const FolderProbe& pro
   } else if (!in.home.empty()) {
     dataHome = in.home + "/.local/share/quivora";
   }
-  if (!dataHome.empty() && probe.isFolder(dataHome)) return {dataHome, FolderSource::DataHome};
-  if (!in.home.empty() && probe.isFolder(in.home + "/quivora")) {
+  if (!dataHome.empty() && probe.holdsStartUpFile(dataHome) && usable(dataHome)) {
+    return {dataHome, FolderSource::DataHome};
+  }
+  if (!in.home.empty() && probe.isFolder(in.home + "/quivora") && usable(in.home + "/quivora")) {
     return {in.home + "/quivora", FolderSource::HomeFolder};
   }
   return {dataHome, FolderSource::None};
+}
+
+std::string InstalledDataError(const std::string& dir) {
+  return dir + " holds the program's installed data (" + kInstalledDataMark +
+         "), which is not a working folder; " + kFolderHint;
 }
 
 std::string WithFolderHint(const std::string& error) {
@@ -40,6 +49,10 @@ FolderProbe FileSystemProbe() {
   probe.isFolder = [](const std::string& dir) {
     std::error_code ec;
     return std::filesystem::is_directory(dir, ec);
+  };
+  probe.isInstalledData = [](const std::string& dir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::path(dir) / kInstalledDataMark, ec);
   };
   return probe;
 }

@@ -96,7 +96,8 @@ void ExpectJsonShape(const std::string& json, const std::vector<std::string>& ke
 TEST_F(CliBinary, HelpAndVersionGoToStandardOutput) {
   RunResult version = Run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "Quivora 1.10\n");
+  EXPECT_TRUE(version.out.starts_with("Quivora 1.10\n")) << version.out;
+  EXPECT_NE(version.out.find("GNU GPL version 3 or later"), std::string::npos) << version.out;
   EXPECT_EQ(version.err, "");
   for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
            {"--help"}, {"forecast", "--help"}, {"path", "--help"}, {"sun", "--help"},

@@ -23,29 +23,51 @@ TEST(ChooseWorkingFolder, TheFirstPlaceThatIsThereWins) {
     std::set<std::string> folders;          // folders that exist
     std::string path;
     FolderSource source;
+    std::set<std::string> installed = {};   // folders holding the installed-data mark
+    bool installedData = false;
   };
   const FolderInputs all{"opt", "env", "/xdg", "/home/op"};
   const std::set<std::string> every{"/xdg/quivora", "/home/op/.local/share/quivora", "/home/op/quivora"};
+  const FolderInputs noNames{"", "", "/xdg", "/home/op"};
+  const FolderInputs plainHome{"", "", "", "/home/op"};
+  const std::string local = "/home/op/.local/share/quivora";
   const Case cases[] = {
       {all, {"."}, every, "opt", FolderSource::DirOption},
       {{"", "env", "/xdg", "/home/op"}, {"."}, every, "env", FolderSource::Environment},
-      {{"", "", "/xdg", "/home/op"}, {"."}, every, ".", FolderSource::Current},
-      {{"", "", "/xdg", "/home/op"}, {}, every, "/xdg/quivora", FolderSource::DataHome},
-      {{"", "", "", "/home/op"}, {}, every, "/home/op/.local/share/quivora", FolderSource::DataHome},
+      {noNames, {"."}, every, ".", FolderSource::Current},
+      {noNames, {"/xdg/quivora"}, every, "/xdg/quivora", FolderSource::DataHome},
+      {plainHome, {local}, every, local, FolderSource::DataHome},
       // A relative XDG_DATA_HOME is not one.
-      {{"", "", "rel", "/home/op"}, {}, every, "/home/op/.local/share/quivora", FolderSource::DataHome},
-      {{"", "", "/xdg", "/home/op"}, {}, {"/home/op/quivora"}, "/home/op/quivora", FolderSource::HomeFolder},
-      {{"", "", "/xdg", "/home/op"}, {}, {}, "/xdg/quivora", FolderSource::None},
-      {{"", "", "", "/home/op"}, {}, {}, "/home/op/.local/share/quivora", FolderSource::None},
+      {{"", "", "rel", "/home/op"}, {local}, every, local, FolderSource::DataHome},
+      {noNames, {}, {"/home/op/quivora"}, "/home/op/quivora", FolderSource::HomeFolder},
+      {noNames, {}, {}, "/xdg/quivora", FolderSource::None},
+      {plainHome, {}, {}, local, FolderSource::None},
       {{"", "", "", ""}, {}, {}, "", FolderSource::None},
+      // A data home without a start-up file (new, or the share/quivora of an
+      // install into ~/.local) gives way to ~/quivora, or is the one set up.
+      {plainHome, {}, every, "/home/op/quivora", FolderSource::HomeFolder},
+      {plainHome, {}, {local}, local, FolderSource::None},
+      // The installed data is never a folder found by the search: not as the
+      // current folder, not as the data home (XDG_DATA_HOME at an install's
+      // share/quivora/.., or a mark in it), not as ~/quivora.
+      {noNames, {".", "/xdg/quivora"}, every, "/xdg/quivora", FolderSource::DataHome, {"."}},
+      {noNames, {"."}, {"/home/op/quivora"}, "/home/op/quivora", FolderSource::HomeFolder, {"."}},
+      {noNames, {".", "/xdg/quivora"}, every, "/home/op/quivora", FolderSource::HomeFolder, {".", "/xdg/quivora"}},
+      {noNames, {}, every, "/xdg/quivora", FolderSource::None, {"/home/op/quivora"}},
+      // Named by the user, it is reported so that the program can refuse it.
+      {all, {"opt"}, every, "opt", FolderSource::DirOption, {"opt"}, true},
+      {{"", "env", "/xdg", "/home/op"}, {"env"}, every, "env", FolderSource::Environment, {"env"}, true},
   };
   for (const Case& c : cases) {
     FolderProbe probe;
     probe.holdsStartUpFile = [&](const std::string& dir) { return c.withStartUpFile.count(dir) > 0; };
-    probe.isFolder = [&](const std::string& dir) { return c.folders.count(dir) > 0; };
+    probe.isFolder = [&](const std::string& dir) { return c.folders.count(dir) > 0 || c.withStartUpFile.count(dir) > 0; };
+    probe.isInstalledData = [&](const std::string& dir) { return c.installed.count(dir) > 0; };
     WorkingFolder got = ChooseWorkingFolder(c.in, probe);
-    EXPECT_EQ(got.path, c.path) << c.path;
-    EXPECT_EQ(got.source, c.source) << c.path;
+    const std::string which = c.path + " (case " + std::to_string(&c - cases) + ")";
+    EXPECT_EQ(got.path, c.path) << which;
+    EXPECT_EQ(got.source, c.source) << which;
+    EXPECT_EQ(got.installedData, c.installedData) << which;
   }
 }
 
