@@ -493,6 +493,8 @@ void Console::HandleEvent(const InputEvent& ev) {
   using Kind = InputEvent::Kind;
   switch (ev.kind) {
     case Kind::Key: {
+      // Ctrl+C, not a typed character 3 (a heart).
+      if (ev.ch == 3 && (ev.modifiers & kModCtrl) != 0 && !ctrlCAsKey_) throw RunEnded{RunEnded::Why::Quit};
       QueuedKey key;
       if (ev.ch != 0) {
         key.key = std::string(1, static_cast<char>(ev.ch));

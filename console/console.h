@@ -24,10 +24,11 @@
 namespace quivora {
 
 // Thrown out of the polling calls when the run must end at once: the input
-// script is exhausted, the terminal went away, or a termination signal came.
+// script is exhausted, the terminal went away, a termination signal came, or
+// the operator pressed Ctrl+C (Quit, which ends the run as Exit does).
 // It unwinds every modal loop; main catches it and restores the terminal.
 struct RunEnded {
-  enum class Why { EndOfInput, Terminated } why = Why::EndOfInput;
+  enum class Why { EndOfInput, Terminated, Quit } why = Why::EndOfInput;
 };
 
 struct CalendarDate {
@@ -113,6 +114,10 @@ class Console {
   std::uint8_t LastKeyModifiers() const { return lastModifiers_; }
   void KeyFlush();
   bool KeyWaiting();  // true when a key is queued (pumps input without waiting)
+  // Ctrl+C ends the run wherever input is read (RunEnded, Why::Quit). A
+  // screen that must ask first (unsaved changes) takes it as the key "\x03"
+  // while it sets this.
+  void SetCtrlCAsKey(bool asKey) { ctrlCAsKey_ = asKey; }
 
   // ---- Mouse driver -------------------------------------------------------------
   int MouseReset();  // -1 when a mouse is present, else 0
@@ -227,6 +232,7 @@ class Console {
   // presses to read; the run ends when it has read them (or stops reading).
   int endPolls_ = 0;
   std::uint8_t lastModifiers_ = 0;
+  bool ctrlCAsKey_ = false;
   int emptyPolls_ = 0;
   std::uint64_t serial_ = 1;
   std::uint64_t presentedSerial_ = 0;

@@ -256,6 +256,80 @@ TEST_F(MenuInTmux, ExitLeavesTheShellScreenAsItWas) {
   ExpectShellScreenBack(session, "0");
 }
 
+// F1 shows the highlighted item's help in a box whose top frame is row 9;
+// the next key takes it away and leaves the menu as it was.
+TEST_F(MenuInTmux, F1ShowsTheHelpOfTheItemAtRow9UntilTheNextKey) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  const struct {
+    std::vector<std::string> keys;
+    const char* firstWords;
+    int menu;
+  } cases[] = {
+      {{"F1"}, "Make Forecast: the day's HPF, MUF, FOT and LUF", 0},
+      {{"M-w", "End", "F1"}, "Edit Database: edits the target database", 2},
+      {{"M-d", "F1"}, "Call: your call sign", 3},
+  };
+  for (const auto& c : cases) {
+    session.SendKeys(c.keys);
+    ASSERT_TRUE(session.WaitForText(c.firstWords)) << session.Capture();
+    const std::vector<std::string> lines = session.Lines();
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_NE(lines[8].find("\u2554\u2550\u2550"), std::string::npos) << "row 9: " << lines[8];
+    EXPECT_EQ(lines[7].find("\u2554"), std::string::npos) << "row 8: " << lines[7];
+    EXPECT_NE(lines[9].find("\u2551 " + std::string(c.firstWords)), std::string::npos) << "row 10: " << lines[9];
+    session.SendKeys({"Down"});
+    ASSERT_TRUE(session.WaitForGone(c.firstWords)) << session.Capture();
+    ASSERT_TRUE(ShowsDropDown(session, Menus()[static_cast<std::size_t>(c.menu)]));
+  }
+  session.SendKeys({"M-e", "Enter"});
+  ExpectShellScreenBack(session, "0");
+}
+
+// Ctrl+C at the map (a graphics screen) ends the program as Exit does.
+TEST_F(MenuInTmux, CtrlCAtTheMapLeavesWithTheTerminalRestored) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  session.SendKeys({"M-w", "Down", "Enter"});
+  ASSERT_TRUE(session.WaitForText("Short Path:")) << session.Capture();
+  session.SendKeys({"C-c"});
+  ExpectShellScreenBack(session, "0");
+}
+
+// Ctrl+Z in a shell with job control: the shell's screen and prompt come
+// back with every mode as before; fg brings the menu back whole.
+TEST_F(MenuInTmux, CtrlZGivesTheShellAndFgGivesTheMenuBack) {
+  TmuxSession session("PS1='qv$ ' exec bash --norc --noprofile -i");
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("qv$")) << session.Capture();
+  session.SendText("s=$(stty -g); cd " + dir_.string() + " && " + binary_);
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  session.SendKeys({"M-w"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[2]));
+  session.SendKeys({"C-z"});
+  ASSERT_TRUE(session.WaitForText("Stopped")) << session.Capture();
+  ASSERT_TRUE(session.Eventually([&] { return session.Lines().back() == "qv$"; })) << session.Capture();
+  EXPECT_EQ(session.Query("#{alternate_on}#{cursor_flag}"), "01");
+  EXPECT_EQ(session.Query("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_standard_flag}#{keypad_cursor_flag}"),
+            "0000");
+  session.SendText("[ \"$(stty -g)\" = \"$s\" ] && echo TTY-SAME");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("TTY-SAME")) << session.Capture();
+  session.SendText("fg");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[2]));
+  EXPECT_EQ(session.Query("#{alternate_on}#{mouse_any_flag}"), "11");
+  // The program takes keys again.
+  session.SendKeys({"M-r"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[1]));
+  session.SendKeys({"M-e", "Enter"});
+  ASSERT_TRUE(session.WaitForText("TTY-SAME")) << session.Capture();
+  EXPECT_EQ(session.Query("#{alternate_on}"), "0");
+}
+
 TEST_F(MenuInTmux, MonochromeSwitchGivesGreyOnBlack) {
   for (const char* arguments : {" /B", " /b", " --mono"}) {
     TmuxSession session(Command(arguments));

@@ -469,6 +469,15 @@ void TerminalBackend::HandleSignalFlags(std::vector<InputEvent>& out) {
   if (TakeSignalFlag(SignalFlag::Terminate)) out.push_back(InputEvent{InputEvent::Kind::Terminate});
 }
 
+bool TerminalBackend::SuspendOnCtrlZ(const InputEvent& ev) {
+  if (ev.kind != InputEvent::Kind::Key || ev.ch != 26 || (ev.modifiers & kModCtrl) == 0) return false;
+  if (!impl_->ownsSignals) return true;
+  // Answers still on their way would reach the shell as typed text.
+  AwaitProbes();
+  SuspendProcess();  // returns after fg; the Continued flag redraws
+  return true;
+}
+
 bool TerminalBackend::ReadInput(std::vector<InputEvent>& out) {
   char buffer[4096];
   const ssize_t n = read(impl_->options.inFd, buffer, sizeof buffer);
@@ -584,6 +593,7 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
     }
     const bool fits = TerminalFits(needRows, needCols);
     for (InputEvent ev : events) {
+      if (SuspendOnCtrlZ(ev)) continue;
       const bool userInput = ev.kind == InputEvent::Kind::Key || ev.kind == InputEvent::Kind::MouseMove ||
                              ev.kind == InputEvent::Kind::MousePress || ev.kind == InputEvent::Kind::MouseRelease;
       // While the screen cannot be shown, the program must not act on input

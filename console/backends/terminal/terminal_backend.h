@@ -113,6 +113,10 @@ class TerminalBackend final : public Backend {
   bool TerminalFits(int rows, int cols) const;
   void ReadSize();
   void HandleSignalFlags(std::vector<InputEvent>& out);
+  // Ctrl+Z: the terminal back as it was and the program stopped, for the
+  // shell's job control; fg brings the modes and the whole screen back.
+  // True when the event was that key (it goes no further).
+  bool SuspendOnCtrlZ(const InputEvent& ev);
 
   std::unique_ptr<Impl> impl_;
   std::uint64_t bytesWritten_ = 0;
