@@ -502,6 +502,7 @@ void Console::HandleEvent(const InputEvent& ev) {
         key.key = std::string{'\0', static_cast<char>(ev.scan)};
       }
       key.modifiers = ev.modifiers;
+      key.metaLetter = ev.metaLetter;
       typeahead_.push_back(std::move(key));
       return;
     }
@@ -570,6 +571,7 @@ std::string Console::InKey() {
   QueuedKey key = std::move(keys_.front());
   keys_.erase(keys_.begin());
   lastModifiers_ = key.modifiers;
+  lastMetaLetter_ = key.metaLetter;
   return key.key;
 }
 

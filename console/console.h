@@ -112,6 +112,8 @@ class Console {
   std::string InKey();
   // Shift state (KeyModifier bits) of the key InKey returned last.
   std::uint8_t LastKeyModifiers() const { return lastModifiers_; }
+  // The letter the key InKey returned last may be Alt with (InputEvent::metaLetter), or 0.
+  char LastKeyMetaLetter() const { return lastMetaLetter_; }
   void KeyFlush();
   bool KeyWaiting();  // true when a key is queued (pumps input without waiting)
   // Ctrl+C ends the run wherever input is read (RunEnded, Why::Quit). A
@@ -222,6 +224,7 @@ class Console {
   struct QueuedKey {
     std::string key;
     std::uint8_t modifiers = 0;
+    char metaLetter = 0;
   };
   std::vector<QueuedKey> keys_;
   // Keys read from the back end by a mouse call: still "on their way" to the
@@ -232,6 +235,7 @@ class Console {
   // presses to read; the run ends when it has read them (or stops reading).
   int endPolls_ = 0;
   std::uint8_t lastModifiers_ = 0;
+  char lastMetaLetter_ = 0;
   bool ctrlCAsKey_ = false;
   int emptyPolls_ = 0;
   std::uint64_t serial_ = 1;

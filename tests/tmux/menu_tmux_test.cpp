@@ -4,6 +4,7 @@
 // start-up file.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -328,6 +329,92 @@ TEST_F(MenuInTmux, CtrlZGivesTheShellAndFgGivesTheMenuBack) {
   session.SendKeys({"M-e", "Enter"});
   ASSERT_TRUE(session.WaitForText("TTY-SAME")) << session.Capture();
   EXPECT_EQ(session.Query("#{alternate_on}"), "0");
+}
+
+// The bytes the program sent to its terminal, recorded by script(1).
+std::string Recorded(const fs::path& log) {
+  const auto bytes = ReadFileBytes(log.string());
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// A drop-down's rows as a terminal's VT100 line drawing holds them (tmux
+// keeps such cells as the VT100 letters, marked as line drawing).
+std::vector<std::string> LineDrawnRows(const MenuColumn& menu) {
+  std::vector<std::string> rows;
+  for (const std::string& row : DropDownRows(menu)) {
+    std::string drawn;
+    for (const std::string& cell : CellsOf(row)) {
+      static const std::vector<std::pair<std::string, char>> kLetters = {
+          {"\u2500", 'q'}, {"\u2502", 'x'}, {"\u250C", 'l'}, {"\u2510", 'k'},
+          {"\u2514", 'm'}, {"\u2518", 'j'}, {"\u251C", 't'}, {"\u2524", 'u'}};
+      const auto it = std::find_if(kLetters.begin(), kLetters.end(), [&](const auto& l) { return l.first == cell; });
+      drawn += it == kLetters.end() ? cell : std::string(1, it->second);
+    }
+    rows.push_back(drawn);
+  }
+  return rows;
+}
+
+// In the C locale the menus are drawn as in UTF-8, but the stream holds no
+// byte above 127: boxes go as the terminal's line drawing (shift out and in
+// for TERM=screen, as terminfo gives it).
+TEST_F(MenuInTmux, WithoutUtf8BoxesGoAsTheTerminalsLineDrawing) {
+  const fs::path log = dir_ / "stream.log";
+  TmuxSession session("cd " + dir_.string() + " && LC_ALL=C script -qfec '" + binary_ + "' " + log.string() +
+                      "; echo AFTER $?");
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Delete Forecast")) << session.Capture();
+  session.SendKeys({"M-d"});
+  ASSERT_TRUE(session.WaitForText("Save Defaults")) << session.Capture();
+  const std::vector<std::string> box = LineDrawnRows(Menus()[3]);
+  ASSERT_TRUE(session.Eventually([&] {
+    const std::vector<std::string> lines = session.Lines();
+    for (std::size_t i = 0; i < box.size(); ++i) {
+      if (lines.size() <= i + 1 || lines[i + 1].substr(35, box[i].size()) != box[i]) return false;
+    }
+    return true;
+  })) << session.Capture();
+  EXPECT_NE(session.Capture(true).find("\x0elqqqq"), std::string::npos) << "the frame is not line drawing";
+  const std::string stream = Recorded(log);
+  ASSERT_NE(stream.find("Make Forecast..."), std::string::npos);
+  EXPECT_EQ(std::count_if(stream.begin(), stream.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+            0);
+  EXPECT_NE(stream.find("\x0elqqqq"), std::string::npos) << "no line-drawn frame";
+  session.SendKeys({"M-e", "Enter"});
+  ASSERT_TRUE(session.WaitForText("AFTER 0")) << session.Capture();
+}
+
+// A VT100 has no colours: the menus show in bold and reverse, and the
+// stream holds no colour sequence at all.
+TEST_F(MenuInTmux, AVt100WithoutColoursGetsNoColourSequences) {
+  const fs::path log = dir_ / "stream.log";
+  TmuxSession session("cd " + dir_.string() + " && TERM=vt100 LC_ALL=C script -qfec '" + binary_ + "' " +
+                      log.string() + "; echo AFTER $?");
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Delete Forecast")) << session.Capture();
+  const std::string stream = Recorded(log);
+  for (std::size_t at = stream.find("\x1b["); at != std::string::npos; at = stream.find("\x1b[", at + 1)) {
+    const std::size_t end = stream.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || stream[end] != 'm') continue;
+    const std::string params = stream.substr(at + 2, end - at - 2);
+    EXPECT_TRUE(params == "0" || params == "0;1" || params == "0;7" || params == "0;5" || params == "0;1;5" ||
+                params == "0;7;5")
+        << "SGR " << params;
+  }
+  // The monochrome scheme: the bar reverse, the selection bold.
+  // Attributes only: the shifts in and out of line drawing taken out.
+  std::string colours = session.Capture(true);
+  std::erase_if(colours, [](char c) { return c == '\x0e' || c == '\x0f'; });
+  EXPECT_TRUE(colours.starts_with("\x1b[7m ")) << colours;
+  const auto rowWith = [&](const std::string& text) {
+    const std::size_t at = colours.find(text);
+    const std::size_t start = colours.rfind('\n', at);
+    return at == std::string::npos ? std::string() : colours.substr(start + 1, at - start - 1);
+  };
+  EXPECT_TRUE(rowWith(" Make Forecast...").ends_with("\x1b[0;1m\x1b[39m\x1b[49m")) << colours;
+  EXPECT_TRUE(rowWith(" Retrieve Forecast...").starts_with(" \x1b[7m")) << colours;
+  session.SendKeys({"M-e", "Enter"});
+  ASSERT_TRUE(session.WaitForText("AFTER 0")) << session.Capture();
 }
 
 TEST_F(MenuInTmux, MonochromeSwitchGivesGreyOnBlack) {
