@@ -50,8 +50,8 @@ constexpr MenuHelp kMenuHelp[] = {
      "Save Last Forecast: writes the forecast made or retrieved last to a file named from the target's "
      "prefix and the date, for Retrieve Forecast."},
     {"Delete Forecast...",
-     "Delete Forecast: removes saved forecast files. Mark them in the list with Space; Enter deletes "
-     "them."},
+     "Delete Forecast: removes a forecast file saved with Save Last Forecast, the one you choose in "
+     "the list."},
     {"Local Sunrise/Sunset",
      "Local Sunrise/Sunset: today's sunrise and sunset at home in UTC, from the latitude and longitude "
      "under Defaults."},
@@ -65,10 +65,11 @@ constexpr MenuHelp kMenuHelp[] = {
      "Distance & Bearing: the short-path and long-path distance and bearing from home to a target you "
      "choose by call sign, prefix or locator, or from the list."},
     {"Beacons",
-     "Beacons: the HF beacons of a band you choose from the list, or the beacon clock."},
+     "Beacons: the HF beacons of a band you choose from the list. Clock shows which station of the "
+     "international beacon network sends on each frequency now."},
     {"Authorized Freqs...",
-     "Authorized Freqs: the frequencies each licence class may use, band by band. The class comes up "
-     "first that is set as yours."},
+     "Authorized Freqs: the frequencies each licence class may use, band by band; the list opens on "
+     "the class in your defaults."},
     {"UTC Conversion", "UTC Conversion: a table for turning local time into UTC."},
     {"W1AW Schedule",
      "W1AW Schedule: the times and frequencies of W1AW's code practice and bulletins, for the summer or "
@@ -82,8 +83,10 @@ constexpr MenuHelp kMenuHelp[] = {
     {"Edit Database...",
      "Edit Database: edits the target database TARGETS.DAT as text, in its fixed columns. F2 saves; "
      "Esc leaves, and the targets are read again."},
-    {"Call", "Call: your call sign, as the forecasts show it."},
-    {"Location", "Location: the name of your home station's place, as the forecasts show it."},
+    {"Call", "Call: your call sign, kept with your defaults."},
+    {"Location",
+     "Location: the name of your home station's place, kept with your defaults. The position itself "
+     "is set under Latitude/Longitude."},
     {"Latitude/Longitude",
      "Latitude/Longitude: your home position in degrees, north and west positive, east and south "
      "negative. Every path and sun time starts from it."},
@@ -100,8 +103,8 @@ constexpr MenuHelp kMenuHelp[] = {
      "Forecast Format: how Make Forecast shows a forecast: a graph, a table, a text summary of band "
      "openings, or a grid of the bands by the hour."},
     {"Monitor Type...",
-     "Monitor Type: the graphics screen the forecast graph is drawn for. The choices are those of the "
-     "display found."},
+     "Monitor Type: the graphics screen the forecast graph is drawn for. The choices depend on the "
+     "display adapter found."},
     {"Flux Value...",
      "Flux Value: the solar flux that forecasts start from. Make Forecast can change it for one run."},
     {"A-Index...",

@@ -69,7 +69,7 @@ TEST(MenuHelpScreen, F1ShowsTheItemsHelpFromRow9UntilTheNextKey) {
   const HelpCase cases[] = {
       {"F1", "Make Forecast...", 13, 66},
       {"Alt+W Down F1", "Shown Point", 13, 66},
-      {"Alt+D F1", "Call", 14, 66},
+      {"Alt+D F1", "Call", 14, 65},
   };
   for (const HelpCase& c : cases) {
     SCOPED_TRACE(c.item);
