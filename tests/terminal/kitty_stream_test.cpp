@@ -3,13 +3,19 @@
 // every image removed when the screen leaves graphics and at the end. The
 // stream is decoded by the protocol's own rules and laid out as the
 // terminal would; after every step it must equal the framebuffer.
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "console/backends/headless/headless_backend.h"
+#include "console/backends/terminal/kitty_image.h"
 #include "console/console.h"
 #include "tests/terminal/fake_terminal.h"
 #include "tests/terminal/kitty_terminal.h"
@@ -197,6 +203,58 @@ TEST(KittyStream, NoQueryUnderAMultiplexer) {
   ASSERT_TRUE(pty.WaitForOutput("\x1b[c"));
   EXPECT_NE(pty.Output().find("\x1b[?2;1;0S\x1b[c"), std::string::npos);
   EXPECT_EQ(pty.Output().find("\x1b_G"), std::string::npos);
+}
+
+// A signal handler restores the terminal with the whole undo stack, kitty
+// pictures' removals and all: a stack cut short would leave the terminal
+// inside an unfinished string, swallowing everything after it (kitty showed
+// nothing more after a Ctrl+Z that could not stop the program).
+TEST(KittyStream, ASignalHandlerRestoresTheWholeUndoStack) {
+  int master = -1;
+  int slave = -1;
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(master);
+    setenv("TERM", "xterm", 1);
+    TerminalOptions options;
+    options.inFd = slave;
+    options.outFd = slave;
+    options.probeTimeoutMs = 2000;
+    TerminalStart start = StartTerminal(options);
+    if (!start.backend) _exit(2);
+    for (int i = 0; i < 50 && !start.backend->Caps().pixels; ++i) start.backend->WaitEvent(100);
+    if (!start.backend->Caps().pixels) _exit(3);
+    raise(SIGSYS);  // a crash signal: the handler restores, then the default action ends the child
+    _exit(4);
+  }
+  close(slave);
+  std::string out;
+  bool answered = false;
+  for (;;) {
+    char buffer[4096];
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // the child has gone and the pty with it
+    out.append(buffer, static_cast<std::size_t>(n));
+    if (!answered && out.find("\x1b[c") != std::string::npos) {
+      answered = true;
+      ASSERT_EQ(write(master, kKittyReply.data(), kKittyReply.size()), static_cast<ssize_t>(kKittyReply.size()));
+    }
+  }
+  close(master);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGSYS);
+  const std::size_t removals = out.find(KittyDelete(1));
+  ASSERT_NE(removals, std::string::npos) << out;
+  const std::size_t lastRemoval = out.find(KittyDelete(33), removals);
+  ASSERT_NE(lastRemoval, std::string::npos) << out.substr(removals);
+  EXPECT_NE(out.find("\x1b[?1049l", lastRemoval), std::string::npos) << out.substr(removals);
 }
 
 }  // namespace

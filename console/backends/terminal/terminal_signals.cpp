@@ -22,7 +22,10 @@ constexpr std::array<int, 11> kTerminateSignals = {SIGTERM, SIGHUP,   SIGQUIT, S
                                                    SIGPROF, SIGXCPU,  SIGXFSZ};
 constexpr std::array<int, 8> kCrashSignals = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
                                               SIGABRT, SIGPIPE, SIGTRAP, SIGSYS};
-constexpr std::size_t kResetCapacity = 512;
+// Room for the whole undo stack: the kitty pictures' removals alone take
+// some 700 bytes, and a stack cut short would leave the terminal inside an
+// unfinished string that swallows everything written after it.
+constexpr std::size_t kResetCapacity = 4096;
 
 // The one copy of what the handlers need (see the header for why it is static).
 struct HandlerState {
@@ -140,6 +143,10 @@ void RemoveTerminalSignals() {
   state.resetLength = 0;
   state.wakeFd = -1;
   state.installed = false;
+}
+
+void SuspendProcess() {
+  if (state.installed) raise(SIGTSTP);
 }
 
 int TerminatingSignal() { return state.terminatingSignal; }
