@@ -445,8 +445,11 @@ std::string QueueNameError(std::string_view queue) {
     const auto u = static_cast<unsigned char>(c);
     if (u <= 0x20 || u >= 0x7F || c == '/' || c == '#') printable = false;
   }
-  if (!printable) return "\"" + std::string(queue) + "\" is not a print queue name";
-  return "";
+  if (printable) return "";
+  std::string error = "\"";
+  error += queue;
+  error += "\" is not a print queue name";
+  return error;
 }
 
 }  // namespace

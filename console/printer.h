@@ -68,6 +68,27 @@ class MemoryPrinter : public Printer {
   std::vector<std::uint8_t> bytes_;
 };
 
+// A page printer that keeps the pages in memory; with a reason it takes none
+// and gives that reason.
+class MemoryPagePrinter : public Printer {
+ public:
+  explicit MemoryPagePrinter(std::string failWith = {}) : failWith_(std::move(failWith)) {}
+  std::uint8_t Send(std::uint8_t) override { return kPrinterNotReady; }
+  std::uint8_t Status() override { return kPrinterNotReady; }
+  bool TakesPages() const override { return true; }
+  bool PrintPage(const PrintedPage& page) override {
+    if (!failWith_.empty()) return false;
+    pages_.push_back(page);
+    return true;
+  }
+  std::string FailureReason() const override { return failWith_; }
+  const std::vector<PrintedPage>& pages() const { return pages_; }
+
+ private:
+  std::string failWith_;
+  std::vector<PrintedPage> pages_;
+};
+
 // How long a sink may keep the program waiting before it counts as not ready.
 inline constexpr int kPrinterTimeoutMs = 5000;
 
