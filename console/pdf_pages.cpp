@@ -150,10 +150,13 @@ double ShadeOf(std::uint8_t background) {
 void DrawTextScreen(cairo_t* cr, const PrintedPage& page, PageSizePt size, double top) {
   if (page.cols <= 0 || page.rows <= 0 || page.cells.size() != static_cast<std::size_t>(page.rows * page.cols)) return;
   const double pitch = (size.width - 2 * kMarginPt) / page.cols;
-  SelectFont(cr, 1.0);
-  cairo_text_extents_t unit{};
-  cairo_text_extents(cr, "M", &unit);
-  const double fontSize = unit.x_advance > 0 ? pitch / unit.x_advance : pitch / 0.6;
+  // The font's advance, measured large so that no rounding of metrics shows.
+  constexpr double kMeasureSize = 100.0;
+  SelectFont(cr, kMeasureSize);
+  cairo_text_extents_t measured{};
+  cairo_text_extents(cr, "M", &measured);
+  const double advance = measured.x_advance > 0 ? measured.x_advance / kMeasureSize : 0.6;
+  const double fontSize = pitch / advance;
   SelectFont(cr, fontSize);
   cairo_font_extents_t font{};
   cairo_font_extents(cr, &font);

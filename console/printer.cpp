@@ -386,7 +386,11 @@ class PdfFilePrinter : public PagePrinter {
     struct stat st {};
     if (::stat(earlier.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || IsReadOnlyFile(earlier.string())) return true;
     const std::string backup = path_ + "~";
-    const std::string link = backup + "." + std::to_string(::getpid()) + ".tmp";
+    // Hidden, as WriteFileAtomic's temporary files are, so no listing picks it up.
+    const std::filesystem::path backupPath(backup);
+    const std::string link =
+        (backupPath.parent_path() / ("." + backupPath.filename().string() + "." + std::to_string(::getpid()) + ".tmp"))
+            .string();
     ::unlink(link.c_str());
     if (::link(earlier.c_str(), link.c_str()) == 0) {
       if (::rename(link.c_str(), backup.c_str()) == 0) return true;
