@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/page_records.h"
 #include "console/text_file.h"
 
 extern char** environ;
@@ -181,20 +182,24 @@ std::string ReadWaiting(int fd) {
 }
 
 // args[0] (looked up on PATH when searchPath) with the pipe as its input,
-// /dev/null as its output and errorFd (or /dev/null) as its error output, the
-// default signal actions, no signal blocked, in a process group of its own;
-// -1 with spawnError set when it cannot start.
-pid_t Spawn(std::vector<std::string>& args, bool searchPath, int input, int errorFd, int& spawnError) {
+// outputFd and errorFd (or /dev/null for either) as its output and error
+// output, the default signal actions, no signal blocked, in a process group
+// of its own; -1 with spawnError set when it cannot start.
+pid_t Spawn(std::vector<std::string>& args, bool searchPath, int input, int outputFd, int errorFd, int& spawnError) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
   posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (outputFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   if (errorFd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, errorFd, STDERR_FILENO);
   } else {
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
   sigset_t all;
   sigfillset(&all);
@@ -233,13 +238,59 @@ std::optional<int> WaitExit(pid_t pid, const Deadline& deadline, const PrinterSi
   return status;
 }
 
+// Feeds the job to input and, when output is wanted, collects what the
+// command writes on outputFd, both within the deadline (a command may write
+// before it has read everything). False when time ran out, the command
+// stopped reading, or the program was asked to stop; both descriptors are
+// closed on return.
+bool Exchange(int inputFd, std::string_view job, int outputFd, std::string* output, const Deadline& deadline,
+              const PrinterSinkOptions& options) {
+  bool ok = ::fcntl(inputFd, F_SETFL, O_NONBLOCK) == 0;
+  if (outputFd >= 0) ::fcntl(outputFd, F_SETFL, O_NONBLOCK);
+  std::size_t done = 0;
+  const auto closeInput = [&] {
+    if (inputFd >= 0) ::close(inputFd);
+    inputFd = -1;
+  };
+  const auto closeOutput = [&] {
+    if (outputFd >= 0) ::close(outputFd);
+    outputFd = -1;
+  };
+  if (!ok || job.empty()) closeInput();
+  while (ok && (inputFd >= 0 || outputFd >= 0)) {
+    pollfd fds[2] = {{inputFd, POLLOUT, 0}, {outputFd, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, deadline.LeftMs());
+    if (ready == 0) ok = false;
+    if (ready < 0) {
+      if (errno != EINTR || (options.stopRequested && options.stopRequested())) ok = false;
+      continue;
+    }
+    if (inputFd >= 0 && fds[0].revents != 0) {
+      const ssize_t written = ::write(inputFd, job.data() + done, job.size() - done);
+      if (written >= 0) done += static_cast<std::size_t>(written);
+      if (written < 0 && errno != EAGAIN && errno != EINTR) ok = false;
+      if (done == job.size()) closeInput();
+    }
+    if (outputFd >= 0 && fds[1].revents != 0) {
+      char buffer[65536];
+      const ssize_t got = ::read(outputFd, buffer, sizeof buffer);
+      if (got > 0) output->append(buffer, static_cast<std::size_t>(got));
+      if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) closeOutput();
+    }
+  }
+  closeInput();
+  closeOutput();
+  return ok;
+}
+
 // Runs a print command with the job on its standard input. One that does not
 // take the job and end within the timeout is ended, group and all. With
-// keepErrors its error output is read for the reason it gives.
+// keepErrors its error output is read for the reason it gives; with output
+// its standard output is collected there.
 JobResult RunJob(std::vector<std::string> args, bool searchPath, std::string_view job,
-                 const PrinterSinkOptions& options, bool keepErrors) {
+                 const PrinterSinkOptions& options, bool keepErrors, std::string* output = nullptr) {
   JobResult result;
-  const std::string name = args.front();
+  const std::string name = std::filesystem::path(args.front()).filename().string();
   int input[2];
   if (::pipe2(input, O_CLOEXEC) != 0) {
     result.reason = ErrnoText("cannot run " + name, errno);
@@ -248,15 +299,26 @@ JobResult RunJob(std::vector<std::string> args, bool searchPath, std::string_vie
   int errors[2] = {-1, -1};
   if (keepErrors && ::pipe2(errors, O_CLOEXEC) != 0) errors[0] = errors[1] = -1;
   if (errors[0] >= 0) ::fcntl(errors[0], F_SETFL, O_NONBLOCK);
+  int outputs[2] = {-1, -1};
+  if (output != nullptr && ::pipe2(outputs, O_CLOEXEC) != 0) {
+    ::close(input[0]);
+    ::close(input[1]);
+    if (errors[0] >= 0) ::close(errors[0]);
+    if (errors[1] >= 0) ::close(errors[1]);
+    result.reason = ErrnoText("cannot run " + name, errno);
+    return result;
+  }
   int spawnError = 0;
-  const pid_t pid = Spawn(args, searchPath, input[0], errors[1], spawnError);
+  const pid_t pid = Spawn(args, searchPath, input[0], outputs[1], errors[1], spawnError);
   ::close(input[0]);
   if (errors[1] >= 0) ::close(errors[1]);
+  if (outputs[1] >= 0) ::close(outputs[1]);
   const auto closeErrors = [&] {
     if (errors[0] >= 0) ::close(errors[0]);
   };
   if (pid < 0) {
     ::close(input[1]);
+    if (outputs[0] >= 0) ::close(outputs[0]);
     closeErrors();
     result.reason = ErrnoText("cannot run " + name, spawnError);
     return result;
@@ -268,8 +330,7 @@ JobResult RunJob(std::vector<std::string> args, bool searchPath, std::string_vie
   sigemptyset(&ignore.sa_mask);
   struct sigaction previous {};
   ::sigaction(SIGPIPE, &ignore, &previous);
-  const bool written = ::fcntl(input[1], F_SETFL, O_NONBLOCK) == 0 && WriteWithin(input[1], job, deadline, options);
-  ::close(input[1]);
+  const bool exchanged = Exchange(input[1], job, outputs[0], output, deadline, options);
   ::sigaction(SIGPIPE, &previous, nullptr);
   const std::optional<int> status = WaitExit(pid, deadline, options);
   if (!status) {
@@ -283,7 +344,7 @@ JobResult RunJob(std::vector<std::string> args, bool searchPath, std::string_vie
   }
   const std::string said = errors[0] >= 0 ? LastLineOf(ReadWaiting(errors[0])) : std::string();
   closeErrors();
-  result.ok = written && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+  result.ok = exchanged && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
   if (result.ok) return result;
   if (!said.empty()) {
     result.reason = said;
@@ -342,6 +403,22 @@ class PagePrinter : public Printer {
     if (!options_.paper) options_.paper = SystemPaperSize();
     return *options_.paper;
   }
+  // The pages as a PDF document, made by the PDF program; empty with the
+  // reason set when it could not be made.
+  std::string MakePdf(std::vector<PrintedPage> pages) {
+    if (options_.pdfProgram.empty()) {
+      reason_ = "the PDF program quivora-pdf is missing";
+      return {};
+    }
+    std::string pdf;
+    const std::string records = EncodePageRecords(PageRecords{Paper(), std::move(pages)});
+    const JobResult made = RunJob({options_.pdfProgram}, false, records, options_, true, &pdf);
+    if (!made.ok || pdf.empty()) {
+      reason_ = made.ok ? "quivora-pdf made no PDF" : made.reason;
+      return {};
+    }
+    return pdf;
+  }
   bool Fail(std::string reason) {
     reason_ = std::move(reason);
     return false;
@@ -365,14 +442,12 @@ class PdfFilePrinter : public PagePrinter {
   bool PrintPage(const PrintedPage& page) override {
     reason_.clear();
     if (!written_ && !KeepEarlierFile()) return false;
-    pages_.push_back(page);
-    std::string error;
-    const std::string pdf = PdfOfPages(pages_, Paper(), error);
-    if (error.empty()) error = WriteFileAtomic(path_, pdf);
-    if (!error.empty()) {
-      pages_.pop_back();
-      return Fail(error);
-    }
+    std::vector<PrintedPage> pages = pages_;
+    pages.push_back(page);
+    const std::string pdf = MakePdf(pages);
+    if (pdf.empty()) return false;
+    if (const std::string error = WriteFileAtomic(path_, pdf); !error.empty()) return Fail(error);
+    pages_ = std::move(pages);
     written_ = true;
     return true;
   }
@@ -418,9 +493,8 @@ class LpPrinter : public PagePrinter {
 
   bool PrintPage(const PrintedPage& page) override {
     reason_.clear();
-    std::string error;
-    const std::string pdf = PdfOfPages({page}, Paper(), error);
-    if (!error.empty()) return Fail(error);
+    const std::string pdf = MakePdf({page});
+    if (pdf.empty()) return false;
     std::vector<std::string> args = {"lp"};
     if (!queue_.empty()) args.insert(args.end(), {"-d", queue_});
     args.insert(args.end(), {"-t", "Quivora III: " + PageHeading(page.caption)});

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/pdf_pages.h"
+#include "console/paper_size.h"
 #include "console/printed_page.h"
 
 namespace quivora {
@@ -100,6 +100,9 @@ struct PrinterSinkOptions {
   std::function<bool()> stopRequested;
   // The paper of PDF pages; nothing: the system's (SystemPaperSize).
   std::optional<PaperSize> paper;
+  // The program that makes PDF pages (quivora-pdf, see app/pdf_main.cpp);
+  // the pdf: and lp printers are not ready without it.
+  std::string pdfProgram;
 };
 
 // What is wrong with a sink's name, for the option's error message; empty

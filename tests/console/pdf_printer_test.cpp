@@ -13,8 +13,10 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "console/cp437.h"
+#include "console/page_records.h"
 #include "console/pdf_pages.h"
 #include "console/printer.h"
 #include "console/screen_dump.h"
@@ -197,6 +199,12 @@ std::vector<std::string> ImageListing(const fs::path& pdf) {
   return columns;
 }
 
+// A printer's options as the program sets them: the PDF program built beside it.
+PrinterSinkOptions WithPdfProgram(PrinterSinkOptions options = {}) {
+  options.pdfProgram = QUIVORA_PDF_PROGRAM;
+  return options;
+}
+
 PrintedPage TextPage(const std::string& firstLine, const PageCaption& caption = {"Forecast to G - England", "03-15"}) {
   HeadlessSession s;
   Console& con = s.console;
@@ -311,7 +319,7 @@ TEST(PdfFilePrinter, PrintsAddPagesAndAnEarlierFileIsKept) {
   const fs::path dir = TempDir("pages");
   const fs::path file = dir / "prints.pdf";
   WriteAll(file, "an earlier run's prints");
-  PrinterSinkOptions options;
+  PrinterSinkOptions options = WithPdfProgram();
   options.paper = PaperSize::Letter;
   auto printer = OpenPrinterSink("pdf:" + file.string(), options);
   ASSERT_TRUE(printer->TakesPages());
@@ -344,13 +352,13 @@ TEST(PdfFilePrinter, ATargetThatCannotBeWrittenIsNotReady) {
   const fs::path file = dir / "prints.pdf";
   WriteAll(file, "kept");
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  auto readOnly = OpenPrinterSink("pdf:" + file.string());
+  auto readOnly = OpenPrinterSink("pdf:" + file.string(), WithPdfProgram());
   EXPECT_FALSE(readOnly->PrintPage(TextPage("page")));
   EXPECT_EQ(readOnly->FailureReason(), file.string() + " is read-only.");
   EXPECT_EQ(ReadAll(file), "kept");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 
-  auto nowhere = OpenPrinterSink("pdf:" + (dir / "no" / "such" / "prints.pdf").string());
+  auto nowhere = OpenPrinterSink("pdf:" + (dir / "no" / "such" / "prints.pdf").string(), WithPdfProgram());
   EXPECT_FALSE(nowhere->PrintPage(TextPage("page")));
   EXPECT_NE(nowhere->FailureReason().find("No such file or directory"), std::string::npos)
       << nowhere->FailureReason();
@@ -358,6 +366,47 @@ TEST(PdfFilePrinter, ATargetThatCannotBeWrittenIsNotReady) {
   fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_TRUE(readOnly->PrintPage(TextPage("page two")));
   EXPECT_EQ(InfoField(file, "Pages"), "1");
+}
+
+// The records the program hands the PDF program come back as they went, and
+// anything short, long or out of range is refused whole.
+TEST(PageRecords, RoundTripAndDamagedRecords) {
+  HeadlessSession s;
+  s.console.SetMode(ScreenMode::Graphics1);
+  s.console.PSet(319, 199, 3);
+  const PageRecords records{PaperSize::Letter,
+                            {TextPage("HPF \xB0", {"Forecast to VK2 - Australia", "12-24"}),
+                             s.console.ScreenPage({"graph", "01-01"})}};
+  const std::string bytes = EncodePageRecords(records);
+  const std::optional<PageRecords> back = DecodePageRecords(bytes);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->paper, PaperSize::Letter);
+  ASSERT_EQ(back->pages.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const PrintedPage& a = records.pages[i];
+    const PrintedPage& b = back->pages[i];
+    EXPECT_EQ(b.caption.title, a.caption.title);
+    EXPECT_EQ(b.caption.date, a.caption.date);
+    EXPECT_EQ(b.printedUtc, a.printedUtc);
+    EXPECT_EQ(b.graphics, a.graphics);
+    EXPECT_EQ(std::tie(b.rows, b.cols, b.width, b.height), std::tie(a.rows, a.cols, a.width, a.height));
+    EXPECT_EQ(b.cells, a.cells);
+    EXPECT_EQ(b.pixels, a.pixels);
+    EXPECT_EQ(b.palette, a.palette);
+  }
+  EXPECT_FALSE(DecodePageRecords(""));
+  EXPECT_FALSE(DecodePageRecords(bytes.substr(0, bytes.size() - 1)));
+  EXPECT_FALSE(DecodePageRecords(bytes + "x"));
+  std::string otherMagic = bytes;
+  otherMagic[3] = '2';
+  EXPECT_FALSE(DecodePageRecords(otherMagic));
+  std::string hugeCount = bytes;
+  hugeCount[5] = hugeCount[6] = hugeCount[7] = hugeCount[8] = '\xFF';
+  EXPECT_FALSE(DecodePageRecords(hugeCount));
+  // A pixel value beyond the palette (the graphics page's last pixel, 3 of 4 colours).
+  PageRecords badPixel{PaperSize::A4, {records.pages[1]}};
+  badPixel.pages[0].palette.resize(3);
+  EXPECT_FALSE(DecodePageRecords(EncodePageRecords(badPixel)));
 }
 
 TEST(PrinterSink, QueueNamesAreCheckedBeforeAnyPrint) {
@@ -402,7 +451,7 @@ TEST_F(LpPrinterTest, TheJobIsOnePdfPageAndTheQueueReachesLpAsItIs) {
   FakeLp("exit 0");
   const PrintedPage page = TextPage("HPF MUF FOT LUF");
   for (const std::string& sink : {std::string("lp"), std::string("lp:Office_2"), std::string("lp:$(touch${IFS}pwned)")}) {
-    auto printer = OpenPrinterSink(sink);
+    auto printer = OpenPrinterSink(sink, WithPdfProgram());
     ASSERT_TRUE(printer->PrintPage(page)) << printer->FailureReason();
     std::string expected = sink == "lp" ? "" : "-d\n" + sink.substr(3) + "\n";
     expected += "-t\nQuivora III: Forecast to G - England, 03-15\n";
@@ -417,26 +466,30 @@ TEST_F(LpPrinterTest, TheJobIsOnePdfPageAndTheQueueReachesLpAsItIs) {
 // with its reason.
 TEST_F(LpPrinterTest, ARefusedJobIsNotReadyWithLpsReason) {
   FakeLp("echo 'lp: Destination \"Office\" is not accepting jobs.' >&2\nexit 1");
-  auto refused = OpenPrinterSink("lp:Office");
+  auto refused = OpenPrinterSink("lp:Office", WithPdfProgram());
   EXPECT_FALSE(refused->PrintPage(TextPage("page")));
   EXPECT_EQ(refused->FailureReason(), "lp: Destination \"Office\" is not accepting jobs.");
 
   FakeLp("exit 4");
-  auto silent = OpenPrinterSink("lp");
+  auto silent = OpenPrinterSink("lp", WithPdfProgram());
   EXPECT_FALSE(silent->PrintPage(TextPage("page")));
   EXPECT_EQ(silent->FailureReason(), "lp failed (exit status 4)");
 
   FakeLp("exec sleep 1000");
-  PrinterSinkOptions quick;
-  quick.timeoutMs = 100;
+  PrinterSinkOptions quick = WithPdfProgram();
+  quick.timeoutMs = 1000;
   auto stuck = OpenPrinterSink("lp", quick);
   EXPECT_FALSE(stuck->PrintPage(TextPage("page")));
   EXPECT_EQ(stuck->FailureReason(), "lp did not finish within 1 s");
 
   setenv("PATH", (dir_ / "no-such-folder").c_str(), 1);
-  auto missing = OpenPrinterSink("lp");
+  auto missing = OpenPrinterSink("lp", WithPdfProgram());
   EXPECT_FALSE(missing->PrintPage(TextPage("page")));
   EXPECT_EQ(missing->FailureReason(), "cannot run lp: No such file or directory");
+
+  auto noPdfProgram = OpenPrinterSink("lp");
+  EXPECT_FALSE(noPdfProgram->PrintPage(TextPage("page")));
+  EXPECT_EQ(noPdfProgram->FailureReason(), "the PDF program quivora-pdf is missing");
 }
 
 }  // namespace
