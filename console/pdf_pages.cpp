@@ -231,8 +231,9 @@ std::string PdfOfPages(const std::vector<PrintedPage>& pages, PaperSize paper, s
   cairo_surface_finish(surface);
   const cairo_status_t status = drawn != CAIRO_STATUS_SUCCESS ? drawn : cairo_surface_status(surface);
   cairo_surface_destroy(surface);
-  // Prints are rare: the font caches cairo and fontconfig built for this one
-  // are given back rather than held for the rest of the run.
+  // The PDF program ends after one document; the font caches cairo and
+  // fontconfig built for it are given back all the same, so that a leak
+  // checker reports only real leaks.
   cairo_debug_reset_static_data();
   FcFini();
   if (status != CAIRO_STATUS_SUCCESS) {
