@@ -463,9 +463,12 @@ class PdfFilePrinter : public PagePrinter {
     const std::string backup = path_ + "~";
     // Hidden, as WriteFileAtomic's temporary files are, so no listing picks it up.
     const std::filesystem::path backupPath(backup);
-    const std::string link =
-        (backupPath.parent_path() / ("." + backupPath.filename().string() + "." + std::to_string(::getpid()) + ".tmp"))
-            .string();
+    std::string hidden = ".";
+    hidden += backupPath.filename().string();
+    hidden += '.';
+    hidden += std::to_string(::getpid());
+    hidden += ".tmp";
+    const std::string link = (backupPath.parent_path() / hidden).string();
     ::unlink(link.c_str());
     if (::link(earlier.c_str(), link.c_str()) == 0) {
       if (::rename(link.c_str(), backup.c_str()) == 0) return true;
