@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <tuple>
 
@@ -38,12 +39,26 @@ void WriteAll(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-fs::path TempDir(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / ("quivora_pdf_" + std::to_string(getpid()) + "_" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+// A fresh folder for one test, removed afterwards.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& name)
+      : path_(fs::temp_directory_path() / ("quivora_pdf_" + std::to_string(getpid()) + "_" + name)) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  operator const fs::path&() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
 
 // What a shell command printed on its standard output.
 std::string Output(const std::string& command) {
@@ -252,7 +267,7 @@ TEST(PaperSize, ChosenInThePrintingSystemsOrder) {
 // The screen's characters, code page 437 ones as their Unicode letters, in
 // the screen's columns and rows; the caption and the metadata say what it is.
 TEST(PdfPages, ATextScreenIsItsTextInItsLayout) {
-  const fs::path dir = TempDir("text");
+  const TempDir dir("text");
   HeadlessSession s;
   Console& con = s.console;
   con.Locate(1, 24);
@@ -281,7 +296,7 @@ TEST(PdfPages, ATextScreenIsItsTextInItsLayout) {
 // The picture pixel for pixel in each graphics mode's colours, embedded at
 // the screen's own resolution and marked not to be smoothed when scaled.
 TEST(PdfPages, AGraphicsScreenIsItsPicturePixelForPixel) {
-  const fs::path dir = TempDir("graphics");
+  const TempDir dir("graphics");
   for (ScreenMode mode : {ScreenMode::Graphics9, ScreenMode::Graphics2, ScreenMode::Graphics1}) {
     HeadlessSession s;
     Console& con = s.console;
@@ -316,7 +331,7 @@ TEST(PdfPages, AGraphicsScreenIsItsPicturePixelForPixel) {
 // Three prints are three pages in print order, the file replaced whole each
 // time; the run's first print keeps a file left by an earlier run as FILE~.
 TEST(PdfFilePrinter, PrintsAddPagesAndAnEarlierFileIsKept) {
-  const fs::path dir = TempDir("pages");
+  const TempDir dir("pages");
   const fs::path file = dir / "prints.pdf";
   WriteAll(file, "an earlier run's prints");
   PrinterSinkOptions options = WithPdfProgram();
@@ -348,7 +363,7 @@ TEST(PdfFilePrinter, PrintsAddPagesAndAnEarlierFileIsKept) {
 // A target that cannot be written is not ready, says why, and is left as it
 // was, with nothing half-written beside it.
 TEST(PdfFilePrinter, ATargetThatCannotBeWrittenIsNotReady) {
-  const fs::path dir = TempDir("readonly");
+  const TempDir dir("readonly");
   const fs::path file = dir / "prints.pdf";
   WriteAll(file, "kept");
   fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -428,7 +443,8 @@ TEST(PrinterSink, QueueNamesAreCheckedBeforeAnyPrint) {
 class LpPrinterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = std::make_unique<TempDir>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = *folder_;
     fs::create_directories(dir_ / "bin");
     const char* path = std::getenv("PATH");
     oldPath_ = path != nullptr ? path : "";
@@ -443,6 +459,7 @@ class LpPrinterTest : public ::testing::Test {
     fs::permissions(lp, fs::perms::owner_all);
   }
 
+  std::unique_ptr<TempDir> folder_;
   fs::path dir_;
   std::string oldPath_;
 };
