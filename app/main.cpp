@@ -155,6 +155,22 @@ int PrinterTimeoutMs(const std::string& text) {
   return static_cast<int>(seconds * 1000.0);
 }
 
+// The PDF program, quivora-pdf: beside this program (a build tree, or the
+// window program in libexec) or in the libexec folder (an installation).
+// Empty when it is not there: PDF printers then say so when asked to print.
+std::string PdfProgramPath() {
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+  std::vector<std::filesystem::path> candidates = {dir / "quivora-pdf"};
+#ifdef QUIVORA_WINDOW_FROM_BIN
+  candidates.push_back(dir / QUIVORA_WINDOW_FROM_BIN / "quivora-pdf");
+#endif
+  for (const std::filesystem::path& candidate : candidates) {
+    if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
+  }
+  return "";
+}
+
 // What every run of the interactive program is given, whichever back end shows it.
 void ConfigureConsole(Console& console, const MainOptions& o) {
   if (o.adapter != 0) console.SetAdapterOverride(o.adapter);
@@ -164,6 +180,11 @@ void ConfigureConsole(Console& console, const MainOptions& o) {
   PrinterSinkOptions sinkOptions;
   sinkOptions.timeoutMs = PrinterTimeoutMs(EnvValue("QUIVORA_PRINTER_TIMEOUT"));
   sinkOptions.stopRequested = TerminationPending;
+  // Looked for only when a PDF printer is named: a run that prints codes, or
+  // none, does not touch the file system for it.
+  if (o.printer.rfind("pdf:", 0) == 0 || o.printer == "lp" || o.printer.rfind("lp:", 0) == 0) {
+    sinkOptions.pdfProgram = PdfProgramPath();
+  }
   console.SetPrinter(OpenPrinterSink(printer, std::move(sinkOptions)));
 }
 

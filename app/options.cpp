@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "app/option_table.h"
+#include "console/printer.h"
 
 #include <array>
 #include <charconv>
@@ -280,6 +281,10 @@ MainParse ParseMainArgs(std::span<const std::string> words, const Environment& e
     }
   }
   if (args.Has("--printer")) o.printer = args.Get("--printer");
+  if (const std::string sinkError = PrinterSinkError(o.printer); !sinkError.empty()) {
+    out.error = std::string(args.Has("--printer") ? "--printer" : "QUIVORA_PRINTER") + ": " + sinkError;
+    return out;
+  }
   if (args.Has("--window")) {
     if (headless) {
       out.error = "--window and --headless exclude each other";

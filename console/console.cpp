@@ -14,6 +14,7 @@
 
 #include "console/font.h"
 #include "console/number_format.h"
+#include "console/pc_palette.h"
 #include "console/picture.h"
 
 namespace quivora {
@@ -776,7 +777,8 @@ void Console::SetPrinter(std::unique_ptr<Printer> printer) {
 }
 
 // Stops at the first byte the printer did not take: the rest would be lost anyway.
-bool Console::PrintTextScreen() {
+bool Console::PrintTextScreen(const PageCaption& caption) {
+  if (printer_->TakesPages()) return printer_->PrintPage(ScreenPage(caption));
   auto send = [&](std::uint8_t byte) { return PrinterOk(printer_->Send(byte)); };
   for (int row = 1; row <= Rows(); ++row) {
     for (int col = 1; col <= Cols(); ++col) {
@@ -785,6 +787,24 @@ bool Console::PrintTextScreen() {
     if (!send('\r') || !send('\n')) return false;
   }
   return true;
+}
+
+PrintedPage Console::ScreenPage(const PageCaption& caption) const {
+  PrintedPage page;
+  page.caption = caption;
+  page.printedUtc = UtcNow();
+  page.graphics = info_->graphics;
+  if (page.graphics) {
+    page.width = info_->pixelWidth;
+    page.height = info_->pixelHeight;
+    page.pixels = pixels_;
+    page.palette = PaletteOfMode(*info_);
+  } else {
+    page.rows = Rows();
+    page.cols = Cols();
+    page.cells = cells_;
+  }
+  return page;
 }
 
 // ---- Presentation --------------------------------------------------------------------

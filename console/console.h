@@ -174,9 +174,13 @@ class Console {
   // ---- Printer port 1 -----------------------------------------------------------
   Printer& printer() { return *printer_; }
   void SetPrinter(std::unique_ptr<Printer> printer);
-  // Print the text screen: each cell's character, CR LF after each row.
+  // Print the text screen: each cell's character, CR LF after each row; a
+  // page printer takes the screen as a page with the caption instead.
   // Returns false when the printer was not ready.
-  bool PrintTextScreen();
+  bool PrintTextScreen(const PageCaption& caption = {});
+  // The screen as it stands (its cells, or a graphics mode's pixels, without
+  // the mouse pointer), as a page printer takes it, stamped with the clock.
+  PrintedPage ScreenPage(const PageCaption& caption) const;
 
   // ---- Presentation ---------------------------------------------------------------
   // Present the frame now if it changed (long computations call this between steps).

@@ -166,7 +166,7 @@ class GridRunView : public ForecastRunView {
     view.zoneName = s.timeZoneName;
     view.now = HomeClockAt(con.UtcNow(), s.utcOffset);
     DrawGridScreen(con, forecast, view);
-    ContinueOrPrint(con, state_.displayConfig);
+    ContinueOrPrint(con, state_.displayConfig, ForecastCaption(forecast));
     return true;
   }
 

@@ -99,8 +99,8 @@ class TableView : public ForecastRunView {
   void Stepped(const Forecast& forecast, float, int slot) override {
     DrawTableRow(state_.console, forecast, slot);
   }
-  bool End(const Forecast&, DayEnd) override {
-    ContinueOrPrint(state_.console, state_.displayConfig);
+  bool End(const Forecast& forecast, DayEnd) override {
+    ContinueOrPrint(state_.console, state_.displayConfig, ForecastCaption(forecast));
     return true;
   }
 

@@ -86,7 +86,7 @@ class TextView : public ForecastRunView {
   }
   bool End(const Forecast& forecast, DayEnd) override {
     DrawTextSummary(state_.console, forecast, state_.settings.timeZoneName);
-    ContinueOrPrint(state_.console, state_.displayConfig);
+    ContinueOrPrint(state_.console, state_.displayConfig, ForecastCaption(forecast));
     return true;
   }
 

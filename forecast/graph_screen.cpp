@@ -173,8 +173,9 @@ void DrawLoResHeader(Console& con, const Forecast& forecast, const GraphLayout& 
 
 // Prints the screen and ends the page. Nothing more goes to a printer that
 // failed, not even the form feed: it would be lost or end up on a page of
-// its own once the printer is back.
-bool PrintAndEndPage(Console& con) {
+// its own once the printer is back. A page printer takes the screen's picture.
+bool PrintAndEndPage(Console& con, const Forecast& forecast) {
+  if (con.printer().TakesPages()) return con.printer().PrintPage(con.ScreenPage(ForecastCaption(forecast)));
   bool ok = PrintGraphScreen(con);
   if (ok) ok = PrinterOk(con.printer().Send(kFormFeed));
   const bool finished = con.printer().Finish();
@@ -209,7 +210,7 @@ class GraphView : public ForecastRunView {
   void Stepped(const Forecast& forecast, float t, int) override {
     DrawGraphStep(state_.console, forecast, layout_, t, step_);
   }
-  bool End(const Forecast&, DayEnd end) override {
+  bool End(const Forecast& forecast, DayEnd end) override {
     Console& con = state_.console;
     if (end == DayEnd::BrokenOff) {
       con.SetMode(ScreenMode::Text80x25);  // at once: no wait, no printing
@@ -217,7 +218,7 @@ class GraphView : public ForecastRunView {
     }
     std::string key;
     while (key.empty()) key = con.InKey();  // mouse buttons are not looked at here
-    const bool printFailed = (key == "P" || key == "p") && !PrintAndEndPage(con);
+    const bool printFailed = (key == "P" || key == "p") && !PrintAndEndPage(con, forecast);
     con.SetMode(ScreenMode::Text80x25);
     if (printFailed) ReportPrinterNotReady(con, state_.displayConfig);
     return true;

@@ -4,15 +4,21 @@
 
 #include "console/console.h"
 #include "console/display_config.h"
+#include "engine/forecast.h"
 
 namespace quivora {
 
 // "Any key to continue ..." at row 25, then the wait for a key; "P" or "p"
-// first prints the text screen on the printer.
-void ContinueOrPrint(Console& con, const DisplayConfig& cfg);
+// first prints the text screen on the printer (a page printer captions the
+// page with caption).
+void ContinueOrPrint(Console& con, const DisplayConfig& cfg, const PageCaption& caption = {});
+
+// What a printed forecast screen is: the forecast to its target, for its date.
+PageCaption ForecastCaption(const Forecast& forecast);
 
 // The DOS version gave no sign of a printer that was not ready; a message box
-// on the text screen says so, removed by the next key or click.
+// on the text screen says so, with the printer's reason when it gave one,
+// removed by the next key or click.
 void ReportPrinterNotReady(Console& con, const DisplayConfig& cfg);
 
 }  // namespace quivora

@@ -78,6 +78,14 @@ for p in $(sed -n 's/^PACKAGES="\([^$]*\)"$/\1/p' "$src/tools/install-deps.sh");
   case $p in build-essential) continue ;; pkg-config) p=pkgconf ;; esac
   printf '%s\n' "$build_deps" | grep -qx -- "$p" || fail "debian/control does not build-depend on $p (tools/install-deps.sh)"
 done
+# The installed program finds its PDF program in libexec: a printed table
+# becomes a PDF page.
+[ -x "$prefix/libexec/quivora/quivora-pdf" ] || fail "libexec/quivora/quivora-pdf not installed"
+"$prefix/bin/quivora" --init "$scratch/work" >/dev/null 2>&1 || fail "the installed program cannot set up a folder"
+printf 'Alt+P Enter Enter "g4abc" Enter Wait 3000 p\n' >"$scratch/print.keys"
+"$prefix/bin/quivora" --headless --keys "$scratch/print.keys" --dir "$scratch/work" \
+  --printer "pdf:$scratch/printed.pdf" >/dev/null 2>&1
+case $(head -c 5 "$scratch/printed.pdf" 2>/dev/null) in %PDF-) ;; *) fail "the installed program printed no PDF" ;; esac
 
 # Every data file named in the manifest is installed.
 grep -v '^[[:space:]]*\(#\|$\)' "$src/data/MANIFEST" | while read -r name; do

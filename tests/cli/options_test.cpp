@@ -164,6 +164,17 @@ TEST(ParseMainArgs, ModesAndValues) {
   EXPECT_EQ(Parse({"--help"}).options.mode, RunMode::Help);
 }
 
+// A queue name that CUPS would not take is a usage error, from the option
+// or the environment; the option wins over the environment.
+TEST(ParseMainArgs, PrinterQueueNamesAreChecked) {
+  EXPECT_EQ(Parse({"--printer", "lp:Office_2"}).options.printer, "lp:Office_2");
+  EXPECT_EQ(Parse({"--printer=pdf:prints.pdf"}).options.printer, "pdf:prints.pdf");
+  EXPECT_EQ(Parse({"--printer", "lp:two words"}).error, "--printer: \"two words\" is not a print queue name");
+  EXPECT_EQ(Parse({}, Env("", "", "lp:")).error,
+            "QUIVORA_PRINTER: lp: needs a queue name after the colon (or \"lp\" alone for the default)");
+  EXPECT_EQ(Parse({"--printer", "lp"}, Env("", "", "lp:a/b")).error, "");
+}
+
 Environment Backend(const char* backend) {
   Environment env;
   env.backend = backend;

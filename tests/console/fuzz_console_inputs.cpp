@@ -1,5 +1,6 @@
 // libFuzzer target for what the console reads from outside: key scripts,
-// picture files and UTF-8 text. Any bytes must be taken calmly.
+// picture files, UTF-8 text and the page records the PDF program reads.
+// Any bytes must be taken calmly.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -8,6 +9,7 @@
 
 #include "console/backends/headless/key_script.h"
 #include "console/cp437.h"
+#include "console/page_records.h"
 #include "console/picture.h"
 
 namespace {
@@ -28,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto pixels = DecodeCgaPicture(std::span<const std::uint8_t>(data, size));
   if (pixels) Check(pixels->size() == static_cast<std::size_t>(kCgaPictureWidth) * kCgaPictureHeight);
+
+  // Records that are taken are whole: they encode back to the same bytes.
+  if (const auto records = DecodePageRecords(bytes)) Check(EncodePageRecords(*records) == bytes);
 
   Check(Utf8ToCp437(bytes).size() <= size);
   // Code 0 shows as a blank, so it comes back as 32; every other code is itself.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/backends/headless/key_script.h"
+#include "console/pc_palette.h"
 #include "console/screen_dump.h"
 #include "forecast/graph_screen.h"
 #include "tests/graph/graph_support.h"
@@ -532,6 +533,41 @@ TEST_F(GraphTest, APrinterThatFailsGetsNothingMoreAndTheOperatorIsTold) {
   bool told = false;
   for (int row = 1; row <= 25; ++row) told = told || Row(row).find("The printer is not ready.") != std::string::npos;
   EXPECT_TRUE(told);
+}
+
+// A page printer gets the picture as the screen shows it when P is pressed,
+// captioned with the target and the date, and no printer codes at all; one
+// that refuses the page has its reason on the message.
+TEST_F(GraphTest, APagePrinterTakesTheScreensPicture) {
+  for (GraphMonitor monitor : {GraphMonitor::Ega25, GraphMonitor::CgaHiRes, GraphMonitor::CgaLoRes}) {
+    Start("Wait 100000 p", monitor);
+    auto printer = std::make_unique<MemoryPagePrinter>();
+    const MemoryPagePrinter& pages = *printer;
+    con().SetPrinter(std::move(printer));
+    EXPECT_TRUE(Show(kEngland));
+    ASSERT_EQ(pages.pages().size(), 1u);
+    const PrintedPage& page = pages.pages().front();
+    const ModeInfo& info = InfoOf(GraphScreenMode(monitor));
+    EXPECT_TRUE(page.graphics);
+    EXPECT_EQ(page.width, info.pixelWidth);
+    EXPECT_EQ(page.height, info.pixelHeight);
+    EXPECT_EQ(page.palette, PaletteOfMode(info));
+    EXPECT_EQ(page.caption.title, "Forecast to G - England");
+    EXPECT_EQ(page.caption.date, state().forecast.date);
+    // The page is the finished graph: drawn whole on a console of its own, it matches.
+    HeadlessSession drawn;
+    drawn.console.SetMode(GraphScreenMode(monitor));
+    GraphLayout layout = MadeGraphLayout(monitor, state().graphColours, state().settings.timeZoneName,
+                                         state().settings.utcOffset, kEngland.utcOffset);
+    layout.bandFrequencies = state().bandFrequencies;
+    DrawGraph(drawn.console, state().forecast, layout);
+    EXPECT_EQ(page.pixels, drawn.console.Pixels()) << static_cast<int>(monitor);
+  }
+
+  Start("Wait 100000 p");
+  con().SetPrinter(std::make_unique<MemoryPagePrinter>("lp: No default destination."));
+  EXPECT_FALSE(Show(kEngland));  // the script ends at the message
+  EXPECT_NE(ScreenText(con()).find("The printer is not ready: lp: No default"), std::string::npos) << ScreenText(con());
 }
 
 }  // namespace

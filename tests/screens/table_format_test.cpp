@@ -202,5 +202,36 @@ TEST_F(TableFormatTest, PrinterNotReadyIsReported) {
   EXPECT_EQ(Row(25), "                        Any key to continue ...");
 }
 
+// A page printer takes the table's cells as the screen shows them, captioned
+// with the target and the date; one that refuses has its reason on the message.
+TEST_F(TableFormatTest, APagePrinterTakesTheScreenAsAPage) {
+  Start("Wait 5000 p");
+  auto printer = std::make_unique<MemoryPagePrinter>();
+  const MemoryPagePrinter& pages = *printer;
+  con().SetPrinter(std::move(printer));
+  RunTable(England(), true);
+  ASSERT_EQ(pages.pages().size(), 1u);
+  const PrintedPage& page = pages.pages().front();
+  EXPECT_FALSE(page.graphics);
+  ASSERT_EQ(page.rows, 25);
+  ASSERT_EQ(page.cols, 80);
+  std::string printed;
+  for (const Cell& cell : page.cells) printed.push_back(static_cast<char>(cell.ch));
+  std::string shown;
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) shown.push_back(static_cast<char>(con().CellAt(row, col).ch));
+  }
+  EXPECT_EQ(printed, shown);
+  EXPECT_EQ(page.caption.title, "Forecast to G - England");
+  EXPECT_EQ(page.caption.date, state().forecast.date);
+
+  Start("Wait 5000 p");
+  con().SetPrinter(std::make_unique<MemoryPagePrinter>("lp: Destination \"Office\" is not accepting jobs."));
+  RunTable(England(), false);  // the script ends while the message is shown
+  const std::string screen = ScreenText(con());
+  EXPECT_NE(screen.find("The printer is not ready: lp: Destination"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("\"Office\" is not accepting jobs."), std::string::npos) << screen;
+}
+
 }  // namespace
 }  // namespace quivora::screens_test

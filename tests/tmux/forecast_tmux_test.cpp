@@ -213,6 +213,38 @@ TEST_F(ForecastInTmux, APrinterThatNeverAnswersIsNotReady) {
   }
 }
 
+// P with a PDF printer in a real terminal: the table becomes a page of the
+// PDF file and the menu comes back; a CUPS queue that refuses the job (a
+// stand-in lp first on PATH, saying what CUPS's lp says) gives the message
+// with lp's reason.
+TEST_F(ForecastInTmux, PdfAndCupsPrinters) {
+  const fs::path pdf = dir_ / "prints.pdf";
+  {
+    TmuxSession session(Command() + " '--printer=pdf:" + pdf.string() + "'");
+    MakeForecastFor(session, "g4abc");
+    session.SendKeys({"p"});
+    ASSERT_TRUE(session.WaitForText("Make Forecast...")) << session.Capture();
+    std::ifstream in(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+  }
+  const fs::path bin = dir_ / "bin";
+  fs::create_directories(bin);
+  {
+    std::ofstream lp(bin / "lp");
+    lp << "#!/bin/sh\ncat >/dev/null\necho 'lp: Destination \"Office\" is not accepting jobs.' >&2\nexit 1\n";
+  }
+  fs::permissions(bin / "lp", fs::perms::owner_all);
+  TmuxSession session("PATH='" + bin.string() + "':\"$PATH\" " + Command() + " --printer=lp:Office");
+  MakeForecastFor(session, "g4abc");
+  session.SendKeys({"p"});
+  ASSERT_TRUE(session.WaitForText("\"Office\" is not accepting jobs.")) << session.Capture();
+  EXPECT_TRUE(session.WaitForText("The printer is not ready: lp: Destination")) << session.Capture();
+  session.SendKeys({"Enter"});
+  EXPECT_TRUE(session.WaitForText("Make Forecast...")) << session.Capture();
+}
+
 // SIGTERM while the program waits for a print command (a timeout far away)
 // ends it at once: the command is ended and the terminal is the shell's again.
 TEST_F(ForecastInTmux, SigtermEndsAWaitForThePrinter) {
