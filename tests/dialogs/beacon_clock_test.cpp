@@ -98,6 +98,29 @@ TEST_F(BeaconClockTest, SleepsFromSlotToSlot) {
   EXPECT_EQ(backend_->presentCount(), 7);  // each one a slot's frame
 }
 
+// What a script's waits show: a wait ending on a slot's first millisecond
+// shows that slot before the next key is read, and waits in a row add up.
+TEST_F(BeaconClockTest, ScriptedWaitsShowTheSlotsTheyReach) {
+  const struct {
+    std::int64_t startMs;
+    const char* script;
+    std::vector<std::string> slots;  // the slot line's start, frame by frame
+  } cases[] = {
+      {At(14, 2, 55), "Wait 5000 Esc", {" Slot 14:02:50", " Slot 14:03:00"}},
+      {At(14, 2, 55), "Wait 4999 Esc", {" Slot 14:02:50"}},
+      {At(14, 3, 0), "Wait 10000 Wait 1", {" Slot 14:03:00", " Slot 14:03:10"}},
+      {At(14, 3, 0), "Wait 4000 Wait 4000 Wait 4000 Esc", {" Slot 14:03:00", " Slot 14:03:10"}},
+      {At(14, 3, 0), "Wait 10000 Wait 10000 Esc", {" Slot 14:03:00", " Slot 14:03:10", " Slot 14:03:20"}},
+  };
+  for (const auto& c : cases) {
+    StartAt(c.script, c.startMs);
+    Run(BeaconClock);
+    std::vector<std::string> shown;
+    for (const std::string& frame : ClockFrames()) shown.push_back(FrameRow(frame, 2).substr(0, 14));
+    EXPECT_EQ(shown, c.slots) << c.script;
+  }
+}
+
 // At a slot's first millisecond the clock shows that slot, not the one before.
 TEST_F(BeaconClockTest, ASlotBeginsOnItsFirstMillisecond) {
   StartAt("", At(14, 3, 10));
