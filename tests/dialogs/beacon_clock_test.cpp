@@ -145,12 +145,12 @@ TEST_F(BeaconClockTest, PathsAndBandOpeningsFromHome) {
       " Sending next                                 LU4AA   CS3B   OH2B  4X6TU   5Z4B ",
       "                                                                                ",
       " Call    Short path        Long path         14.100 18.110 21.150 24.930 28.200 ",
-      " 4U1UN       93 mi 226 deg 24,762 mi  46 deg    -      -      -      -      -   ",
-      " VE8AT    2,666 mi 356 deg 22,189 mi 176 deg   MUF     -      -      -      -   ",
-      " W6WX     2,607 mi 280 deg 22,248 mi 100 deg   FOT    MUF    MUF     -      -   ",
+      " 4U1UN       92 mi 226 deg 24,763 mi  46 deg    -      -      -      -      -   ",
+      " VE8AT    2,842 mi 331 deg 22,013 mi 151 deg   MUF     -      -      -      -   ",
+      " W6WX     2,606 mi 280 deg 22,249 mi 100 deg   FOT    MUF    MUF     -      -   ",
   }));
   EXPECT_EQ(Lines(17, 1, 17, 80)[0],
-            " ZS6DN    7,924 mi 104 deg 16,931 mi 284 deg   FOT    FOT    FOT    FOT    FOT  ");
+            " ZS6DN    7,939 mi 104 deg 16,916 mi 284 deg   FOT    FOT    FOT    FOT    FOT  ");
   EXPECT_EQ(Lines(25, 1, 25, 80)[0],
             " Open: FOT below the FOT, MUF from FOT to MUF    Closed: -      Any key: back   ");
   // Green below the FOT, yellow up to the MUF, grey when closed; the station
@@ -170,7 +170,7 @@ TEST_F(BeaconClockTest, OpeningsAgreeWithTheForecastOfThatHour) {
   ASSERT_FALSE(Run(BeaconClock));
   ForecastInputs in = ForecastInputsFor(state());
   in.date = "12-21";
-  const TargetEntry california{"W6WX", 37.0f + 10.0f / 60.0f, 121.9f, -8};
+  const TargetEntry california{"W6WX", 37.0f + 9.0f / 60.0f, 121.0f + 52.0f / 60.0f, -8};
   Forecast forecast;
   const float localHour = 15.0f + state().settings.utcOffset;  // EST: 10
   ForecastStep(forecast, in, california, localHour, 0);
