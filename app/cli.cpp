@@ -24,7 +24,9 @@
 #include "console/cp437.h"
 #include "console/number_format.h"
 #include "console/text_file.h"
+#include "console/backends/headless/headless_backend.h"
 #include "engine/band_map.h"
+#include "forecast/graph_png.h"
 #include "engine/geometry.h"
 #include "engine/solar_files.h"
 #include "shell/settings.h"
@@ -32,6 +34,7 @@
 #include "world/locator.h"
 #include "world/sun.h"
 #include "world/sun_screens.h"
+#include "world/band_map_screen.h"
 #include "world/call_match.h"
 #include "world/targets.h"
 
@@ -89,6 +92,13 @@ class DataFiles {
       settings_ = std::move(loaded.settings);
     }
     return &*settings_;
+  }
+
+  // A data file's bytes, its name matched without regard to case.
+  std::optional<std::string> FileBytesOf(std::string_view name) const {
+    if (builtIn_) return builtIn_(name);
+    const FileBytes read = ReadDataFile(ResolveCaseless(dir_, std::string(name)));
+    return read.bytes;
   }
 
   const TargetTable* GetTargets(std::string& error, std::string& warnings) {
@@ -909,13 +919,13 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
 
 // ---- map --------------------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 8> kMapOptions = {{
-    {"--band"}, {"--at"}, {"--date"}, {"--flux"}, {"--aindex"}, {"--format", true, false, "-f"}, {"--dir"},
-    {"--verbose", false},
+constexpr std::array<OptionRule, 9> kMapOptions = {{
+    {"--band"}, {"--at"}, {"--date"}, {"--flux"}, {"--aindex"}, {"--format", true, false, "-f"},
+    {"--out", true, false, "-o"}, {"--dir"}, {"--verbose", false},
 }};
 
 constexpr std::string_view kMapHelp =
-    "Usage: quivora map --band BAND [--at TIME] [--format geojson|csv] [options]\n"
+    "Usage: quivora map --band BAND [--at TIME] [--format geojson|csv|png] [options]\n"
     "\n"
     "The band map: one band's state (best, open, marginal, absorbed or closed, as\n"
     "the grid format judges it) from home to every target of TARGETS.DAT at one\n"
@@ -930,7 +940,9 @@ constexpr std::string_view kMapHelp =
     "  -f, --format FORMAT\n"
     "                   geojson (default): a FeatureCollection, a Point per target\n"
     "                   (its coordinates east positive, as GeoJSON has them); csv:\n"
-    "                   one row per target, longitudes WEST positive as elsewhere\n"
+    "                   one row per target, longitudes WEST positive as elsewhere;\n"
+    "                   png: the World > Band Map screen, 640 x 350\n"
+    "  -o, --out FILE   png: the picture file to write (\"-\": standard output)\n"
     "  --dir DIR        working folder with the data files (default: the program's\n"
     "                   working folder, see quivora --help)\n"
     "  --verbose        say on standard error which data files were used\n";
@@ -967,6 +979,15 @@ MapMoment MomentOfUtcMinutes(std::int64_t utcMinutes, float utcOffset) {
                 TwoDigitText(static_cast<int>(static_cast<unsigned>(ymd.day())));
   moment.local = static_cast<float>(local - dayNumber * 1440) / 60.0f;
   return moment;
+}
+
+// The UTC time of a moment, seconds since 1970.
+std::int64_t MomentUtcSeconds(const MapMoment& moment, float utcOffset) {
+  using namespace std::chrono;
+  const sys_days day{std::chrono::year{moment.year} / DateMonth(moment.date) / DateDay(moment.date)};
+  const std::int64_t localMinutes = static_cast<std::int64_t>(day.time_since_epoch().count()) * 1440 +
+                                    std::llround(static_cast<double>(moment.local) * 60.0);
+  return (localMinutes - std::llround(static_cast<double>(utcOffset) * 60.0)) * 60;
 }
 
 // --at: "2026-12-21T18:00Z" (UTC; the Z may be left out) or "1800" / "18:00"
@@ -1008,7 +1029,10 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
   Arguments args = ParseArguments(rest, kMapOptions);
   if (auto stop = CheckCommandStart(kCommand, args, kMapHelp, "--band")) return *stop;
   const std::string format = FormatOption(args, "geojson");
-  if (auto bad = CheckFormatName(kCommand, format, {"geojson", "csv"})) return *bad;
+  if (auto bad = CheckFormatName(kCommand, format, {"geojson", "csv", "png"})) return *bad;
+  if ((format == "png") != args.Has("--out")) {
+    return Usage(kCommand, format == "png" ? "--format png needs --out FILE" : "--out goes with --format png");
+  }
   const std::optional<int> band = BandOption(args.Get("--band"));
   if (!band) {
     return Usage(kCommand, "--band takes 160, 80, 60, 40, 30, 20, 17, 15, 12, 10 or 6, not \"" +
@@ -1056,6 +1080,43 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
   const auto b = static_cast<std::size_t>(*band);
 
   std::string out;
+  if (format == "png") {
+    // The screen itself, drawn on a console of its own in the EGA mode.
+    HeadlessBackend backend;
+    Console con(backend);
+    RunState state(con);
+    state.settings = *settings;
+    state.settings.monitorEga43 = 0;
+    state.settings.monitorEga25 = -1;
+    state.homeLatitude = in.homeLatitude;
+    state.homeLongitude = in.homeLongitude;
+    state.forecastFlux = in.flux;
+    state.forecastAIndex = in.aIndex;
+    state.targetTable = *table;
+    const std::optional<std::string> pixelsBytes = files.FileBytesOf("PIXELS.DAT");
+    const PixelsResult pixels = ParsePixels(pixelsBytes.value_or(""));
+    if (!pixels.rows) return Failure(WithFolderHint(pixels.error.empty() ? "cannot read PIXELS.DAT" : pixels.error));
+    state.pixelLatitudes = *pixels.rows;
+    const std::optional<std::string> pictureBytes = files.FileBytesOf("worldmap.pic");
+    const std::optional<std::vector<std::uint8_t>> picture =
+        pictureBytes ? DecodeMapPicture(*pictureBytes) : std::nullopt;
+    if (!picture) return Failure("cannot read the map picture worldmap.pic");
+    BandMapView view;
+    view.band = *band;
+    view.utcSeconds = MomentUtcSeconds(*moment, in.utcOffset);
+    DrawBandMap(state, view, picture);
+    const std::vector<std::uint8_t> bytes = EncodeScreenPng(con);
+    if (bytes.empty()) return Failure("cannot encode the picture");
+    const std::string_view picturePng(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    CliResult result;
+    if (args.Get("--out") == "-") {
+      result.out = std::string(picturePng);
+    } else if (std::string written = WriteFileAtomic(args.Get("--out"), picturePng); !written.empty()) {
+      return Failure(written);
+    }
+    result.err = warnings;
+    return result;
+  }
   if (format == "csv") {
     out = "key,label,latitude,longitude,state,hpf,muf,fot,luf,utc\n";
     const auto quoted = [](const std::string& text) {
@@ -1227,7 +1288,7 @@ std::string MainHelpText() {
          "  path       short- and long-path distance and bearing\n"
          "  sun        sunrise and sunset in UTC\n"
          "  prefix     the targets a call sign or prefix finds\n"
-         "  map        one band's state to every target at one hour (geojson, csv)\n"
+         "  map        one band's state to every target at one hour (geojson, csv, png)\n"
          "  targets    rebuild TARGETS.DAT from a country file (cty.dat)\n"
          "\n"
          "Positions are degrees with north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"

@@ -86,14 +86,6 @@ MapSurface SurfaceOf(const Settings& settings) {
 
 int ScreenRowOf(const MapSurface& surface, int mapRow) { return mapRow * surface.height / kMapRows; }
 
-// The picture's pixels (640 x 200, lit or not), read once for the screen.
-std::optional<std::vector<std::uint8_t>> ReadMapPicture(const std::string& dir) {
-  const FileBytes read = ReadDataFile(ResolveCaseless(dir, kMapPicture), kMaxPictureFileBytes);
-  if (!read.bytes) return std::nullopt;
-  const auto* data = reinterpret_cast<const std::uint8_t*>(read.bytes->data());
-  return DecodeCgaPicture(std::span<const std::uint8_t>(data, read.bytes->size()));
-}
-
 void DrawPicture(Console& con, const MapSurface& surface, const std::vector<std::uint8_t>& picture) {
   constexpr int kWidth = 640;
   for (int y = 0; y < surface.height; ++y) {
@@ -257,6 +249,17 @@ BandMap MapOf(const RunState& state, const BandMapView& view) {
 
 }  // namespace
 
+std::optional<std::vector<std::uint8_t>> ReadMapPicture(const std::string& dir) {
+  const FileBytes read = ReadDataFile(ResolveCaseless(dir, kMapPicture), kMaxPictureFileBytes);
+  if (!read.bytes) return std::nullopt;
+  return DecodeMapPicture(*read.bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> DecodeMapPicture(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  return DecodeCgaPicture(std::span<const std::uint8_t>(data, bytes.size()));
+}
+
 ForecastInputs BandMapInputs(const RunState& state, std::int64_t utcSeconds) {
   ForecastInputs in = ForecastInputsFor(state);
   in.date = HomeClockAt(utcSeconds, state.settings.utcOffset).monthDay;
@@ -268,10 +271,11 @@ float BandMapLocalHours(const RunState& state, std::int64_t utcSeconds) {
   return static_cast<float>(local.hour) + static_cast<float>(local.minute) / 60.0f;
 }
 
-BandMap DrawBandMap(RunState& state, const BandMapView& view) {
+BandMap DrawBandMap(RunState& state, const BandMapView& view,
+                    const std::optional<std::vector<std::uint8_t>>& picture) {
   const MapSurface surface = SurfaceOf(state.settings);
   const BandMap map = MapOf(state, view);
-  Draw(state, surface, ReadMapPicture(state.workDir), view, map);
+  Draw(state, surface, picture, view, map);
   return map;
 }
 
@@ -293,9 +297,8 @@ void BandMapScreen(RunState& state, TargetScreen forecast) {
   con.MousePressCount(kButtonLeft);
   con.MousePressCount(kButtonRight);
   for (;;) {
-    const BandMap map = MapOf(state, view);
     con.MouseHide();
-    Draw(state, surface, picture, view, map);
+    const BandMap map = DrawBandMap(state, view, picture);
     con.MouseShow();
     int picked = 0;
     bool leave = false;

@@ -12,6 +12,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/band_map.h"
 #include "shell/run_state.h"
@@ -31,9 +35,16 @@ ForecastInputs BandMapInputs(const RunState& state, std::int64_t utcSeconds);
 // The local time of the moment at home, hours (the forecasts' t).
 float BandMapLocalHours(const RunState& state, std::int64_t utcSeconds);
 
-// Draws the whole screen (switching to its graphics mode when not in it).
-// Returns the map it drew, for the caller's clicks.
-BandMap DrawBandMap(RunState& state, const BandMapView& view);
+// The map picture's pixels (640 x 200, lit or not): worldmap.pic of the
+// folder, or the bytes of one; nothing when missing or malformed.
+std::optional<std::vector<std::uint8_t>> ReadMapPicture(const std::string& dir);
+std::optional<std::vector<std::uint8_t>> DecodeMapPicture(std::string_view bytes);
+
+// Draws the whole screen (switching to its graphics mode when not in it);
+// without a picture the map's place holds a note instead. Returns the map
+// it drew.
+BandMap DrawBandMap(RunState& state, const BandMapView& view,
+                    const std::optional<std::vector<std::uint8_t>>& picture);
 
 // The feature; forecast shows one target's forecast (the chosen format).
 // Does nothing while Settings.graphicsOff is set.

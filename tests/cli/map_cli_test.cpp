@@ -1,6 +1,7 @@
 // `quivora map` run as a process on the shipped data: the GeoJSON document
 // and its east-positive points, the states against each target's own
-// forecast, the two forms of --at and the clock, and the usage errors.
+// forecast, the two forms of --at and the clock, the PNG picture, and the
+// usage errors.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -113,6 +114,26 @@ TEST_F(MapCli, LocalTimesAndNowNameTheSameHour) {
   EXPECT_NE(other["features"], utc["features"]);
 }
 
+// The screen's picture: a PNG of the EGA screen, to a file or standard output.
+TEST_F(MapCli, PngIsTheScreensPicture) {
+  const RunResult piped = Run({"map", "--band", "20", "--at", "2026-12-21T23:00Z", "-f", "png", "-o", "-"});
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  ASSERT_GT(piped.out.size(), 24u);
+  EXPECT_EQ(piped.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  const auto big = [&](std::size_t at) {
+    return (static_cast<unsigned char>(piped.out[at]) << 24) | (static_cast<unsigned char>(piped.out[at + 1]) << 16) |
+           (static_cast<unsigned char>(piped.out[at + 2]) << 8) | static_cast<unsigned char>(piped.out[at + 3]);
+  };
+  EXPECT_EQ(piped.out.substr(12, 4), "IHDR");
+  EXPECT_EQ(big(16), 640u);
+  EXPECT_EQ(big(20), 350u);
+  const RunResult written =
+      Run({"map", "--band", "20", "--at", "2026-12-21T23:00Z", "-f", "png", "-o", (Work() / "map.png").string()});
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, "");
+  EXPECT_EQ(ReadWhole(Work() / "map.png"), piped.out);
+}
+
 TEST_F(MapCli, MistakesAreUsageErrors) {
   const struct {
     std::vector<std::string> args;
@@ -122,7 +143,9 @@ TEST_F(MapCli, MistakesAreUsageErrors) {
       {{"map", "--band", "21"}, "--band takes 160, 80, 60, 40, 30, 20, 17, 15, 12, 10 or 6, not \"21\""},
       {{"map", "--band", "20", "--at", "2026-12-21T24:00Z"}, "--at takes a UTC time"},
       {{"map", "--band", "20", "--at", "18"}, "--at takes a UTC time"},
-      {{"map", "--band", "20", "-f", "json"}, "--format takes geojson or csv, not \"json\""},
+      {{"map", "--band", "20", "-f", "json"}, "--format takes geojson, csv or png, not \"json\""},
+      {{"map", "--band", "20", "-f", "png"}, "--format png needs --out FILE"},
+      {{"map", "--band", "20", "--out", "x.png"}, "--out goes with --format png"},
       {{"map", "--band", "20", "--at", "2026-12-21T23:00Z", "--date", "12-21"}, "--date goes with --at HHMM"},
       {{"map", "--band", "20", "--flux", "10"}, "--flux takes a number from 65"},
   };
