@@ -511,6 +511,37 @@ void ForEachPart(std::size_t count, std::size_t parts,
   run(0);
 }
 
+// --solar: the flux and A-index of the date (mm-dd; of year, else the
+// nearest such day to today) from saved space-weather products, put where
+// --flux or --aindex gave none; note gets the line for standard error.
+// A result means: give it back.
+std::optional<CliResult> SolarOption(const Arguments& args, const CliContext& context, const std::string& date,
+                                     std::optional<int> year, std::optional<float>& flux,
+                                     std::optional<float>& aIndex, std::string& note) {
+  if (!args.Has("--solar")) return std::nullopt;
+  std::vector<SolarFile> solarFiles;
+  for (const std::string& name : args.GetAll("--solar")) {
+    const FileBytes read = ReadDataFile(name);
+    if (!read.bytes) return Failure("cannot read the space-weather file " + name);
+    solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
+  }
+  SolarDate on = NearestSolarDate(DateMonth(date), DateDay(date),
+                                  {context.today.year, context.today.month, context.today.day});
+  if (year) on.year = *year;
+  const SolarPick pick = PickSolarValues(solarFiles, on);
+  SolarWorkingValues given;
+  given.fluxTyped = flux.has_value();
+  given.aIndexTyped = aIndex.has_value();
+  float fileFlux = flux.value_or(0.0f), fileAIndex = aIndex.value_or(0.0f);
+  // On the command line the operator's own values are --flux and --aindex.
+  const std::string line =
+      ApplySolarPick(pick, fileFlux, fileAIndex, given, {"--flux", "--aindex", "--flux and --aindex"});
+  if (given.fluxPut) flux = fileFlux;
+  if (given.aIndexPut) aIndex = fileAIndex;
+  note += "quivora: " + line + "\n";
+  return std::nullopt;
+}
+
 CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "forecast";
   Arguments args = ParseArguments(rest, ForecastOptionRules());
@@ -578,30 +609,11 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   std::optional<std::string> date = DateOption(kCommand, args, context, failure);
   if (!date) return *failure;
   std::string solarNote;
-  if (args.Has("--solar")) {
-    std::vector<SolarFile> solarFiles;
-    for (const std::string& name : args.GetAll("--solar")) {
-      const FileBytes read = ReadDataFile(name);
-      if (!read.bytes) return Failure("cannot read the space-weather file " + name);
-      solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
-    }
-    SolarDate on = NearestSolarDate(DateMonth(*date), DateDay(*date),
-                                    {context.today.year, context.today.month, context.today.day});
-    if (args.Has("--date")) {
-      if (std::optional<IsoDate> iso = ParseIsoDate(args.Get("--date"))) on.year = iso->year;
-    }
-    const SolarPick pick = PickSolarValues(solarFiles, on);
-    SolarWorkingValues given;
-    given.fluxTyped = flux.has_value();
-    given.aIndexTyped = aIndex.has_value();
-    float fileFlux = flux.value_or(0.0f), fileAIndex = aIndex.value_or(0.0f);
-    // On the command line the operator's own values are --flux and --aindex.
-    const std::string line =
-        ApplySolarPick(pick, fileFlux, fileAIndex, given, {"--flux", "--aindex", "--flux and --aindex"});
-    if (given.fluxPut) flux = fileFlux;
-    if (given.aIndexPut) aIndex = fileAIndex;
-    solarNote = "quivora: " + line + "\n";
+  std::optional<int> dateYear;
+  if (args.Has("--date")) {
+    if (std::optional<IsoDate> iso = ParseIsoDate(args.Get("--date"))) dateYear = iso->year;
   }
+  if (auto bad = SolarOption(args, context, *date, dateYear, flux, aIndex, solarNote)) return *bad;
 
   if (args.Has("--now") && format->name != "text") {
     return Usage(kCommand, "--now goes with --format text (grid and json always say what is open now)");
@@ -919,9 +931,9 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
 
 // ---- map --------------------------------------------------------------------------------
 
-constexpr std::array<OptionRule, 9> kMapOptions = {{
-    {"--band"}, {"--at"}, {"--date"}, {"--flux"}, {"--aindex"}, {"--format", true, false, "-f"},
-    {"--out", true, false, "-o"}, {"--dir"}, {"--verbose", false},
+constexpr std::array<OptionRule, 10> kMapOptions = {{
+    {"--band"}, {"--at"}, {"--date"}, {"--flux"}, {"--aindex"}, {"--solar", true, true},
+    {"--format", true, false, "-f"}, {"--out", true, false, "-o"}, {"--dir"}, {"--verbose", false},
 }};
 
 constexpr std::string_view kMapHelp =
@@ -937,6 +949,8 @@ constexpr std::string_view kMapHelp =
     "  --date MM-DD     the working date of --at HHMM (default: today)\n"
     "  --flux F         solar flux, at least 65 (default: DEFAULTS.DAT)\n"
     "  --aindex A       A-index, 100 for unknown (default: DEFAULTS.DAT)\n"
+    "  --solar FILE     the flux and A-index of the date from a saved space-weather\n"
+    "                   product, as for quivora forecast\n"
     "  -f, --format FORMAT\n"
     "                   geojson (default): a FeatureCollection, a Point per target\n"
     "                   (its coordinates east positive, as GeoJSON has them); csv:\n"
@@ -1067,6 +1081,7 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
     return Usage(kCommand, "--at takes a UTC time as YYYY-MM-DDTHH:MMZ or a local time as HHMM, not \"" +
                                args.Get("--at") + "\"");
   }
+  if (auto bad = SolarOption(args, context, moment->date, moment->year, flux, aIndex, warnings)) return *bad;
   ForecastInputs in;
   in.homeLatitude = settings->latitude;
   in.homeLongitude = settings->longitude;

@@ -48,7 +48,7 @@ _quivora() {
     path) opts="--to --units --home --format --pick --dir --verbose --help" ;;
     sun) opts="--at --date --format --pick --dir --verbose --help" ;;
     prefix) opts="--format --dir --verbose --help" ;;
-    map) opts="--band --at --date --flux --aindex --format --out --dir --verbose --help" ;;
+    map) opts="--band --at --date --flux --aindex --solar --format --out --dir --verbose --help" ;;
     targets) opts="--from --calls --dry-run --dir --zoneinfo --help" ;;
     *) opts="--init --dir --mono /B --adapter --date --printer --window --headless --keys --dump --dump-attrs --help --version forecast path sun prefix map targets" ;;
   esac

@@ -114,6 +114,20 @@ TEST_F(MapCli, LocalTimesAndNowNameTheSameHour) {
   EXPECT_NE(other["features"], utc["features"]);
 }
 
+// --solar as for forecast: the day of the map's hour from the outlook.
+TEST_F(MapCli, SolarFileGivesTheDaysFlux) {
+  const std::string outlook = std::string(QUIVORA_FIXTURES) + "/solar/27DO.TXT";
+  std::vector<std::string> args = kEvening;
+  args.insert(args.end(), {"--solar", outlook});
+  const RunResult solar = Run(args);
+  ASSERT_EQ(solar.status, 0) << solar.err;
+  EXPECT_EQ(solar.err, "quivora: Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15\n");
+  std::vector<std::string> typed = kEvening;
+  typed.insert(typed.end(), {"--flux", "135", "--aindex", "10"});
+  EXPECT_EQ(nlohmann::json::parse(solar.out), Document(typed));
+  EXPECT_NE(nlohmann::json::parse(solar.out), Document(kEvening));  // DEFAULTS.DAT's flux is 150
+}
+
 // The screen's picture: a PNG of the EGA screen, to a file or standard output.
 TEST_F(MapCli, PngIsTheScreensPicture) {
   const RunResult piped = Run({"map", "--band", "20", "--at", "2026-12-21T23:00Z", "-f", "png", "-o", "-"});
