@@ -332,8 +332,14 @@ void BandMapScreen(RunState& state, TargetScreen forecast) {
     }
     if (leave) break;
     if (picked != 0) {
+      // The forecast is of the map's day, which Left and Right may have
+      // moved off the working date; the working date is put back after it.
+      const std::string workingDate = state.workingDate;
+      const std::string mapDay = HomeClockAt(view.utcSeconds, state.settings.utcOffset).monthDay;
+      state.workingDate = workingDate.size() >= mapDay.size() ? mapDay + workingDate.substr(mapDay.size()) : mapDay;
       con.MouseHide();
       forecast(state, picked);
+      state.workingDate = workingDate;
     }
   }
   con.MouseHide();

@@ -49,9 +49,11 @@ TargetTable MapTargets() {
   return table;
 }
 
-int opened = 0;  // the target the last forecast was shown for
+int opened = 0;            // the target the last forecast was shown for
+std::string openedDate;    // the working date it was shown for
 void RecordForecast(RunState& state, int index) {
   opened = index;
+  openedDate = state.workingDate;
   state.console.SetMode(ScreenMode::Text80x25);  // as a forecast screen leaves it
 }
 
@@ -81,6 +83,7 @@ class BandMapTest : public ::testing::Test, public test::HeadlessRun {
     ASSERT_TRUE(pixels.rows.has_value()) << pixels.error;
     s.pixelLatitudes = *pixels.rows;
     s.targetTable = MapTargets();
+    s.workingDate = "12-21-2026";
     MarkedBackdrop();
     con().SetUtcNow(kEvening);
     opened = 0;
@@ -225,6 +228,7 @@ TEST_F(BandMapTest, AClickOrEnterOnAMarkOpensItsForecastAndComesBack) {
   Start(script);
   EXPECT_FALSE(Run([](RunState& s) { BandMapScreen(s, RecordForecast); }));
   EXPECT_EQ(opened, 5);
+  EXPECT_EQ(openedDate, "12-21-2026");
   ASSERT_FALSE(LegendLines().empty());
   EXPECT_TRUE(LegendLines().back().starts_with(" 17 m at 1800 EST")) << LegendLines().back();
   EXPECT_EQ(con().Mode(), ScreenMode::Graphics9);
@@ -232,6 +236,15 @@ TEST_F(BandMapTest, AClickOrEnterOnAMarkOpensItsForecastAndComesBack) {
   Start("MoveAt " + std::to_string(ghana.x) + "," + std::to_string(ghana.y - 4) + " Wait 1 Enter Wait 1");
   EXPECT_FALSE(Run([](RunState& s) { BandMapScreen(s, RecordForecast); }));
   EXPECT_EQ(opened, 3);
+
+  // Six hours on is midnight: the forecast is of the map's day, and the
+  // working date is the same after it.
+  Start("Wait 1 Right Right Right Right Right Right Wait 1 ClickAt " + std::to_string(japan.x) + "," +
+        std::to_string(japan.y) + " Wait 1");
+  EXPECT_FALSE(Run([](RunState& s) { BandMapScreen(s, RecordForecast); }));
+  EXPECT_EQ(opened, 5);
+  EXPECT_EQ(openedDate, "12-22-2026");
+  EXPECT_EQ(state().workingDate, "12-21-2026");
 
   // A click on open sea picks nothing.
   Start("Wait 1 ClickAt 320,340 Wait 1");
