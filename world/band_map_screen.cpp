@@ -242,6 +242,15 @@ void Draw(RunState& state, const MapSurface& surface, const std::optional<std::v
   con.WriteAt(kKeysRow, 2, kKeysText, text);
 }
 
+// Now as the map shows it: the nearest whole hour of home time, the hour
+// whose values a forecast step at this minute gives.
+std::int64_t NowOnTheHour(const RunState& state) {
+  const std::int64_t offsetSeconds = std::llround(static_cast<double>(state.settings.utcOffset) * 3600.0);
+  const std::int64_t local = state.console.UtcNow() + offsetSeconds;
+  const std::int64_t hours = (local + 1800) / 3600 - ((local + 1800) % 3600 < 0 ? 1 : 0);
+  return hours * 3600 - offsetSeconds;
+}
+
 BandMap MapOf(const RunState& state, const BandMapView& view) {
   const ForecastInputs in = BandMapInputs(state, view.utcSeconds);
   return MakeBandMap(in, state.targetTable, UtHour(BandMapLocalHours(state, view.utcSeconds), in.utcOffset));
@@ -293,7 +302,7 @@ void BandMapScreen(RunState& state, TargetScreen forecast) {
           ? static_cast<std::int64_t>(std::lround(increment * 3600.0f))
           : 3600;
   BandMapView view;
-  view.utcSeconds = con.UtcNow();
+  view.utcSeconds = NowOnTheHour(state);
   con.MousePressCount(kButtonLeft);
   con.MousePressCount(kButtonRight);
   for (;;) {
@@ -326,7 +335,7 @@ void BandMapScreen(RunState& state, TargetScreen forecast) {
         case kScanDown: view.band = std::max(view.band - 1, 0); changed = true; break;
         case kScanRight: view.utcSeconds += stepSeconds; changed = true; break;
         case kScanLeft: view.utcSeconds -= stepSeconds; changed = true; break;
-        case kScanHome: view.utcSeconds = con.UtcNow(); changed = true; break;
+        case kScanHome: view.utcSeconds = NowOnTheHour(state); changed = true; break;
         default: break;
       }
     }

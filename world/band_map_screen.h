@@ -3,7 +3,8 @@
 // states: a colour each where the mode has 16 colours, the grid's letter in
 // the mark's place where it has two), home marked, and that hour's grayline.
 // Up/Down change the band, Left/Right the hour by Settings.timeIncrement,
-// Home goes back to now; Enter (the mark under the pointer) or a click on a
+// Home goes back to now (the nearest whole hour of home time, as at the
+// start); Enter (the mark under the pointer) or a click on a
 // mark shows that target's forecast and comes back to the map as it was.
 //
 // Layout over the map: row 23 the states' legend and, from column 54, what

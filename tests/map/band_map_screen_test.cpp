@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -156,6 +157,18 @@ TEST_F(BandMapTest, KeysChangeBandAndHourAndTheLegendCounts) {
   // Esc put the screen back as it was.
   EXPECT_EQ(con().Mode(), ScreenMode::Text80x25);
   EXPECT_EQ(Row(1).substr(0, 8), "backdrop");
+}
+
+// Now is the nearest whole hour of home time: the hour whose values a
+// forecast step at that minute gives.
+TEST_F(BandMapTest, NowIsTheNearestWholeHour) {
+  for (const auto& [minutes, hour] : {std::pair{29, "1800"}, std::pair{31, "1900"}, std::pair{-30, "1800"}}) {
+    Start("Wait 1 Esc");
+    con().SetUtcNow(kEvening + minutes * 60);
+    Run([](RunState& s) { BandMapScreen(s, RecordForecast); });
+    ASSERT_FALSE(LegendLines().empty());
+    EXPECT_TRUE(LegendLines().front().starts_with(std::string(" 20 m at ") + hour + " EST")) << minutes;
+  }
 }
 
 TEST_F(BandMapTest, ABandTheClassMayNotUseSaysSo) {
