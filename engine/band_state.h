@@ -3,6 +3,7 @@
 // judge a frequency against the hour's HPF, MUF, FOT and LUF.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -32,6 +33,9 @@ enum class BandState : std::uint8_t {
   Best,      // from the LUF up to the FOT
 };
 inline constexpr int kBandStateCount = 5;
+// The states from the best down, the order every legend of them takes.
+inline constexpr std::array<BandState, kBandStateCount> kBandStatesBestFirst = {
+    BandState::Best, BandState::Open, BandState::Marginal, BandState::Absorbed, BandState::Closed};
 
 // A frequency on a bound belongs to the range below it: exactly the HPF is
 // marginal, exactly the MUF open, exactly the FOT best, exactly the LUF not

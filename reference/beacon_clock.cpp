@@ -35,9 +35,6 @@ constexpr int kForecastCol = 50;
 constexpr std::string_view kTitle = "Quivora III Beacon Clock";
 constexpr std::string_view kBackText = "Any key: back";
 constexpr int kBackCol = 65;
-// The legend's order, as the grid's: from the best down.
-constexpr std::array<BandState, kBandStateCount> kLegendOrder = {
-    BandState::Best, BandState::Open, BandState::Marginal, BandState::Absorbed, BandState::Closed};
 constexpr int kLetterInField = 3;  // where a band's letter stands in its field of six
 
 int BandCol(int band) { return kFirstBandCol + band * kBandStep; }
@@ -69,7 +66,7 @@ void DrawBandCell(Console& con, int row, int band, BandState state, bool sending
 // colour, the words as the grid's legend begins them.
 void DrawLegend(Console& con) {
   int col = kCallCol;
-  for (BandState state : kLegendOrder) {
+  for (BandState state : kBandStatesBestFirst) {
     const GridLook& look = LookOf(state);
     con.WriteAt(kLegendRow, col, std::string(1, look.letter), look.colourAttr);
     std::string word(look.legend.substr(0, look.legend.find(' ')));

@@ -42,8 +42,6 @@ constexpr char kLegendSquare = '\xFE';
 // Where marks overlap, the better state is drawn last, on top.
 constexpr std::array<BandState, kBandStateCount> kDrawOrder = {
     BandState::Closed, BandState::Absorbed, BandState::Marginal, BandState::Open, BandState::Best};
-constexpr std::array<BandState, kBandStateCount> kLegendOrder = {
-    BandState::Best, BandState::Open, BandState::Marginal, BandState::Absorbed, BandState::Closed};
 
 // The colour of a state's mark: the background of its grid cell, or its
 // letter's colour for a cell on black (closed).
@@ -159,7 +157,7 @@ void DrawMark(Console& con, const MapSurface& surface, MarkPlace at, BandState s
 void DrawLegend(Console& con, const MapSurface& surface) {
   const std::uint8_t text = surface.colour ? kTextColour : 1;
   int col = 2;
-  for (BandState state : kLegendOrder) {
+  for (BandState state : kBandStatesBestFirst) {
     const GridLook& look = LookOf(state);
     const char sign = surface.colour ? kLegendSquare : look.letter;
     con.WriteAt(kLegendRow, col, std::string(1, sign),
