@@ -11,7 +11,7 @@ _quivora() {
   local sub="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      forecast|path|sun|prefix|targets) sub=${words[i]}; break ;;
+      forecast|path|sun|prefix|map|targets) sub=${words[i]}; break ;;
     esac
   done
 
@@ -25,6 +25,7 @@ _quivora() {
         forecast) COMPREPLY=($(compgen -W "table text grid csv json png" -- "$cur")) ;;
         path|sun) COMPREPLY=($(compgen -W "text csv json" -- "$cur")) ;;
         prefix) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
+        map) COMPREPLY=($(compgen -W "geojson csv png" -- "$cur")) ;;
       esac
       return ;;
     --units)
@@ -35,6 +36,8 @@ _quivora() {
       COMPREPLY=($(compgen -W "0.25 0.5 1 2 3 4" -- "$cur")); return ;;
     --adapter)
       COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9" -- "$cur")); return ;;
+    --band)
+      COMPREPLY=($(compgen -W "160 80 60 40 30 20 17 15 12 10 6" -- "$cur")); return ;;
     --to|--at|--home|--date|--flux|--aindex|--utc-offset|--target-utc-offset|--zone|--pick)
       return ;;
   esac
@@ -45,8 +48,9 @@ _quivora() {
     path) opts="--to --units --home --format --pick --dir --verbose --help" ;;
     sun) opts="--at --date --format --pick --dir --verbose --help" ;;
     prefix) opts="--format --dir --verbose --help" ;;
+    map) opts="--band --at --date --flux --aindex --solar --format --out --dir --verbose --help" ;;
     targets) opts="--from --calls --dry-run --dir --zoneinfo --help" ;;
-    *) opts="--init --dir --mono /B --adapter --date --printer --window --headless --keys --dump --dump-attrs --help --version forecast path sun prefix targets" ;;
+    *) opts="--init --dir --mono /B --adapter --date --printer --window --headless --keys --dump --dump-attrs --help --version forecast path sun prefix map targets" ;;
   esac
   COMPREPLY=($(compgen -W "$opts" -- "$cur"))
 }

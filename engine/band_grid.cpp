@@ -163,43 +163,18 @@ std::string FourDigits(int hours, int minutes) {
 
 }  // namespace
 
-BandState BandStateAt(float frequency, float hpf, float muf, float fot, float luf) {
-  if (frequency > hpf) return BandState::Closed;
-  if (frequency < luf) return BandState::Absorbed;
-  if (frequency > muf) return BandState::Marginal;
-  if (frequency > fot) return BandState::Open;
-  return BandState::Best;
-}
-
-std::string_view BandStateWord(BandState state) {
-  switch (state) {
-    case BandState::Closed: return "closed";
-    case BandState::Absorbed: return "absorbed";
-    case BandState::Marginal: return "marginal";
-    case BandState::Open: return "open";
-    case BandState::Best: return "best";
-  }
-  return "closed";
-}
-
 std::array<BandState, kGridBandCount> BandStatesOfSlot(const Forecast& forecast, int slot) {
   std::array<BandState, kGridBandCount> states{};
-  if (slot < 0 || slot >= kForecastSlots) return states;
-  const auto s = static_cast<std::size_t>(slot);
-  for (std::size_t b = 0; b < kGridBands.size(); ++b) {
-    states[b] = BandStateAt(kGridBands[b].frequency, forecast.hpf[s], forecast.muf[s], forecast.fot[s],
-                            forecast.luf[s]);
-  }
+  const PathHour hour = PathHourOf(forecast, slot);
+  for (std::size_t b = 0; b < kGridBands.size(); ++b) states[b] = BandStateAt(kGridBands[b].frequency, hour);
   return states;
 }
 
 BandGrid MakeBandGrid(const Forecast& forecast) {
   BandGrid grid;
-  for (std::size_t b = 0; b < kGridBands.size(); ++b) {
-    const float f = kGridBands[b].frequency;
-    for (std::size_t h = 0; h < kGridHours; ++h) {
-      grid.states[b][h] = BandStateAt(f, forecast.hpf[h], forecast.muf[h], forecast.fot[h], forecast.luf[h]);
-    }
+  for (int h = 0; h < kGridHours; ++h) {
+    const std::array<BandState, kGridBandCount> states = BandStatesOfSlot(forecast, h);
+    for (std::size_t b = 0; b < kGridBands.size(); ++b) grid.states[b][static_cast<std::size_t>(h)] = states[b];
   }
   return grid;
 }

@@ -1,7 +1,7 @@
 // The band-by-hour grid: for each amateur band from 160 to 6 m and each local
-// hour, where the band's frequency lies among that hour's LUF, FOT, MUF and
-// HPF; which bands the operator's licence class may use; and the
-// "Open now: ... Next: ..." line an operator reads first.
+// hour, the band's state at its frequency (engine/band_state.h); which bands
+// the operator's licence class may use; and the "Open now: ... Next: ..."
+// line an operator reads first.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/band_state.h"
 #include "engine/forecast.h"
 
 namespace quivora {
@@ -39,28 +40,6 @@ inline constexpr std::array<GridBand, kGridBandCount> kGridBands = {{
     {"10 m", "10m", 28.0f, 28.000f, 29.700f},
     {"6 m", "6m", 50.0f, 50.000f, 54.000f},
 }};
-
-// Where a band's frequency lies in one hour. The order is that of the tests
-// made: above the HPF nothing comes back, below the LUF it is absorbed
-// whatever else holds, and the rest by the range it falls in.
-enum class BandState : std::uint8_t {
-  Closed,    // above the HPF
-  Absorbed,  // below the LUF
-  Marginal,  // above the MUF, up to the HPF
-  Open,      // above the FOT, up to the MUF
-  Best,      // from the LUF up to the FOT
-};
-
-// A frequency on a bound belongs to the range below it: exactly the HPF is
-// marginal, exactly the MUF open, exactly the FOT best, exactly the LUF not
-// absorbed.
-BandState BandStateAt(float frequency, float hpf, float muf, float fot, float luf);
-
-// Open enough to work: from the LUF up to the MUF.
-inline bool Workable(BandState state) { return state == BandState::Best || state == BandState::Open; }
-
-// The word of a state in the command line's JSON: "closed", "absorbed" ...
-std::string_view BandStateWord(BandState state);
 
 // Every band for the hourly slots 0..23 of a forecast (the table layout's
 // slots: slot h is local hour h).

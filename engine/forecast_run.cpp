@@ -47,12 +47,16 @@ ForecastPlan PlanForecast(const ForecastInputs& in, const TargetEntry& target) {
 
 void ForecastStep(Forecast& forecast, const ForecastPlan& plan, float t, int slot) {
   if (slot < 0 || slot >= kForecastSlots) return;  // no such slot: nothing to fill
-  const float u = UtHour(t, plan.utcOffset);
-  const float hpf = HpfAt(plan.hpf, u);
-  forecast.hpf[slot] = hpf;
-  forecast.muf[slot] = kMufRatio * hpf;
-  forecast.fot[slot] = kFotRatio * hpf;
-  forecast.luf[slot] = LufAt(plan.luf, u);
+  const PathHour hour = PathHourAt(plan, UtHour(t, plan.utcOffset));
+  forecast.hpf[slot] = hour.hpf;
+  forecast.muf[slot] = hour.muf;
+  forecast.fot[slot] = hour.fot;
+  forecast.luf[slot] = hour.luf;
+}
+
+PathHour PathHourAt(const ForecastPlan& plan, float utHour) {
+  const float hpf = HpfAt(plan.hpf, utHour);
+  return {hpf, kMufRatio * hpf, kFotRatio * hpf, LufAt(plan.luf, utHour)};
 }
 
 void ForecastStep(Forecast& forecast, const ForecastInputs& in, const TargetEntry& target,

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/band_state.h"
 #include "engine/forecast.h"
 #include "engine/models.h"
 
@@ -40,6 +41,8 @@ struct ForecastPlan {
 };
 ForecastPlan PlanForecast(const ForecastInputs& in, const TargetEntry& target);
 void ForecastStep(Forecast& forecast, const ForecastPlan& plan, float t, int slot);
+// The path's values at a whole UT hour: what a step at that hour stores.
+PathHour PathHourAt(const ForecastPlan& plan, float utHour);
 
 // The time step of the graph layout's day. Steps finer than a quarter hour
 // (and zero, negative or unreadable steps, which would never end the day) are

@@ -33,9 +33,6 @@ constexpr std::array<GridLook, 5> kLooks = {{
     {'O', 0x30, 0x0F, "open (FOT-MUF)"},     // Open: black on cyan
     {'B', 0x20, 0x70, "best (LUF-FOT)"},     // Best: black on green
 }};
-// The legend's order: from the best down.
-constexpr std::array<BandState, 5> kLegendOrder = {BandState::Best, BandState::Open, BandState::Marginal,
-                                                   BandState::Absorbed, BandState::Closed};
 
 constexpr int kTitleRow = 1;
 constexpr int kLocalHourRow = 6;
@@ -120,7 +117,7 @@ void DrawBands(Console& con, const BandGrid& grid, const GridView& view, const G
 
 void DrawLegend(Console& con, const GridView& view, const GridColours& c) {
   int col = 1;
-  for (BandState state : kLegendOrder) {
+  for (BandState state : kBandStatesBestFirst) {
     const GridLook& look = LookOf(state);
     con.WriteAt(kLegendRow, col, std::string(1, look.letter), view.colour ? look.colourAttr : look.monoAttr);
     std::string text(1, ' ');

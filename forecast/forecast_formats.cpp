@@ -7,6 +7,7 @@
 #include "engine/table_format.h"
 #include "engine/text_format.h"
 #include "forecast/graph_screen.h"
+#include "world/band_map_screen.h"
 #include "world/sun_screens.h"
 #include "world/target_selection.h"
 
@@ -63,5 +64,7 @@ void ShowTargetForecast(RunState& state, int index) {
 }
 
 void MutualSunriseSunsetInFormat(RunState& state) { MutualSunriseSunset(state, ShowTargetForecast); }
+
+void BandMapInFormat(RunState& state) { BandMapScreen(state, ShowTargetForecast); }
 
 }  // namespace quivora

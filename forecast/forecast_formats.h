@@ -22,4 +22,7 @@ void ShowTargetForecast(RunState& state, int index);
 // highlighted target in that format.
 void MutualSunriseSunsetInFormat(RunState& state);
 
+// World > Band Map, a chosen mark showing that target's forecast in that format.
+void BandMapInFormat(RunState& state);
+
 }  // namespace quivora

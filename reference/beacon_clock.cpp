@@ -1,11 +1,13 @@
 #include "reference/beacon_clock.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
+#include "engine/grid_format.h"
 
 namespace quivora {
 
@@ -13,9 +15,6 @@ namespace {
 
 constexpr std::uint8_t kLabelColour = 15;    // bright white on black
 constexpr std::uint8_t kValueColour = 14;    // yellow on black
-constexpr std::uint8_t kFotColour = 10;      // bright green
-constexpr std::uint8_t kMufColour = 14;      // yellow
-constexpr std::uint8_t kClosedColour = 8;    // dark grey
 constexpr std::uint8_t kSendingColour = 0x70;  // black on white: the station on the air
 
 constexpr int kTitleRow = 1;
@@ -34,8 +33,9 @@ constexpr int kBandStep = 7;
 constexpr int kForecastCol = 50;
 
 constexpr std::string_view kTitle = "Quivora III Beacon Clock";
-constexpr std::string_view kLegend =
-    "Open: FOT below the FOT, MUF from FOT to MUF    Closed: -      Any key: back";
+constexpr std::string_view kBackText = "Any key: back";
+constexpr int kBackCol = 65;
+constexpr int kLetterInField = 3;  // where a band's letter stands in its field of six
 
 int BandCol(int band) { return kFirstBandCol + band * kBandStep; }
 
@@ -54,22 +54,26 @@ std::string InBandField(std::string_view text) {
   return field;
 }
 
-std::string OpeningText(BandOpening opening) {
-  switch (opening) {
-    case BandOpening::Fot: return "  FOT ";
-    case BandOpening::Muf: return "  MUF ";
-    case BandOpening::Closed: break;
-  }
-  return "   -  ";
+// A band's cell: the grid's letter for its state, in the grid's colours.
+void DrawBandCell(Console& con, int row, int band, BandState state, bool sending) {
+  const GridLook& look = LookOf(state);
+  std::string field(6, ' ');
+  field[kLetterInField] = look.letter;
+  con.WriteAt(row, BandCol(band), field, sending ? kSendingColour : look.colourAttr);
 }
 
-std::uint8_t OpeningColour(BandOpening opening) {
-  switch (opening) {
-    case BandOpening::Fot: return kFotColour;
-    case BandOpening::Muf: return kMufColour;
-    case BandOpening::Closed: break;
+// "B best  O open  M marginal  A absorbed  . closed", each letter in its
+// colour, the words as the grid's legend begins them.
+void DrawLegend(Console& con) {
+  int col = kCallCol;
+  for (BandState state : kBandStatesBestFirst) {
+    const GridLook& look = LookOf(state);
+    con.WriteAt(kLegendRow, col, std::string(1, look.letter), look.colourAttr);
+    std::string word(look.legend.substr(0, look.legend.find(' ')));
+    con.WriteAt(kLegendRow, col + 2, word, kLabelColour);
+    col += 2 + static_cast<int>(word.size()) + 2;
   }
-  return kClosedColour;
+  con.WriteAt(kLegendRow, kBackCol, kBackText, kLabelColour);
 }
 
 // "12,345 mi 123 deg".
@@ -129,23 +133,22 @@ void DrawBeaconClock(RunState& state, const std::vector<BeaconStation>& stations
     con.WriteAt(kHeaderRow, BandCol(band), kBeaconFrequencyTexts[b], kLabelColour);
   }
 
+  // The forecast of this UTC hour on this UTC date, from home as set.
+  ForecastInputs in = ForecastInputsFor(state);
+  in.date = TwoDigits(start.month) + "-" + TwoDigits(start.day);
   for (std::size_t i = 0; i < stations.size(); ++i) {
     const int row = kFirstStationRow + static_cast<int>(i);
     const BeaconStation& station = stations[i];
-    const BeaconPaths paths = BeaconPathsFrom(state.homeLatitude, state.homeLongitude, station,
-                                              state.forecastFlux, start.month, start.day,
-                                              static_cast<float>(start.hour));
+    const BeaconPaths paths = BeaconPathsFrom(in, station, static_cast<float>(start.hour));
     con.WriteAt(row, kCallCol, station.call, kValueColour);
     con.WriteAt(row, kShortPathCol, PathText(paths.shortPath), kValueColour);
     con.WriteAt(row, kLongPathCol, PathText(paths.longPath), kValueColour);
     for (int band = 0; band < kBeaconBands; ++band) {
-      const BandOpening opening = paths.bands[static_cast<std::size_t>(band)];
       const bool sending = BeaconOnBand(slot, band) == static_cast<int>(i);
-      con.WriteAt(row, BandCol(band), OpeningText(opening),
-                  sending ? kSendingColour : OpeningColour(opening));
+      DrawBandCell(con, row, band, paths.bands[static_cast<std::size_t>(band)], sending);
     }
   }
-  con.WriteAt(kLegendRow, kCallCol, kLegend, kLabelColour);
+  DrawLegend(con);
 }
 
 void BeaconClock(RunState& state) {

@@ -1,7 +1,7 @@
 // Propagation > Beacons > Clock: which station of the international beacon
 // network sends on each of its frequencies now and next, each station's
-// paths from home, and whether the forecast for this UTC hour has each band
-// open to it. Time comes from the console's UTC clock; the screen is drawn
+// paths from home, and each band's state on the path in this UTC hour, by
+// the grid's rule and in the grid's letters and colours. Time comes from the console's UTC clock; the screen is drawn
 // again at each slot change and sleeps in between.
 #pragma once
 

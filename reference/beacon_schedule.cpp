@@ -4,8 +4,6 @@
 
 #include "console/text_file.h"
 #include "console/trim.h"
-#include "engine/forecast.h"
-#include "engine/models.h"
 
 namespace quivora {
 
@@ -141,24 +139,15 @@ int BeaconOnBand(int slot, int band) {
   return ((slot - band) % kBeaconStations + kBeaconStations) % kBeaconStations;
 }
 
-BandOpening OpeningOf(float hpf, float frequency) {
-  const float fot = kFotRatio * hpf;
-  const float muf = kMufRatio * hpf;
-  if (frequency < fot) return BandOpening::Fot;
-  if (frequency < muf) return BandOpening::Muf;
-  return BandOpening::Closed;
-}
-
-BeaconPaths BeaconPathsFrom(float homeLatitude, float homeLongitude, const BeaconStation& station,
-                            float flux, int month, int day, float utHour) {
+BeaconPaths BeaconPathsFrom(const ForecastInputs& in, const BeaconStation& station, float utHour) {
   BeaconPaths paths;
-  paths.shortPath = ShortPath(homeLatitude, homeLongitude, station.latitude, station.longitude);
+  paths.shortPath = ShortPath(in.homeLatitude, in.homeLongitude, station.latitude, station.longitude);
   paths.longPath = LongPath(paths.shortPath);
-  paths.hpf = HpfModel(homeLatitude, homeLongitude, station.latitude, station.longitude, flux,
-                       DayNumber(month, day), utHour);
+  const TargetEntry target{station.call, station.latitude, station.longitude, 0};
+  paths.hour = PathHourAt(PlanForecast(in, target), utHour);
   for (int band = 0; band < kBeaconBands; ++band) {
-    paths.bands[static_cast<std::size_t>(band)] =
-        OpeningOf(paths.hpf, kBeaconFrequencies[static_cast<std::size_t>(band)]);
+    const auto b = static_cast<std::size_t>(band);
+    paths.bands[b] = BandStateAt(kBeaconFrequencies[b], paths.hour);
   }
   return paths;
 }

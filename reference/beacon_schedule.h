@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/band_state.h"
+#include "engine/forecast_run.h"
 #include "engine/geometry.h"
 
 namespace quivora {
@@ -57,20 +59,16 @@ std::int64_t NextBeaconSlotMs(std::int64_t utcMs);
 // The station (its index in slot order) sending on a band in a slot.
 int BeaconOnBand(int slot, int band);
 
-// What the engine's forecast says of a frequency on a path for one hour:
-// below the FOT, from the FOT up to the MUF, or at or above the MUF (closed).
-enum class BandOpening { Fot, Muf, Closed };
-BandOpening OpeningOf(float hpf, float frequency);
-
-// One station's paths from home and each band's opening at one UT hour.
+// One station's paths from home and each band's state at one UT hour: the
+// forecast's own values for the path (in.date the UTC date, mm-dd), judged
+// by the band rule of the grid.
 struct BeaconPaths {
   PathResult shortPath;
   PathResult longPath;
-  float hpf = 0.0f;
-  std::array<BandOpening, kBeaconBands> bands{};
+  PathHour hour;
+  std::array<BandState, kBeaconBands> bands{};
 };
-BeaconPaths BeaconPathsFrom(float homeLatitude, float homeLongitude, const BeaconStation& station,
-                            float flux, int month, int day, float utHour);
+BeaconPaths BeaconPathsFrom(const ForecastInputs& in, const BeaconStation& station, float utHour);
 
 // The UTC calendar and clock of a UTC time.
 struct UtcTime {

@@ -1,12 +1,14 @@
 // What the terminal back end sends for typical screen changes: bytes per
 // update (the "bytes" counter) and time, for the changed-cell painter alone
-// and for the whole back end writing to a pseudo-terminal.
+// and for the whole back end writing to a pseudo-terminal; and the band
+// map's keys, drawn and sent.
 #include <pty.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +21,11 @@
 #include "console/backends/terminal/terminal_backend.h"
 #include "console/backends/headless/headless_backend.h"
 #include "console/console.h"
+#include "console/text_file.h"
+#include "shell/run_state.h"
+#include "world/band_map_screen.h"
+#include "world/projection.h"
+#include "world/targets.h"
 
 namespace quivora {
 namespace {
@@ -243,6 +250,9 @@ BENCHMARK_CAPTURE(BM_FirstFrame, TerminalNeverAnswers, false)->Iterations(20)->U
 // wide (80 x 25 cells of 13 x 26, no limit below that). The counters: bytes
 // of the whole day, of its largest step and of its middle (median) step; the
 // peer sends every frame as a whole image, as a fresh screen would.
+void FramesBytes(benchmark::State& state, const char* reply, bool changedOnly,
+                 const std::vector<std::vector<std::uint8_t>>& day);
+
 std::vector<std::vector<std::uint8_t>> GraphDay() {
   HeadlessBackend headless;
   Console con(headless);
@@ -261,7 +271,12 @@ std::vector<std::vector<std::uint8_t>> GraphDay() {
 }
 
 void GraphDayBytes(benchmark::State& state, const char* reply, bool changedOnly) {
-  const std::vector<std::vector<std::uint8_t>> day = GraphDay();
+  FramesBytes(state, reply, changedOnly, GraphDay());
+}
+
+// Each EGA frame presented in turn; counters as for the graph day.
+void FramesBytes(benchmark::State& state, const char* reply, bool changedOnly,
+                 const std::vector<std::vector<std::uint8_t>>& day) {
   BenchTerminal terminal(true, reply);
   if (!terminal.ok()) {
     state.SkipWithError("no pseudo-terminal");
@@ -317,6 +332,79 @@ BENCHMARK_CAPTURE(BM_SixelGraphDay, ChangedCellsOnly, true)->Iterations(3)->Unit
 BENCHMARK_CAPTURE(BM_SixelGraphDay, WholeImageEachStep, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KittyGraphDay, ChangedPartsOnly, true)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KittyGraphDay, WholeImageEachStep, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// World > Band Map: the first frame, then ten keys, Up (the next band) and
+// Right (an hour on) in turn, each drawing the whole map again through the
+// console for the shipped database; the back end sends what changed.
+constexpr std::int64_t kDecemberEvening = 1'797'894'000;  // 2026-12-21 23:00 UTC
+
+struct BandMapBench {
+  HeadlessBackend headless;
+  Console con{headless};
+  RunState state{con};
+  std::optional<std::vector<std::uint8_t>> picture;
+  BandMapView view;
+
+  BandMapBench() {
+    const std::string dir = std::string(QUIVORA_SOURCE_DIR) + "/data";
+    state.workDir = dir;
+    state.homeLatitude = 41.7f;
+    state.homeLongitude = 72.7f;
+    state.forecastFlux = 150.0f;
+    state.forecastAIndex = 10.0f;
+    state.settings.utcOffset = -5.0f;
+    state.settings.timeZoneName = "EST";
+    state.settings.graylineWidth = 30;
+    state.settings.licenceClass = 3;
+    state.settings.monitorEga25 = -1;
+    if (const auto bytes = ReadFileBytes(dir + "/TARGETS.DAT")) state.targetTable = ParseTargets(*bytes).table;
+    if (const PixelsResult pixels = LoadPixels(dir); pixels.rows) state.pixelLatitudes = *pixels.rows;
+    picture = ReadMapPicture(dir);
+    view.band = 3;  // 40 m, so that Up has bands to go
+    view.utcSeconds = kDecemberEvening;
+  }
+  void Key(int i) {
+    if (i % 2 == 0) {
+      view.band = (view.band + 1) % kGridBandCount;
+    } else {
+      view.utcSeconds += 3600;
+    }
+  }
+};
+
+std::vector<std::vector<std::uint8_t>> BandMapKeys() {
+  BandMapBench bench;
+  DrawBandMap(bench.state, bench.view, bench.picture);
+  std::vector<std::vector<std::uint8_t>> frames{bench.con.Pixels()};
+  for (int i = 0; i < 10; ++i) {
+    bench.Key(i);
+    DrawBandMap(bench.state, bench.view, bench.picture);
+    frames.push_back(bench.con.Pixels());
+  }
+  return frames;
+}
+
+// The time a key takes to draw the map again (the frame's budget is 16.7 ms).
+void BM_BandMapKeyDraw(benchmark::State& state) {
+  BandMapBench bench;
+  int i = 0;
+  for (auto _ : state) {
+    bench.Key(i++);
+    benchmark::DoNotOptimize(DrawBandMap(bench.state, bench.view, bench.picture).points.data());
+  }
+}
+BENCHMARK(BM_BandMapKeyDraw)->Unit(benchmark::kMillisecond);
+
+void BM_SixelBandMapKeys(benchmark::State& state, bool changedOnly) {
+  FramesBytes(state, "\x1b[6;26;13t\x1b[?2;0;2000;2000S\x1b[?62;4;22c", changedOnly, BandMapKeys());
+}
+void BM_KittyBandMapKeys(benchmark::State& state, bool changedOnly) {
+  FramesBytes(state, "\x1b[6;26;13t\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", changedOnly, BandMapKeys());
+}
+BENCHMARK_CAPTURE(BM_SixelBandMapKeys, ChangedCellsOnly, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SixelBandMapKeys, WholeImageEachKey, false)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KittyBandMapKeys, ChangedPartsOnly, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KittyBandMapKeys, WholeImageEachKey, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A 640 x 350 sixteen-colour graph screen as sixel, scaled to 80 x 25 cells of 8 x 16.
 void BM_SixelGraphScreen(benchmark::State& state) {

@@ -138,6 +138,41 @@ TEST(Pause, EndsEarlyOnAKeyThatStaysQueued) {
   EXPECT_EQ(t->backend.NowMs(), 2000);
 }
 
+// The back end's one clock: each call waits from where the last one left
+// off, a wait ending at the moment the program asked to wake wakes it
+// there, and consecutive waits add up.
+TEST(HeadlessClock, ScriptedWaitsAndWakeTimesShareOneClock) {
+  struct Call {
+    int timeoutMs;
+    const char* answer;  // "timeout", "end" or the key's character
+    std::int64_t nowMs;  // the clock after the call
+  };
+  const struct {
+    const char* script;
+    std::vector<Call> calls;
+  } cases[] = {
+      {"Wait 100 a", {{100, "timeout", 100}, {100, "a", 100}}},
+      {"Wait 100 a", {{60, "timeout", 60}, {60, "a", 100}}},
+      {"Wait 100 a", {{-1, "a", 100}}},
+      {"Wait 100 a", {{0, "timeout", 0}, {150, "a", 100}}},
+      {"Wait 100 Wait 50 a", {{120, "timeout", 120}, {100, "a", 150}}},
+      {"Wait 30 Wait 30 Wait 30 a", {{90, "timeout", 90}, {10, "a", 90}}},
+      {"Wait 10000 Wait 1", {{10000, "timeout", 10000}, {10000, "end", 10001}}},
+      {"a Wait 5", {{1000, "a", 0}, {1000, "end", 5}}},
+  };
+  for (const auto& c : cases) {
+    auto s = Session(c.script);
+    for (std::size_t i = 0; i < c.calls.size(); ++i) {
+      const Call& call = c.calls[i];
+      const std::optional<InputEvent> ev = s->backend.WaitEvent(call.timeoutMs);
+      std::string answer = "timeout";
+      if (ev) answer = ev->kind == InputEvent::Kind::EndOfInput ? "end" : std::string(1, static_cast<char>(ev->ch));
+      EXPECT_EQ(answer, call.answer) << c.script << ", call " << i;
+      EXPECT_EQ(s->backend.NowMs(), call.nowMs) << c.script << ", call " << i;
+    }
+  }
+}
+
 TEST(Mouse, WithoutADriverEveryCallIsANoOp) {
   HeadlessSession s({}, BackendCaps{true, false, false, false});
   Console& c = s.console;

@@ -74,28 +74,6 @@ TEST(BeaconSchedule, UtcCalendarAndClock) {
   EXPECT_EQ((std::array{march.month, march.day}), (std::array{3, 1}));
 }
 
-// Below the FOT (0.61 HPF) the band is open at its best, up to the MUF
-// (0.87 HPF) open, from the MUF on closed. An HPF of 20 puts the FOT at 12.2
-// and the MUF at 17.4.
-TEST(BeaconSchedule, OpeningOfAFrequency) {
-  const struct {
-    float hpf;
-    float frequency;
-    BandOpening opening;
-  } cases[] = {
-      {20.0f, 12.0f, BandOpening::Fot},   {20.0f, 14.1f, BandOpening::Muf},
-      {20.0f, 17.3f, BandOpening::Muf},   {20.0f, 17.5f, BandOpening::Closed},
-      {20.0f, 18.11f, BandOpening::Closed}, {0.0f, 14.1f, BandOpening::Closed},
-      {100.0f, 28.2f, BandOpening::Fot},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(OpeningOf(c.hpf, c.frequency), c.opening) << c.hpf << " " << c.frequency;
-  }
-  // Exactly at a bound the frequency is not below it.
-  EXPECT_EQ(OpeningOf(20.0f, kFotRatio * 20.0f), BandOpening::Muf);
-  EXPECT_EQ(OpeningOf(20.0f, kMufRatio * 20.0f), BandOpening::Closed);
-}
-
 TEST(BeaconSchedule, PositionTexts) {
   EXPECT_FLOAT_EQ(ReadLatitudeText("40d45mN").value_or(-999.0f), 40.75f);
   EXPECT_FLOAT_EQ(ReadLatitudeText("1d15mS").value_or(-999.0f), -1.25f);

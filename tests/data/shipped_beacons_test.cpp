@@ -1,16 +1,22 @@
-// The beacon clock's station file against the beacon lists the program
-// ships: the same stations, in the same order, at the same places, and the
-// lists' schedule tables are the one the clock keeps.
+// The beacon clock's station file against the project's published station
+// list and the beacon lists the program ships: every station inside the
+// locator square the list gives it, the same stations in the same order at
+// the same places in the lists, and the lists' schedule tables the one the
+// clock keeps.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/text_file.h"
 #include "console/trim.h"
 #include "data/shipped_data.h"
 #include "reference/beacon_schedule.h"
+#include "world/locator.h"
 
 namespace quivora {
 namespace {
@@ -66,6 +72,32 @@ TEST(ShippedBeacons, TheStationFileIsDatedAndComplete) {
   EXPECT_EQ(read.updated.size(), 10u) << read.updated;  // YYYY-MM-DD
   EXPECT_EQ(read.stations.front().call, "4U1UN");
   EXPECT_EQ(read.stations.back().call, "YV5B");
+}
+
+// The 6-character locators of the NCDXF/IARU station list
+// (ncdxf.org/beacon/beaconlocations.html), in slot order.
+constexpr std::pair<std::string_view, std::string_view> kPublishedLocators[] = {
+    {"4U1UN", "FN30as"}, {"VE8AT", "CP38gh"}, {"W6WX", "CM97bd"},  {"KH6RS", "BL10ts"},
+    {"ZL6B", "RE78tw"},  {"VK6RBP", "OF87av"}, {"JA2IGY", "PM84jk"}, {"RR9O", "NO14kx"},
+    {"VR2B", "OL72bg"},  {"4S7B", "MJ96wv"},  {"ZS6DN", "KG33xi"}, {"5Z4B", "KI88hr"},
+    {"4X6TU", "KM72jb"}, {"OH2B", "KP20eh"},  {"CS3B", "IM12jt"},  {"LU4AA", "GF05tj"},
+    {"OA4B", "FH17mw"},  {"YV5B", "FK60nd"},
+};
+
+// A 6-character square is 5' of longitude by 2.5' of latitude; a position
+// to the minute can be inside it (the centre rounded), not on its edge.
+TEST(ShippedBeacons, EachStationIsInsideItsPublishedLocator) {
+  const BeaconStationsResult read = ParseBeaconStations(Shipped("IBP.DAT"));
+  ASSERT_EQ(read.stations.size(), std::size(kPublishedLocators)) << read.error;
+  for (std::size_t i = 0; i < read.stations.size(); ++i) {
+    const BeaconStation& station = read.stations[i];
+    const auto& [call, locator] = kPublishedLocators[i];
+    EXPECT_EQ(station.call, call);
+    const std::optional<LocatorCentre> centre = ParseLocator(locator);
+    ASSERT_TRUE(centre.has_value()) << locator;
+    EXPECT_LT(std::fabs(station.latitude - centre->latitude), 1.25f / 60.0f) << call << " in " << locator;
+    EXPECT_LT(std::fabs(station.longitude - centre->longitude), 2.5f / 60.0f) << call << " in " << locator;
+  }
 }
 
 TEST(ShippedBeacons, TheBeaconListsAgreeWithTheStationFile) {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "console/screen_dump.h"
+#include "engine/band_state.h"
 #include "engine/forecast_run.h"
+#include "engine/grid_format.h"
 #include "reference/beacon_clock.h"
 #include "reference/reference_viewers.h"
 #include "tests/dialogs/dialog_test_support.h"
@@ -98,6 +100,29 @@ TEST_F(BeaconClockTest, SleepsFromSlotToSlot) {
   EXPECT_EQ(backend_->presentCount(), 7);  // each one a slot's frame
 }
 
+// What a script's waits show: a wait ending on a slot's first millisecond
+// shows that slot before the next key is read, and waits in a row add up.
+TEST_F(BeaconClockTest, ScriptedWaitsShowTheSlotsTheyReach) {
+  const struct {
+    std::int64_t startMs;
+    const char* script;
+    std::vector<std::string> slots;  // the slot line's start, frame by frame
+  } cases[] = {
+      {At(14, 2, 55), "Wait 5000 Esc", {" Slot 14:02:50", " Slot 14:03:00"}},
+      {At(14, 2, 55), "Wait 4999 Esc", {" Slot 14:02:50"}},
+      {At(14, 3, 0), "Wait 10000 Wait 1", {" Slot 14:03:00", " Slot 14:03:10"}},
+      {At(14, 3, 0), "Wait 4000 Wait 4000 Wait 4000 Esc", {" Slot 14:03:00", " Slot 14:03:10"}},
+      {At(14, 3, 0), "Wait 10000 Wait 10000 Esc", {" Slot 14:03:00", " Slot 14:03:10", " Slot 14:03:20"}},
+  };
+  for (const auto& c : cases) {
+    StartAt(c.script, c.startMs);
+    Run(BeaconClock);
+    std::vector<std::string> shown;
+    for (const std::string& frame : ClockFrames()) shown.push_back(FrameRow(frame, 2).substr(0, 14));
+    EXPECT_EQ(shown, c.slots) << c.script;
+  }
+}
+
 // At a slot's first millisecond the clock shows that slot, not the one before.
 TEST_F(BeaconClockTest, ASlotBeginsOnItsFirstMillisecond) {
   StartAt("", At(14, 3, 10));
@@ -110,9 +135,11 @@ TEST_F(BeaconClockTest, ASlotBeginsOnItsFirstMillisecond) {
 }
 
 // Home W1AW (41.7 N 72.7 W), flux 150, 21 December at 15 UTC, 2:20 into the
-// cycle. New York, 93 miles away, is below every band's MUF; South Africa is
-// open on all five below the FOT; California shows both grades.
-TEST_F(BeaconClockTest, PathsAndBandOpeningsFromHome) {
+// cycle. New York, 92 miles away, is closed on every band; California shows
+// best, open, marginal and closed; in South Africa's daytime 14.100 is below
+// the LUF (absorbed) and the higher bands best. The cells are the grid's
+// letters in the grid's colours.
+TEST_F(BeaconClockTest, PathsAndBandStatesFromHome) {
   StartAt("", At(15, 56, 20));
   ASSERT_FALSE(Run(BeaconClock));
   EXPECT_EQ(Lines(1, 1, 9, 80), (Rows{
@@ -122,45 +149,57 @@ TEST_F(BeaconClockTest, PathsAndBandOpeningsFromHome) {
       " Sending next                                 LU4AA   CS3B   OH2B  4X6TU   5Z4B ",
       "                                                                                ",
       " Call    Short path        Long path         14.100 18.110 21.150 24.930 28.200 ",
-      " 4U1UN       93 mi 226 deg 24,762 mi  46 deg    -      -      -      -      -   ",
-      " VE8AT    2,666 mi 356 deg 22,189 mi 176 deg   MUF     -      -      -      -   ",
-      " W6WX     2,607 mi 280 deg 22,248 mi 100 deg   FOT    MUF    MUF     -      -   ",
+      " 4U1UN       92 mi 226 deg 24,763 mi  46 deg    .      .      .      .      .   ",
+      " VE8AT    2,842 mi 331 deg 22,013 mi 151 deg    O      .      .      .      .   ",
+      " W6WX     2,606 mi 280 deg 22,249 mi 100 deg    B      O      O      M      .   ",
   }));
   EXPECT_EQ(Lines(17, 1, 17, 80)[0],
-            " ZS6DN    7,924 mi 104 deg 16,931 mi 284 deg   FOT    FOT    FOT    FOT    FOT  ");
+            " ZS6DN    7,939 mi 104 deg 16,916 mi 284 deg    A      B      B      B      B   ");
   EXPECT_EQ(Lines(25, 1, 25, 80)[0],
-            " Open: FOT below the FOT, MUF from FOT to MUF    Closed: -      Any key: back   ");
-  // Green below the FOT, yellow up to the MUF, grey when closed; the station
-  // on the air has its band's cell in black on white, as in the "now" row.
-  const std::map<std::uint8_t, char> legend = {
-      {10, 'G'}, {14, 'Y'}, {8, '-'}, {0x70, 'S'}, {15, '.'}};
-  EXPECT_EQ(AttrRows(con(), 9, 46, 9, 80, legend)[0], "GGGGGG.YYYYYY.YYYYYY.------.------.");
+            " B best  O open  M marginal  A absorbed  . closed               Any key: back   ");
+  // The station on the air has its band's cell in black on white, as in the
+  // "now" row.
+  const std::map<std::uint8_t, char> legend = {{0x2F, 'B'}, {0x30, 'O'}, {0x6E, 'M'}, {0x5F, 'A'},
+                                               {0x08, '-'}, {0x70, 'S'}, {15, '.'}};
+  EXPECT_EQ(AttrRows(con(), 9, 46, 9, 80, legend)[0], "BBBBBB.OOOOOO.OOOOOO.MMMMMM.------.");
   // ZS6DN sends on 28.200 in this slot.
-  EXPECT_EQ(AttrRows(con(), 17, 46, 17, 80, legend)[0], "GGGGGG.GGGGGG.GGGGGG.GGGGGG.SSSSSS.");
+  EXPECT_EQ(AttrRows(con(), 17, 46, 17, 80, legend)[0], "AAAAAA.BBBBBB.BBBBBB.BBBBBB.SSSSSS.");
   EXPECT_EQ(AttrRows(con(), 3, 46, 3, 80, legend)[0], "SSSSSS.SSSSSS.SSSSSS.SSSSSS.SSSSSS.");
+  EXPECT_EQ(AttrRows(con(), 25, 2, 25, 12, legend)[0], "B.......O..");
 }
 
-// The openings are the forecast's own for this hour: a forecast of California
-// from home on the same date and flux, at the local hour that is 15 UTC.
-TEST_F(BeaconClockTest, OpeningsAgreeWithTheForecastOfThatHour) {
+// Each cell is what the grid would show for that frequency: the band rule on
+// a forecast of the station from home on the same date and flux, at the
+// local hour that is 15 UTC (EST: 10), made as every forecast is made.
+TEST_F(BeaconClockTest, StatesAgreeWithTheForecastOfThatHour) {
   StartAt("", At(15, 56, 20));
   ASSERT_FALSE(Run(BeaconClock));
+  const BeaconStationsResult loaded = LoadBeaconStations(state().workDir);
+  ASSERT_EQ(loaded.stations.size(), static_cast<std::size_t>(kBeaconStations)) << loaded.error;
   ForecastInputs in = ForecastInputsFor(state());
   in.date = "12-21";
-  const TargetEntry california{"W6WX", 37.0f + 10.0f / 60.0f, 121.9f, -8};
-  Forecast forecast;
-  const float localHour = 15.0f + state().settings.utcOffset;  // EST: 10
-  ForecastStep(forecast, in, california, localHour, 0);
-  const int row = 9;
-  for (int band = 0; band < kBeaconBands; ++band) {
-    const float f = kBeaconFrequencies[static_cast<std::size_t>(band)];
-    const std::string expected = f < forecast.fot[0] ? "FOT" : f < forecast.muf[0] ? "MUF" : "-";
-    const int col = 46 + 7 * band;
-    std::string cell = Lines(row, col, row, col + 5)[0];
-    cell.erase(0, cell.find_first_not_of(' '));
-    cell.erase(cell.find_last_not_of(' ') + 1);
-    EXPECT_EQ(cell, expected) << kBeaconFrequencyTexts[static_cast<std::size_t>(band)];
+  const float localHour = 15.0f + state().settings.utcOffset;
+  const int slot = BeaconSlot(At(15, 56, 20));
+  std::map<BandState, int> seen;
+  for (std::size_t i = 0; i < loaded.stations.size(); ++i) {
+    const BeaconStation& station = loaded.stations[i];
+    const TargetEntry target{station.call, station.latitude, station.longitude, 0};
+    Forecast forecast;
+    ForecastStep(forecast, in, target, localHour, 0);
+    const int row = 7 + static_cast<int>(i);
+    for (int band = 0; band < kBeaconBands; ++band) {
+      if (BeaconOnBand(slot, band) == static_cast<int>(i)) continue;  // its cell is the "on the air" mark
+      const BandState expected =
+          BandStateAt(kBeaconFrequencies[static_cast<std::size_t>(band)], PathHourOf(forecast, 0));
+      ++seen[expected];
+      const int col = 46 + 7 * band;
+      EXPECT_EQ(Lines(row, col, row, col + 5)[0], std::string("   ") + LookOf(expected).letter + "  ")
+          << station.call << " " << kBeaconFrequencyTexts[static_cast<std::size_t>(band)];
+      EXPECT_EQ(con().CellAt(row, col).attr, LookOf(expected).colourAttr) << station.call;
+    }
   }
+  // The hour has every state, so every rule of the band rule is exercised.
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kBandStateCount));
 }
 
 TEST_F(BeaconClockTest, AMissingOrDamagedStationFileIsNamed) {

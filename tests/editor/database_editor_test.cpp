@@ -168,9 +168,10 @@ TEST_F(DatabaseEditorTest, MonochromeMenusStillGiveTheColourWindow) {
   EXPECT_EQ(AttrRows(*console_, 6, 2, 6, 2, {{23, 'E'}}), std::vector<std::string>{"E"});
 }
 
-TEST_F(DatabaseEditorTest, WorldMenuItemThreeOpensTheEditor) {
+// Below Shown Point and Band Map.
+TEST_F(DatabaseEditorTest, WorldMenuItemFourOpensTheEditor) {
   Start("");
-  EXPECT_FALSE(RunFeature([](RunState& state) { DispatchMenuChoice(state, 2, 3); }));
+  EXPECT_FALSE(RunFeature([](RunState& state) { DispatchMenuChoice(state, 2, 4); }));
   EXPECT_EQ(Cut(25, 1, 80), kLegend);
   EXPECT_EQ(Cut(6, 2, 79), FixtureLines()[0].substr(0, 78));
 }

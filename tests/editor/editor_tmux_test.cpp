@@ -37,7 +37,7 @@ TEST_F(EditorInTmux, OvertypedNameIsSavedAndFoundAfterEsc) {
     ASSERT_TRUE(AtMainMenu(session));
     session.SendKeys({"M-w"});
     ASSERT_TRUE(session.WaitForText("Edit Database...")) << session.Capture();
-    session.SendKeys({"Down", "Down", "Enter"});
+    session.SendKeys({"Down", "Down", "Down", "Enter"});
     ASSERT_TRUE(session.WaitForText("F2 - Save Changes")) << session.Capture();
     const std::vector<std::string> screen = session.Lines();
     ASSERT_EQ(screen.size(), 25u);

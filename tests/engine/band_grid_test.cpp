@@ -1,6 +1,6 @@
-// The band-by-hour grid's rules: band states at their bounds, the licence
-// table against the shipped reference texts, the home clock and the
-// "Open now / Next" line at chosen clocks.
+// The band-by-hour grid's rules: the band rule's states at their bounds,
+// the licence table against the shipped reference texts, the home clock and
+// the "Open now / Next" line at chosen clocks.
 #include "engine/band_grid.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 namespace quivora {
 namespace {
 
-TEST(BandGrid, StatesAtTheirBounds) {
+TEST(BandState, StatesAtTheirBounds) {
   struct Case {
     float f, hpf, muf, fot, luf;
     BandState state;
@@ -34,9 +34,14 @@ TEST(BandGrid, StatesAtTheirBounds) {
       {1.8f, 0.0f, 0.0f, 0.0f, 0.0f, BandState::Closed},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(BandStateAt(c.f, c.hpf, c.muf, c.fot, c.luf), c.state)
+    EXPECT_EQ(BandStateAt(c.f, PathHour{c.hpf, c.muf, c.fot, c.luf}), c.state)
         << c.f << " in " << c.hpf << "/" << c.muf << "/" << c.fot << "/" << c.luf;
   }
+  // A slot the forecast does not have is an hour of zeros: closed.
+  Forecast f;
+  f.hpf.fill(30.0f);
+  EXPECT_EQ(BandStateAt(14.0f, PathHourOf(f, kForecastSlots)), BandState::Closed);
+  EXPECT_EQ(BandStateAt(14.0f, PathHourOf(f, -1)), BandState::Closed);
 }
 
 TEST(BandGrid, GridTakesHourlySlotsZeroToTwentyThree) {

@@ -1,6 +1,6 @@
 // The world map screens in a real terminal: a working folder made by --init,
-// World > Shown Point pointed at with the keyboard and a mouse click, and
-// World > Given Prefix for a typed call sign.
+// World > Shown Point pointed at with the keyboard and a mouse click, World >
+// Band Map following its keys, and World > Given Prefix for a typed call sign.
 #include <string>
 #include <vector>
 
@@ -89,6 +89,30 @@ TEST_F(MapInTmux, ShownPointFollowsTheKeysAndListsEntriesOnAClick) {
 
   session.SendKeys({"Escape"});
   EXPECT_TRUE(session.WaitForGone("Short Path:")) << session.Capture();
+  EXPECT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+}
+
+// World > Band Map at a fixed clock (23:00 UTC, 18:00 at the shipped home
+// on EST): its band line follows Up and Right, and Esc goes back to the menu.
+TEST_F(MapInTmux, BandMapFollowsTheKeys) {
+  TmuxSession session(ProgramInFolder::Command(" --date=2026-12-21T23:00"));
+  ASSERT_TRUE(AtMainMenu(session));
+  session.SendKeys({"M-w", "Down", "Down", "Enter"});
+  const std::string of = " of " + std::to_string(targets_.count);
+  const auto shows = [&](const std::string& start) {
+    return TmuxSession::Eventually([&] {
+      const std::string row = Row(session, 24);
+      return row.rfind(start, 0) == 0 && row.ends_with(of);
+    });
+  };
+  EXPECT_TRUE(shows(" 20 m at 1800 EST (2300 UTC) 12-21: open to ")) << session.Capture();
+  EXPECT_EQ(Row(session, 25), " Up/Down: band  Left/Right: hour  Home: now  Enter/click: forecast  Esc: back");
+  session.SendKeys({"Up"});
+  EXPECT_TRUE(shows(" 17 m at 1800 EST (2300 UTC) 12-21: open to ")) << session.Capture();
+  session.SendKeys({"Right"});
+  EXPECT_TRUE(shows(" 17 m at 1900 EST (0000 UTC) 12-21: open to ")) << session.Capture();
+  session.SendKeys({"Escape"});
+  EXPECT_TRUE(session.WaitForGone("Enter/click: forecast")) << session.Capture();
   EXPECT_TRUE(session.WaitForText("Propagation")) << session.Capture();
 }
 

@@ -33,7 +33,7 @@ const std::vector<MenuColumn>& Menus() {
         "Local Sunrise/Sunset", "Target Sunrise/Sunset...", "Mutual Sunrise/Sunset", "-",
         "Distance & Bearing...", "-", "Beacons"}},
       {"M-r", 17, {"Authorized Freqs...", "UTC Conversion", "W1AW Schedule"}},
-      {"M-w", 29, {"Given Prefix...", "Shown Point", "Edit Database..."}},
+      {"M-w", 29, {"Given Prefix...", "Shown Point", "Band Map", "Edit Database..."}},
       {"M-d", 37,
        {"Call", "Location", "Latitude/Longitude", "Time Zone...", "Time Increment...", "Grayline Width...",
         "Forecast Format...", "Monitor Type...", "Flux Value...", "A-Index...", "-", "Save Defaults"}},

@@ -33,7 +33,13 @@ void HeadlessBackend::SleepMs(int ms) {
   if (ms > 0) Advance(ms);
 }
 
+// One clock: the timeout is a moment on it, and the script's waits pass on
+// it one after another, so consecutive waits add up. A wait that ends at
+// that moment or after it wakes the program there; what follows the wait
+// comes at its next read.
 std::optional<InputEvent> HeadlessBackend::WaitEvent(int timeoutMs) {
+  const bool bounded = timeoutMs >= 0;
+  const std::int64_t wakeMs = nowMs_ + timeoutMs;
   for (;;) {
     if (steps_.empty()) return InputEvent{InputEvent::Kind::EndOfInput};
     ScriptStep& step = steps_.front();
@@ -46,8 +52,8 @@ std::optional<InputEvent> HeadlessBackend::WaitEvent(int timeoutMs) {
       steps_.pop_front();
       continue;
     }
-    if (timeoutMs >= 0 && timeoutMs < step.waitMs) {
-      Advance(timeoutMs);
+    if (bounded && nowMs_ + step.waitMs >= wakeMs) {
+      Advance(wakeMs - nowMs_);
       return std::nullopt;
     }
     Advance(step.waitMs);
