@@ -80,6 +80,10 @@ constexpr MenuHelp kMenuHelp[] = {
     {"Shown Point",
      "Shown Point: the world map as a pointing surface. Wherever the pointer is, it shows the path from "
      "home; a click or Enter lists the nearest targets."},
+    {"Band Map",
+     "Band Map: the world map with every target marked by how one band carries to it at one hour: "
+     "best, open, marginal, absorbed or closed. Up and Down change the band, Left and Right the hour; "
+     "a click on a mark shows that target's forecast."},
     {"Edit Database...",
      "Edit Database: edits the target database TARGETS.DAT as text, in its fixed columns. F2 saves; "
      "Esc leaves, and the targets are read again."},

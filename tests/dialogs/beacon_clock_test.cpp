@@ -159,8 +159,8 @@ TEST_F(BeaconClockTest, PathsAndBandStatesFromHome) {
             " B best  O open  M marginal  A absorbed  . closed               Any key: back   ");
   // The station on the air has its band's cell in black on white, as in the
   // "now" row.
-  const std::map<std::uint8_t, char> legend = {{0x2F, 'B'}, {0x30, 'O'}, {0x6E, 'M'}, {0x5F, 'A'},
-                                               {0x08, '-'}, {0x70, 'S'}, {15, '.'}};
+  const std::map<std::uint8_t, char> legend = {{0x20, 'B'}, {0x30, 'O'}, {0x1E, 'M'}, {0x5F, 'A'},
+                                               {0x07, '-'}, {0x70, 'S'}, {15, '.'}};
   EXPECT_EQ(AttrRows(con(), 9, 46, 9, 80, legend)[0], "BBBBBB.OOOOOO.OOOOOO.MMMMMM.------.");
   // ZS6DN sends on 28.200 in this slot.
   EXPECT_EQ(AttrRows(con(), 17, 46, 17, 80, legend)[0], "AAAAAA.BBBBBB.BBBBBB.BBBBBB.SSSSSS.");
