@@ -11,10 +11,14 @@ _quivora() {
   local sub="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      forecast|path|sun|prefix|targets) sub=${words[i]}; break ;;
+      forecast|path|sun|prefix|targets|solar) sub=${words[i]}; break ;;
     esac
   done
 
+  case $sub:$prev in
+    solar:--from)
+      COMPREPLY=($(compgen -W "https://services.swpc.noaa.gov/text/" -- "$cur")); return ;;
+  esac
   case $prev in
     --dir|--init|--zoneinfo)
       COMPREPLY=($(compgen -d -- "$cur")); return ;;
@@ -24,6 +28,7 @@ _quivora() {
       case $sub in
         forecast) COMPREPLY=($(compgen -W "table text grid csv json png" -- "$cur")) ;;
         path|sun) COMPREPLY=($(compgen -W "text csv json" -- "$cur")) ;;
+        solar) COMPREPLY=($(compgen -W "text json csv" -- "$cur")) ;;
         prefix) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
       esac
       return ;;
@@ -35,7 +40,7 @@ _quivora() {
       COMPREPLY=($(compgen -W "0.25 0.5 1 2 3 4" -- "$cur")); return ;;
     --adapter)
       COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9" -- "$cur")); return ;;
-    --to|--at|--home|--date|--flux|--aindex|--utc-offset|--target-utc-offset|--zone|--pick)
+    --to|--at|--home|--date|--flux|--aindex|--utc-offset|--target-utc-offset|--zone|--pick|--timeout)
       return ;;
   esac
 
@@ -46,7 +51,8 @@ _quivora() {
     sun) opts="--at --date --format --pick --dir --verbose --help" ;;
     prefix) opts="--format --dir --verbose --help" ;;
     targets) opts="--from --calls --dry-run --dir --zoneinfo --help" ;;
-    *) opts="--init --dir --mono /B --adapter --date --printer --window --headless --keys --dump --dump-attrs --help --version forecast path sun prefix targets" ;;
+    solar) opts="--fetch --from --timeout --quiet --date --format --dir --help" ;;
+    *) opts="--init --dir --mono /B --adapter --date --printer --window --headless --keys --dump --dump-attrs --help --version forecast path sun prefix targets solar" ;;
   esac
   COMPREPLY=($(compgen -W "$opts" -- "$cur"))
 }

@@ -6,6 +6,7 @@
 #include "forecast/forecast_formats.h"
 #include "forecast/saved_forecasts.h"
 #include "reference/reference_viewers.h"
+#include "shell/fetch_solar_data.h"
 #include "shell/settings_commands.h"
 #include "shell/settings_dialogs.h"
 #include "world/database_editor.h"
@@ -16,7 +17,7 @@
 namespace quivora {
 namespace {
 
-// Row by row: titles, then item 1 of menus 0..4, item 2, ... item 12.
+// Row by row: titles, then item 1 of menus 0..4, item 2, ... item 13.
 constexpr std::array<std::string_view, kMenuItems * kMenuCount> kMenuData = {
     "Propagation ", "Reference ", "World ", "Defaults ", "Exit ",
     "Make Forecast...", "Authorized Freqs...", "Given Prefix...", "Call", "Return to DOS",
@@ -31,6 +32,7 @@ constexpr std::array<std::string_view, kMenuItems * kMenuCount> kMenuData = {
     "Distance & Bearing...", "", "", "A-Index...", "",
     "-", "", "", "-", "",
     "Beacons", "", "", "Save Defaults", "",
+    "", "", "", "Fetch Solar Data", "",
 };
 
 constexpr int kExitMenu = 4;
@@ -64,6 +66,7 @@ constexpr MenuCommand kCommands[] = {
     {3, 9, false, &FluxValueDialog},
     {3, 10, false, &AIndexDialog},
     {3, 12, false, &SaveDefaultsCommand},
+    {3, 13, false, &FetchSolarData},
 };
 
 }  // namespace

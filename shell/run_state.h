@@ -10,6 +10,7 @@
 #include "console/display_config.h"
 #include "engine/forecast.h"
 #include "engine/forecast_run.h"
+#include "engine/solar_fetch.h"
 #include "engine/solar_files.h"
 #include "shell/settings.h"
 #include "world/projection.h"
@@ -41,6 +42,7 @@ struct RunState {
   float forecastFlux = 0.0f;
   float forecastAIndex = 0.0f;
   SolarWorkingValues solarValues;  // what saved space-weather files put in the two above
+  std::string solarAddress{kSolarProductsAddress};  // where Fetch Solar Data downloads from
 
   TargetTable targetTable;
   PixelLatitudes pixelLatitudes{};

@@ -10,6 +10,8 @@ namespace quivora {
 struct StartOptions {
   bool monochrome = false;  // "/B", --mono or NO_COLOR
   std::string workDir = ".";
+  std::string solarAddress;    // where the space-weather products are fetched from; empty: their publisher
+  bool fetchSolarAtStart = false;  // fetch them before the menu appears
 };
 
 // Runs the interactive program on the console until Exit. Returns the process

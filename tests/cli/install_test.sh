@@ -34,6 +34,13 @@ if [ -x "$build/quivora-window" ]; then
   case $window_err in *"cannot open a window"*) ;; *) fail "installed --window: $window_err" ;; esac
 fi
 
+# The installed program finds its download program: a fetch from a port
+# nothing listens on fails on the connection, not on a missing program.
+[ -x "$prefix/libexec/quivora/quivora-fetch" ] || fail "libexec/quivora/quivora-fetch not installed"
+fetch_err=$(env -u https_proxy -u http_proxy -u HTTPS_PROXY -u HTTP_PROXY -u ALL_PROXY -u all_proxy \
+  "$prefix/bin/quivora" solar --fetch --from http://127.0.0.1:9/ --timeout 2 --dir "$scratch" 2>&1 >/dev/null)
+case $fetch_err in *"27DO.TXT not saved: cannot reach the server"*) ;; *) fail "installed solar --fetch: $fetch_err" ;; esac
+
 # Every data file named in the manifest is installed.
 src=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
 grep -v '^[[:space:]]*\(#\|$\)' "$src/data/MANIFEST" | while read -r name; do
