@@ -56,7 +56,11 @@ CliResult Output(std::string out) {
   return r;
 }
 
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string TwoDigits(int n) {
+  std::string text = std::to_string(n);
+  if (n < 10) text.insert(text.begin(), '0');
+  return text;
+}
 
 std::string IsoDate(const CalendarDate& date) {
   return std::to_string(date.year) + "-" + TwoDigits(date.month) + "-" + TwoDigits(date.day);

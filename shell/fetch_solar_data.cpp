@@ -44,8 +44,10 @@ std::string FetchResultLine(const std::vector<SolarFetchResult>& results, const 
   }
   const std::string count = "Fetched " + std::to_string(saved) + " of " + std::to_string(results.size());
   if (firstFailed == nullptr) return count + ": " + pick.line;
-  const std::size_t more = results.size() - saved - 1;
-  return count + "; " + SolarFetchLine(*firstFailed) + (more > 0 ? " (and " + std::to_string(more) + " more)" : "");
+  // What matters first, as a long reason may be cut at the screen's edge.
+  const std::string name(firstFailed->source.local);
+  return count + (firstFailed->hadOldFile ? "; old " + name + " kept: " : "; " + name + " not saved: ") +
+         firstFailed->reason;
 }
 
 void FetchSolarData(RunState& state) {

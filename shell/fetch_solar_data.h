@@ -10,7 +10,8 @@ namespace quivora {
 void FetchSolarData(RunState& state);
 
 // The one line that says what a fetch gave: all saved, with what the
-// products give for date, or the first product that failed and why.
+// products give (pick's line), or how many were saved and the first product
+// that failed, why, and whether its old file is kept.
 std::string FetchResultLine(const std::vector<SolarFetchResult>& results, const SolarPick& pick);
 
 }  // namespace quivora

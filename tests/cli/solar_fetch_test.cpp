@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/cli/run_binary.h"
+#include "tests/tmux/tmux_session.h"
 
 namespace quivora::test {
 namespace {
@@ -260,6 +261,92 @@ TEST_F(SolarFetch, TheReportComesAsTextJsonOrCsv) {
   const RunResult none = Solar({});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.out, "2026 Dec 21: No saved space-weather file (27DO, WWV, DSD, DGD .TXT)\n");
+}
+
+// The program in a working folder of the shipped files, on a key script:
+// the screen it ends on, one string a row.
+class FetchInTheProgram : public SolarFetch {
+ protected:
+  void SetUp() override {
+    SolarFetch::SetUp();
+    folder_ = tmp_.path() / "program";
+    ASSERT_EQ(RunQuivora({"--init", folder_.string()}, tmp_.path()).status, 0);
+  }
+  std::vector<std::string> Screen(const std::string& keys, std::vector<std::string> env) {
+    WriteWhole(tmp_.path() / "keys", keys + "\n");
+    const RunResult r = RunQuivora({"--date", "2026-12-21T09:05", "--dir", folder_.string(), "--headless", "--keys",
+                                    (tmp_.path() / "keys").string()},
+                                   tmp_.path(), env, kUnset);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return SplitLines(r.out);
+  }
+  // The row's text between the blanks that frame it.
+  static std::string Framed(const std::string& row) {
+    const std::size_t first = row.find_first_not_of(' ');
+    const std::size_t last = row.find_last_not_of(' ');
+    return first == std::string::npos ? "" : row.substr(first, last - first + 1);
+  }
+  fs::path folder_;
+};
+
+// The menu's last entry fetches, its line says what came of it, and Make
+// Forecast then says what `quivora solar` says.
+TEST_F(FetchInTheProgram, FetchSolarDataThenMakeForecastAgreesWithTheCommandLine) {
+  SolarServer server(tmp_.path() / "site");
+  ASSERT_GT(server.port(), 0);
+  const std::vector<std::string> env = {"QUIVORA_SOLAR_URL=" + server.Address()};
+  const std::vector<std::string> fetched = Screen("Alt+D End Enter", env);
+  ASSERT_EQ(fetched.size(), 25u);
+  EXPECT_EQ(Framed(fetched[21]), "Fetched 4 of 4: Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21");
+  for (const Product& p : kProducts) EXPECT_EQ(ReadWhole(folder_ / p.local), ReadWhole(site_ / p.remote)) << p.local;
+
+  const RunResult solar = RunQuivora({"--date", "2026-12-21T09:05", "solar", "--dir", folder_.string()},
+                                     tmp_.path(), {}, kUnset);
+  ASSERT_EQ(solar.status, 0) << solar.err;
+  const std::string line = SplitLines(solar.out)[0].substr(std::string("2026 Dec 21: ").size());
+  const std::vector<std::string> dialog = Screen("Alt+P Enter", {});
+  ASSERT_EQ(dialog.size(), 25u);
+  EXPECT_EQ(Framed(dialog[21]), line);
+  EXPECT_NE(dialog[14].find("Change Flux [141]"), std::string::npos) << dialog[14];
+
+  // A product that fails is named on the line, and its old file stays.
+  fs::remove(site_ / "wwv.txt");
+  const std::string before = ReadWhole(folder_ / "WWV.TXT");
+  const std::vector<std::string> failed = Screen("Alt+D End Enter", env);
+  EXPECT_EQ(Framed(failed[21]), "Fetched 3 of 4; old WWV.TXT kept: the server answered HTTP 404");
+  EXPECT_EQ(ReadWhole(folder_ / "WWV.TXT"), before);
+}
+
+// Only QUIVORA_FETCH_SOLAR=1 fetches at start-up; without it nothing is.
+TEST_F(FetchInTheProgram, FetchingAtStartUpOnlyWhenAsked) {
+  SolarServer server(tmp_.path() / "site");
+  ASSERT_GT(server.port(), 0);
+  const std::string address = "QUIVORA_SOLAR_URL=" + server.Address();
+  Screen("", {address});
+  for (const Product& p : kProducts) EXPECT_FALSE(fs::exists(folder_ / p.local)) << p.local;
+  const std::vector<std::string> asked = Screen("", {address, "QUIVORA_FETCH_SOLAR=1"});
+  ASSERT_EQ(asked.size(), 25u);
+  EXPECT_EQ(Framed(asked[21]), "Fetched 4 of 4: Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21");
+  for (const Product& p : kProducts) EXPECT_TRUE(fs::exists(folder_ / p.local)) << p.local;
+}
+
+// In a real terminal the line says which product is on its way while it comes.
+TEST_F(FetchInTheProgram, TheProgressLineShowsInATerminal) {
+  SolarServer server(tmp_.path() / "site", {"--slow", "daily-solar-indices.txt", "--delay", "3"});
+  ASSERT_GT(server.port(), 0);
+  tmux::TmuxSession session("cd '" + folder_.string() +
+                            "' && exec env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u ALL_PROXY"
+                            " QUIVORA_SOLAR_URL=" + server.Address() + " '" + BinaryPath() +
+                            "' --date 2026-12-21T09:05");
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  session.SendKeys({"M-d", "End", "Enter"});
+  const std::string progress = "Fetching DSD.TXT (3 of 4) from 127.0.0.1:" + std::to_string(server.port()) + "...";
+  EXPECT_TRUE(session.WaitForText(progress)) << session.Capture();
+  EXPECT_TRUE(session.WaitForText("Fetched 4 of 4: Flux 141")) << session.Capture();
+  session.SendKeys({"Enter"});
+  EXPECT_TRUE(session.WaitForGone("Fetched 4 of 4")) << session.Capture();
+  session.SendKeys({"M-e", "Enter"});
 }
 
 TEST_F(SolarFetch, UsageErrors) {

@@ -3,7 +3,8 @@
 
 Serves the files of ROOT; prints the port it listens on, then serves until
 killed (the test ends it by its process id). Ways to misbehave, by file name:
-  --slow NAME    answer NAME only after 30 s (past any timeout the tests give)
+  --slow NAME    answer NAME only after --delay seconds (default 30: past any
+                 timeout the tests give)
   --cut NAME     promise NAME whole, send half of it and close the connection
   --tls CERT KEY speak HTTPS with that certificate and key
 """
@@ -21,6 +22,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--root", required=True)
     parser.add_argument("--slow", action="append", default=[])
+    parser.add_argument("--delay", type=float, default=30)
     parser.add_argument("--cut", action="append", default=[])
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
@@ -35,7 +37,7 @@ def main():
         def do_GET(self):
             name = os.path.basename(self.path)
             if name in args.slow:
-                time.sleep(30)
+                time.sleep(args.delay)
             if name in args.cut:
                 with open(os.path.join(args.root, name), "rb") as f:
                     body = f.read()
