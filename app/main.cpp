@@ -168,6 +168,7 @@ StartOptions MakeStartOptions(const MainOptions& o) {
   // variable (DEFAULTS.DAT stays the DOS version's 18 lines).
   start.fetchSolarAtStart = EnvValue("QUIVORA_FETCH_SOLAR") == "1";
   start.solarAddress = EnvValue("QUIVORA_SOLAR_URL");
+  start.stopRequested = TerminationPending;
   return start;
 }
 

@@ -57,11 +57,12 @@ void FetchSolarData(RunState& state) {
   const auto& sources = SolarProductSources();
   const std::vector<SolarFetchResult> results = FetchSolarFiles(
       state.workDir, state.solarAddress,
-      [](const std::string& url) {
+      [&](const std::string& url) {
         HttpGetRequest request;
         request.url = url;
         request.timeoutMs = kTimeoutMs;
         request.maxBytes = kMaxSolarProductBytes;
+        request.stopRequested = state.stopRequested;
         HttpGetResult got = HttpGet(request);
         return SolarDownload{std::move(got.body), std::move(got.error)};
       },

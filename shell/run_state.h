@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "console/console.h"
@@ -43,6 +44,7 @@ struct RunState {
   float forecastAIndex = 0.0f;
   SolarWorkingValues solarValues;  // what saved space-weather files put in the two above
   std::string solarAddress{kSolarProductsAddress};  // where Fetch Solar Data downloads from
+  std::function<bool()> stopRequested;  // a signal asked the program to end (long waits give up)
 
   TargetTable targetTable;
   PixelLatitudes pixelLatitudes{};

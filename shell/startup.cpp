@@ -46,6 +46,7 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
   RunState state(con);
   state.workDir = options.workDir;
   if (!options.solarAddress.empty()) state.solarAddress = options.solarAddress;
+  state.stopRequested = options.stopRequested;
 
   const int mouse = con.MouseReset();
   const int displayCode = con.DetectDisplay();

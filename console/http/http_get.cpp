@@ -70,6 +70,10 @@ HttpGetResult HttpGet(const HttpGetRequest& request) {
     result.error = "the download program quivora-fetch is not installed beside quivora";
     return result;
   }
+  if (request.stopRequested && request.stopRequested()) {
+    result.error = "stopped: the program is ending";
+    return result;
+  }
   std::array<int, 2> out{-1, -1}, err{-1, -1};
   if (::pipe2(out.data(), O_CLOEXEC) != 0 || ::pipe2(err.data(), O_CLOEXEC) != 0) {
     CloseBoth(out);
@@ -145,6 +149,10 @@ HttpGetResult HttpGet(const HttpGetRequest& request) {
   if (gaveUp) ::kill(pid, SIGKILL);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (gaveUp && request.stopRequested && request.stopRequested()) {
+    result.error = "stopped: the program is ending";
+    return result;
   }
   if (gaveUp) {
     result.error = "no whole answer within " + std::to_string((request.timeoutMs + 999) / 1000) + " s";
