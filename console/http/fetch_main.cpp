@@ -113,6 +113,8 @@ int main(int argc, char** argv) {
     case CURLE_RECV_ERROR: return Fail("the transfer was cut off (" + detail + ")");
     case CURLE_PEER_FAILED_VERIFICATION:
       return Fail("the server's certificate is not trusted (" + detail + ")");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return Fail("refused: only HTTP and HTTPS, and never from HTTPS on to plain HTTP (" + detail + ")");
     case CURLE_COULDNT_RESOLVE_HOST: return Fail("cannot find the server (" + detail + ")");
     case CURLE_COULDNT_CONNECT: return Fail("cannot reach the server (" + detail + ")");
     default: return Fail(detail);

@@ -225,6 +225,22 @@ TEST_F(SolarFetch, HttpsIsCheckedAgainstTheTrustedCertificates) {
                                   {"CURL_CA_BUNDLE=" + cert.string()});
   EXPECT_EQ(trusted.status, 0) << trusted.err;
   for (const Product& p : kProducts) EXPECT_EQ(ReadWhole(work_ / p.local), ReadWhole(site_ / p.remote)) << p.local;
+
+  // A redirect from HTTPS to plain HTTP is not followed, even to the same files.
+  SetUp();
+  SolarServer plain(tmp_.path() / "site");
+  SolarServer redirecting(tmp_.path() / "site",
+                          {"--tls", cert.string(), key.string(), "--redirect", "wwv.txt", plain.Address() + "/wwv.txt"});
+  ASSERT_GT(redirecting.port(), 0);
+  const RunResult downgraded = Solar({"--fetch", "--quiet", "--from", redirecting.Address("https")},
+                                     {"CURL_CA_BUNDLE=" + cert.string()});
+  EXPECT_EQ(downgraded.status, 1);
+  EXPECT_NE(downgraded.err.find("quivora: WWV.TXT not saved: refused: only HTTP and HTTPS, and never from HTTPS on "
+                                "to plain HTTP ("),
+            std::string::npos)
+      << downgraded.err;
+  EXPECT_EQ(ReadWhole(work_ / "WWV.TXT"), Old("WWV.TXT"));
+  EXPECT_EQ(ReadWhole(work_ / "DSD.TXT"), ReadWhole(site_ / "daily-solar-indices.txt"));
 }
 
 TEST_F(SolarFetch, TheReportComesAsTextJsonOrCsv) {

@@ -6,6 +6,7 @@ killed (the test ends it by its process id). Ways to misbehave, by file name:
   --slow NAME    answer NAME only after --delay seconds (default 30: past any
                  timeout the tests give)
   --cut NAME     promise NAME whole, send half of it and close the connection
+  --redirect NAME URL  send the request for NAME on to URL
   --tls CERT KEY speak HTTPS with that certificate and key
 """
 import argparse
@@ -24,6 +25,7 @@ def main():
     parser.add_argument("--slow", action="append", default=[])
     parser.add_argument("--delay", type=float, default=30)
     parser.add_argument("--cut", action="append", default=[])
+    parser.add_argument("--redirect", nargs=2, action="append", default=[], metavar=("NAME", "URL"))
     parser.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     args = parser.parse_args()
 
@@ -36,6 +38,13 @@ def main():
 
         def do_GET(self):
             name = os.path.basename(self.path)
+            for source, target in args.redirect:
+                if name == source:
+                    self.send_response(302)
+                    self.send_header("Location", target)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
             if name in args.slow:
                 time.sleep(args.delay)
             if name in args.cut:
