@@ -138,7 +138,7 @@ class SolarFetch : public ::testing::Test {
 
 TEST_F(SolarFetch, FourGoodProductsAreSavedAsPublished) {
   SolarServer server(tmp_.path() / "site");
-  ASSERT_GT(server.port(), 0);
+  ASSERT_GT(server.port(), 0) << "the local server did not start (python3 and tests/support/solar_server.py)";
   const RunResult r = Solar({"--fetch", "--from", server.Address()});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
@@ -190,7 +190,7 @@ TEST_F(SolarFetch, AFailedProductKeepsItsOldFileAndTheOthersAreSaved) {
     if (std::string(c.name) == "404") fs::remove(site_ / remote);
     if (!c.served.empty()) WriteWhole(site_ / remote, c.served);
     SolarServer server(tmp_.path() / "site", c.flags);
-    ASSERT_GT(server.port(), 0);
+    ASSERT_GT(server.port(), 0) << "the local server did not start (python3 and tests/support/solar_server.py)";
     const RunResult r = Solar({"--fetch", "--timeout", "0.5", "--from", server.Address()});
     EXPECT_EQ(r.status, 1);
     const std::string said = "quivora: " + std::string(c.local) + " not saved: " + c.reason;
@@ -212,7 +212,7 @@ TEST_F(SolarFetch, HttpsIsCheckedAgainstTheTrustedCertificates) {
                            cert.string() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(make.c_str()), 0) << "openssl could not make a certificate";
   SolarServer server(tmp_.path() / "site", {"--tls", cert.string(), key.string()});
-  ASSERT_GT(server.port(), 0);
+  ASSERT_GT(server.port(), 0) << "the local server did not start (python3 and tests/support/solar_server.py)";
 
   // A certificate nobody said to trust: every product refused, every old file kept.
   const RunResult refused = Solar({"--fetch", "--from", server.Address("https")});
@@ -229,9 +229,9 @@ TEST_F(SolarFetch, HttpsIsCheckedAgainstTheTrustedCertificates) {
   // A redirect from HTTPS to plain HTTP is not followed, even to the same files.
   SetUp();
   SolarServer plain(tmp_.path() / "site");
-  SolarServer redirecting(tmp_.path() / "site",
-                          {"--tls", cert.string(), key.string(), "--redirect", "wwv.txt", plain.Address() + "/wwv.txt"});
-  ASSERT_GT(redirecting.port(), 0);
+  SolarServer redirecting(tmp_.path() / "site", {"--tls", cert.string(), key.string(), "--redirect", "wwv.txt",
+                                                 plain.Address() + "/wwv.txt"});
+  ASSERT_GT(redirecting.port(), 0) << "the local server did not start (python3 and tests/support/solar_server.py)";
   const RunResult downgraded = Solar({"--fetch", "--quiet", "--from", redirecting.Address("https")},
                                      {"CURL_CA_BUNDLE=" + cert.string()});
   EXPECT_EQ(downgraded.status, 1);
@@ -309,7 +309,7 @@ class FetchInTheProgram : public SolarFetch {
 // Forecast then says what `quivora solar` says.
 TEST_F(FetchInTheProgram, FetchSolarDataThenMakeForecastAgreesWithTheCommandLine) {
   SolarServer server(tmp_.path() / "site");
-  ASSERT_GT(server.port(), 0);
+  ASSERT_GT(server.port(), 0) << "the local server did not start (python3 and tests/support/solar_server.py)";
   const std::vector<std::string> env = {"QUIVORA_SOLAR_URL=" + server.Address()};
   const std::vector<std::string> fetched = Screen("Alt+D End Enter", env);
   ASSERT_EQ(fetched.size(), 25u);
@@ -336,7 +336,7 @@ TEST_F(FetchInTheProgram, FetchSolarDataThenMakeForecastAgreesWithTheCommandLine
 // Only QUIVORA_FETCH_SOLAR=1 fetches at start-up; without it nothing is.
 TEST_F(FetchInTheProgram, FetchingAtStartUpOnlyWhenAsked) {
   SolarServer server(tmp_.path() / "site");
-  ASSERT_GT(server.port(), 0);
+  ASSERT_GT(server.port(), 0) << "the local server did not start (python3 and tests/support/solar_server.py)";
   const std::string address = "QUIVORA_SOLAR_URL=" + server.Address();
   Screen("", {address});
   for (const Product& p : kProducts) EXPECT_FALSE(fs::exists(folder_ / p.local)) << p.local;
@@ -349,7 +349,7 @@ TEST_F(FetchInTheProgram, FetchingAtStartUpOnlyWhenAsked) {
 // In a real terminal the line says which product is on its way while it comes.
 TEST_F(FetchInTheProgram, TheProgressLineShowsInATerminal) {
   SolarServer server(tmp_.path() / "site", {"--slow", "daily-solar-indices.txt", "--delay", "3"});
-  ASSERT_GT(server.port(), 0);
+  ASSERT_GT(server.port(), 0) << "the local server did not start (python3 and tests/support/solar_server.py)";
   tmux::TmuxSession session("cd '" + folder_.string() +
                             "' && exec env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u ALL_PROXY"
                             " QUIVORA_SOLAR_URL=" + server.Address() + " '" + BinaryPath() +
