@@ -20,6 +20,7 @@
 #include "app/option_table.h"
 #include "app/working_folder.h"
 #include "app/output_format.h"
+#include "app/solar_command.h"
 #include "app/targets_command.h"
 #include "console/cp437.h"
 #include "console/number_format.h"
@@ -1289,7 +1290,7 @@ std::string MainHelpText() {
   return "Usage: quivora [options]\n"
          "       quivora --init DIR\n"
          "       quivora --headless --keys FILE [--dump FILE] [--dump-attrs FILE] [options]\n"
-         "       quivora forecast|path|sun|prefix|map|targets ... (each has --help)\n"
+         "       quivora forecast|path|sun|prefix|map|targets|solar ... (each has --help)\n"
          "\n"
          "Quivora, the HF propagation forecaster. Without a subcommand it runs the\n"
          "interactive program in the terminal, with the data files of the working folder.\n"
@@ -1329,6 +1330,7 @@ std::string MainHelpText() {
          "  prefix     the targets a call sign or prefix finds\n"
          "  map        one band's state to every target at one hour (geojson, csv, png)\n"
          "  targets    rebuild TARGETS.DAT from a country file (cty.dat)\n"
+         "  solar      the day's flux and A-index; fetches the space-weather products\n"
          "\n"
          "Positions are degrees with north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
          "or with hemisphere letters (42.5N,85.3W, 33S,151E), or Maidenhead locators\n"
@@ -1345,6 +1347,7 @@ CliResult RunCli(std::span<const std::string> args, const CliContext& context) {
   if (args[0] == "prefix") return RunPrefix(rest, context);
   if (args[0] == "map") return RunMap(rest, context);
   if (args[0] == "targets") return RunTargets(rest, context);
+  if (args[0] == "solar") return RunSolar(rest, context);
   return Usage(args[0], "unknown subcommand");
 }
 

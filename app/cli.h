@@ -26,6 +26,7 @@ struct CliContext {
   using BuiltInFiles = std::function<std::optional<std::string>(std::string_view name)>;
   BuiltInFiles builtInFile;
   std::int64_t utcNow = 0;    // the wall clock, seconds since 1970 UTC: "now" for --now and JSON
+  std::string solarAddress;   // QUIVORA_SOLAR_URL: where `solar --fetch` fetches from; empty: the publisher
 };
 
 struct CliResult {

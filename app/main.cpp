@@ -192,6 +192,11 @@ StartOptions MakeStartOptions(const MainOptions& o) {
   StartOptions start;
   start.monochrome = o.monochrome;
   start.workDir = o.workDir;
+  // Fetching is only ever asked for: by the menu, or at start-up by this
+  // variable (DEFAULTS.DAT stays the DOS version's 18 lines).
+  start.fetchSolarAtStart = EnvValue("QUIVORA_FETCH_SOLAR") == "1";
+  start.solarAddress = EnvValue("QUIVORA_SOLAR_URL");
+  start.stopRequested = TerminationPending;
   return start;
 }
 
@@ -373,7 +378,7 @@ int Main(int argc, char** argv) {
     case RunMode::Init:
       return InitFolder(o.initDir);
     case RunMode::Subcommand: {
-      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}, ClockSeconds(o)};
+      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}, ClockSeconds(o), EnvValue("QUIVORA_SOLAR_URL")};
       if (folder.source == FolderSource::None) context.builtInFile = ShippedFileText;
       CliResult result = RunCli(o.subcommandArgs, context);
       Write(stdout, result.out);

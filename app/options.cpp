@@ -197,7 +197,7 @@ std::optional<std::string> ParseMonthDay(std::string_view text) {
 
 bool IsSubcommand(std::string_view word) {
   return word == "forecast" || word == "path" || word == "sun" || word == "prefix" || word == "map" ||
-         word == "targets";
+         word == "targets" || word == "solar";
 }
 
 bool IsMonoSwitch(std::string_view arg) {

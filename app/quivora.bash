@@ -11,10 +11,14 @@ _quivora() {
   local sub="" i
   for ((i = 1; i < cword; i++)); do
     case ${words[i]} in
-      forecast|path|sun|prefix|map|targets) sub=${words[i]}; break ;;
+      forecast|path|sun|prefix|map|targets|solar) sub=${words[i]}; break ;;
     esac
   done
 
+  case $sub:$prev in
+    solar:--from)
+      COMPREPLY=($(compgen -W "https://services.swpc.noaa.gov/text/" -- "$cur")); return ;;
+  esac
   case $prev in
     --dir|--init|--zoneinfo)
       COMPREPLY=($(compgen -d -- "$cur")); return ;;
@@ -24,6 +28,7 @@ _quivora() {
       case $sub in
         forecast) COMPREPLY=($(compgen -W "table text grid csv json png" -- "$cur")) ;;
         path|sun) COMPREPLY=($(compgen -W "text csv json" -- "$cur")) ;;
+        solar) COMPREPLY=($(compgen -W "text json csv" -- "$cur")) ;;
         prefix) COMPREPLY=($(compgen -W "text json" -- "$cur")) ;;
         map) COMPREPLY=($(compgen -W "geojson csv png" -- "$cur")) ;;
       esac
@@ -38,7 +43,7 @@ _quivora() {
       COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9" -- "$cur")); return ;;
     --band)
       COMPREPLY=($(compgen -W "160 80 60 40 30 20 17 15 12 10 6" -- "$cur")); return ;;
-    --to|--at|--home|--date|--flux|--aindex|--utc-offset|--target-utc-offset|--zone|--pick)
+    --to|--at|--home|--date|--flux|--aindex|--utc-offset|--target-utc-offset|--zone|--pick|--timeout)
       return ;;
   esac
 
@@ -50,7 +55,8 @@ _quivora() {
     prefix) opts="--format --dir --verbose --help" ;;
     map) opts="--band --at --date --flux --aindex --solar --format --out --dir --verbose --help" ;;
     targets) opts="--from --calls --dry-run --dir --zoneinfo --help" ;;
-    *) opts="--init --dir --mono /B --adapter --date --printer --window --headless --keys --dump --dump-attrs --help --version forecast path sun prefix map targets" ;;
+    solar) opts="--fetch --from --timeout --quiet --date --format --dir --help" ;;
+    *) opts="--init --dir --mono /B --adapter --date --printer --window --headless --keys --dump --dump-attrs --help --version forecast path sun prefix map targets solar" ;;
   esac
   COMPREPLY=($(compgen -W "$opts" -- "$cur"))
 }

@@ -12,9 +12,6 @@ namespace quivora {
 
 namespace {
 
-// A product is a few kilobytes; anything much larger is not one, and an
-// unrelated large *.TXT is not read at all.
-constexpr std::uintmax_t kMaxProductBytes = 256u << 10;
 constexpr int kOutlookDays = 27;
 constexpr float kLowestFlux = 65.0f;  // what the forecast accepts, as the Flux dialog does
 constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -380,7 +377,7 @@ std::vector<SolarFile> LoadSolarFiles(const std::string& dir) {
   std::vector<SolarFile> files;
   for (const std::string& name : names) {
     const bool productName = IsSolarProductName(name);
-    const FileBytes read = ReadDataFile(dir + "/" + name, kMaxProductBytes);
+    const FileBytes read = ReadDataFile(dir + "/" + name, kMaxSolarProductBytes);
     if (!read.bytes) {
       if (productName) {
         SolarFile file;
@@ -444,6 +441,11 @@ SolarPick PickSolarValues(const std::vector<SolarFile>& files, CalendarDate date
     return pick;
   }
 
+  if (fluxDay != nullptr) {
+    pick.fileFlux = fluxDay->flux;
+    pick.fluxSource = SolarSource{fluxFile->name, fluxFile->issued};
+  }
+  if (aDay != nullptr) pick.aIndexSource = SolarSource{aFile->name, aFile->issued};
   std::string fluxPart;
   if (fluxDay != nullptr) {
     fluxPart = "Flux " + ValueText(*fluxDay->flux);

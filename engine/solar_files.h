@@ -1,5 +1,5 @@
-// Today's solar flux and A-index from space-weather text products the
-// operator saved into the working folder (nothing is ever fetched): the
+// Today's solar flux and A-index from space-weather text products saved in
+// the working folder (by the operator, or fetched when asked: solar_fetch.h): the
 // 27-day outlook table (27DO), the geophysical alert message broadcast by WWV
 // (WWV), and the daily solar and geomagnetic data tables (DSD, DGD), in the
 // layouts their publisher, NOAA's Space Weather Prediction Center, writes
@@ -10,6 +10,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@
 #include "console/calendar.h"
 
 namespace quivora {
+
+// A product is a few kilobytes; anything much larger is not one, and an
+// unrelated large *.TXT is not read at all.
+inline constexpr std::size_t kMaxSolarProductBytes = 256u << 10;
 
 enum class SolarProduct { None, Outlook27Day, GeophysicalAlert, DailySolarData, DailyGeomagneticData };
 
@@ -66,11 +71,19 @@ std::vector<SolarFile> LoadSolarFiles(const std::string& dir);
 // What the files give for one date: each value from the newest issue that has
 // it for that date (the K-index goes with the A-index), and the one line that
 // says where the values came from, or why there are none.
+struct SolarSource {
+  std::string file;
+  SolarIssue issued;
+};
+
 struct SolarPick {
   std::optional<float> flux;
   std::optional<float> aIndex;
   std::optional<float> kIndex;
   std::string line;
+  std::optional<float> fileFlux;  // the file's flux, also one under 65 that flux leaves unset
+  std::optional<SolarSource> fluxSource;  // where fileFlux came from
+  std::optional<SolarSource> aIndexSource;
 };
 
 SolarPick PickSolarValues(const std::vector<SolarFile>& files, CalendarDate date);

@@ -8,6 +8,7 @@
 #include "forecast/forecast_formats.h"
 #include "forecast/saved_forecasts.h"
 #include "reference/reference_viewers.h"
+#include "shell/fetch_solar_data.h"
 #include "shell/settings_commands.h"
 #include "shell/settings_dialogs.h"
 #include "world/database_editor.h"
@@ -18,7 +19,7 @@
 namespace quivora {
 namespace {
 
-// Row by row: titles, then item 1 of menus 0..4, item 2, ... item 12.
+// Row by row: titles, then item 1 of menus 0..4, item 2, ... item 13.
 constexpr std::array<std::string_view, kMenuItems * kMenuCount> kMenuData = {
     "Propagation ", "Reference ", "World ", "Defaults ", "Exit ",
     "Make Forecast...", "Authorized Freqs...", "Given Prefix...", "Call", "Return to DOS",
@@ -33,6 +34,7 @@ constexpr std::array<std::string_view, kMenuItems * kMenuCount> kMenuData = {
     "Distance & Bearing...", "", "", "A-Index...", "",
     "-", "", "", "-", "",
     "Beacons", "", "", "Save Defaults", "",
+    "", "", "", "Fetch Solar Data", "",
 };
 
 // Help on F1 for every menu item, by the item's text as the menu shows it.
@@ -117,6 +119,10 @@ constexpr MenuHelp kMenuHelp[] = {
     {"Save Defaults",
      "Save Defaults: writes the settings of this menu to DEFAULTS.DAT, so that the next start begins "
      "with them."},
+    {"Fetch Solar Data",
+     "Fetch Solar Data: downloads today's space-weather products (the 27-day outlook, the WWV message "
+     "and the daily solar and geomagnetic data) into the working folder. Make Forecast then starts "
+     "from their flux and A-index; a product that fails keeps its old file."},
     {"Return to DOS",
      "Return to DOS: ends the program and gives back the screen as it was. Defaults not saved with "
      "Save Defaults are not kept."},
@@ -161,6 +167,7 @@ constexpr MenuCommand kCommands[] = {
     {3, 9, false, &FluxValueDialog},
     {3, 10, false, &AIndexDialog},
     {3, 12, false, &SaveDefaultsCommand},
+    {3, 13, false, &FetchSolarData},
 };
 
 }  // namespace

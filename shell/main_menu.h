@@ -9,7 +9,7 @@
 
 namespace quivora {
 
-// The 65 menu texts, read row by row: the five titles, then item 1 of each
+// The 70 menu texts, read row by row: the five titles, then item 1 of each
 // menu, then item 2, and so on.
 MenuText BuildMenuText();
 

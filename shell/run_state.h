@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "console/console.h"
@@ -10,6 +11,7 @@
 #include "console/display_config.h"
 #include "engine/forecast.h"
 #include "engine/forecast_run.h"
+#include "engine/solar_fetch.h"
 #include "engine/solar_files.h"
 #include "shell/settings.h"
 #include "world/projection.h"
@@ -41,6 +43,8 @@ struct RunState {
   float forecastFlux = 0.0f;
   float forecastAIndex = 0.0f;
   SolarWorkingValues solarValues;  // what saved space-weather files put in the two above
+  std::string solarAddress{kSolarProductsAddress};  // where Fetch Solar Data downloads from
+  std::function<bool()> stopRequested;  // a signal asked the program to end (long waits give up)
 
   TargetTable targetTable;
   PixelLatitudes pixelLatitudes{};

@@ -5,6 +5,7 @@
 
 #include "forecast/graph_screen.h"
 #include "shell/about_screen.h"
+#include "shell/fetch_solar_data.h"
 #include "shell/main_menu.h"
 #include "shell/run_state.h"
 #include "world/database_editor.h"
@@ -44,6 +45,8 @@ std::string DateText(const CalendarDate& date) {
 int RunInteractive(Console& con, const StartOptions& options, std::string& error) {
   RunState state(con);
   state.workDir = options.workDir;
+  if (!options.solarAddress.empty()) state.solarAddress = options.solarAddress;
+  state.stopRequested = options.stopRequested;
 
   const int mouse = con.MouseReset();
   const int displayCode = con.DetectDisplay();
@@ -96,6 +99,7 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
   con.WriteAt(24, 1, kNoticeLine, 48);
   con.MouseShow();
 
+  if (options.fetchSolarAtStart) FetchSolarData(state);
   RunMainMenu(state);
 
   con.RestoreRect(state.dosScreen);

@@ -33,7 +33,7 @@ enum ToolkitAction : int {
 };
 
 inline constexpr int kMenuCount = 5;
-inline constexpr int kMenuItems = 13;  // item 0 is the title
+inline constexpr int kMenuItems = 14;  // item 0 is the title
 // menuText[item][menu], menuState[item][menu] (non-zero: disabled).
 using MenuText = std::array<std::array<std::string, kMenuCount>, kMenuItems>;
 using MenuState = std::array<std::array<int, kMenuCount>, kMenuItems>;

@@ -86,6 +86,12 @@ printf 'Alt+P Enter Enter "g4abc" Enter Wait 3000 p\n' >"$scratch/print.keys"
 "$prefix/bin/quivora" --headless --keys "$scratch/print.keys" --dir "$scratch/work" \
   --printer "pdf:$scratch/printed.pdf" >/dev/null 2>&1
 case $(head -c 5 "$scratch/printed.pdf" 2>/dev/null) in %PDF-) ;; *) fail "the installed program printed no PDF" ;; esac
+# The installed program finds its download program: a fetch from a port
+# nothing listens on fails on the connection, not on a missing program.
+[ -x "$prefix/libexec/quivora/quivora-fetch" ] || fail "libexec/quivora/quivora-fetch not installed"
+fetch_err=$(env -u https_proxy -u http_proxy -u HTTPS_PROXY -u HTTP_PROXY -u ALL_PROXY -u all_proxy \
+  "$prefix/bin/quivora" solar --fetch --from http://127.0.0.1:9/ --timeout 2 --dir "$scratch" 2>&1 >/dev/null)
+case $fetch_err in *"27DO.TXT not saved: cannot reach the server"*) ;; *) fail "installed solar --fetch: $fetch_err" ;; esac
 
 # Every data file named in the manifest is installed.
 grep -v '^[[:space:]]*\(#\|$\)' "$src/data/MANIFEST" | while read -r name; do

@@ -25,7 +25,7 @@ TEST(OptionMessages, RangeMessagesGiveTheLimitsAsPlainNumbers) {
        "quivora forecast: --utc-offset takes a number from -24 to 24, not \"30\""},
   };
   for (const Case& c : cases) {
-    const CliResult r = RunCli(c.args, CliContext{"/nonexistent", CalendarDate{2026, 3, 15}, {}, 0});
+    const CliResult r = RunCli(c.args, CliContext{"/nonexistent", CalendarDate{2026, 3, 15}, {}, 0, {}});
     EXPECT_EQ(r.status, kExitUsage);
     EXPECT_TRUE(r.out.empty());
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.firstLine);

@@ -60,8 +60,8 @@ TEST_F(DefaultsMenu, SaveDefaultsAfterCgaLoResColorWritesJustThatFlag) {
   ASSERT_TRUE(before.settings.has_value());
   ASSERT_EQ(before.settings->monitorEga25, kTrue);  // the shipped file's choice
   // Monitor Type opens on the first of the CGA's two entries; the second is
-  // chosen, then Save Defaults and Exit.
-  ASSERT_EQ(Run("Alt+D" + Downs(7) + " Enter Down Enter End Enter Alt+E Enter", 3), 0);
+  // chosen, then Save Defaults (above Fetch Solar Data) and Exit.
+  ASSERT_EQ(Run("Alt+D" + Downs(7) + " Enter Down Enter End Up Enter Alt+E Enter", 3), 0);
   const SettingsResult after = LoadSettings(dir_.string());
   ASSERT_TRUE(after.settings.has_value()) << after.error;
   Settings expected = *before.settings;

@@ -46,7 +46,7 @@ TEST(MenuHelpTable, EveryEntryHasShortHelpNamedAfterIt) {
     EXPECT_LE(Sentences(help), 3) << help;
     EXPECT_TRUE(help.ends_with(".")) << help;
   }
-  EXPECT_EQ(entries.size(), 28u);
+  EXPECT_EQ(entries.size(), 29u);
   // No help for a name the menus do not have, none twice.
   std::set<std::string_view> seen;
   for (const MenuHelp& help : MenuHelpTable()) {

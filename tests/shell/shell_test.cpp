@@ -112,8 +112,8 @@ TEST_F(ShellTest, SaveDefaultsRewritesTheShippedFileByteForByte) {
   const std::string before = ReadAll(dir_ / "DEFAULTS.DAT");
   fs::remove(dir_ / "DEFAULTS.DAT");
   { std::ofstream(dir_ / "DEFAULTS.DAT", std::ios::binary) << before; }
-  // Defaults menu, last item (Save Defaults), then Exit.
-  ASSERT_EQ(Run("Alt+D End Enter Alt+E Enter"), 0);
+  // Defaults menu, Save Defaults (above the last item, Fetch Solar Data), then Exit.
+  ASSERT_EQ(Run("Alt+D End Up Enter Alt+E Enter"), 0);
   EXPECT_EQ(ReadAll(dir_ / "DEFAULTS.DAT"), before);
 }
 
@@ -202,7 +202,7 @@ TEST_F(ShellTest, SaveDefaultsAsksBeforeReplacingAFileChangedOnDisk) {
     SCOPED_TRACE(c.answer);
     SetUp();
     const std::string shipped = ReadAll(dir_ / "DEFAULTS.DAT");
-    const ParsedKeyScript parsed = ParseKeyScript(std::string("Alt+D End Enter ") + c.answer + " Alt+E Enter");
+    const ParsedKeyScript parsed = ParseKeyScript(std::string("Alt+D End Up Enter ") + c.answer + " Alt+E Enter");
     ASSERT_FALSE(parsed.error.has_value());
     test::RecordingBackend backend(parsed.steps);
     Console console(backend);

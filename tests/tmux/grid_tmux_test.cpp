@@ -68,7 +68,7 @@ TEST_F(GridInTmux, GridChosenInTheDialogShowsTheBandsAndTheLine) {
   ASSERT_TRUE(session.WaitForGone("Band-by-Hour Forecast")) << session.Capture();
   session.SendKeys({"M-d"});
   ASSERT_TRUE(session.WaitForText("Save Defaults")) << session.Capture();
-  session.SendKeys({"End", "Enter"});
+  session.SendKeys({"End", "Up", "Enter"});
   ASSERT_TRUE(TmuxSession::Eventually([&] {
     const SettingsResult loaded = LoadSettings(dir_.string());
     return loaded.settings && loaded.settings->forecastFormat == "GRID";

@@ -36,7 +36,8 @@ const std::vector<MenuColumn>& Menus() {
       {"M-w", 29, {"Given Prefix...", "Shown Point", "Band Map", "Edit Database..."}},
       {"M-d", 37,
        {"Call", "Location", "Latitude/Longitude", "Time Zone...", "Time Increment...", "Grayline Width...",
-        "Forecast Format...", "Monitor Type...", "Flux Value...", "A-Index...", "-", "Save Defaults"}},
+        "Forecast Format...", "Monitor Type...", "Flux Value...", "A-Index...", "-", "Save Defaults",
+        "Fetch Solar Data"}},
       {"M-e", 48, {"Return to DOS"}},
   };
   return menus;
@@ -218,7 +219,7 @@ TEST_F(MenuInTmux, SaveDefaultsWritesBackTheShippedFileByteForByte) {
   ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
   session.SendKeys({"M-d"});
   ASSERT_TRUE(ShowsDropDown(session, Menus()[3]));
-  session.SendKeys({"End"});
+  session.SendKeys({"End", "Up"});
   ASSERT_TRUE(session.Eventually([&] {
     return session.Capture(true).find(std::string(kHighlightColour) + " Save Defaults") != std::string::npos;
   })) << session.Capture(true);
