@@ -187,7 +187,7 @@ done
 err=$(cd "$home" && HOME="$home" QUIVORA_DIR="$local_shipped" "$installed" path --to JA 2>&1 >/dev/null)
 case $err in *"installed data"*) ;; *) fail "QUIVORA_DIR at the installed data: $err" ;; esac
 # Save Defaults, run in the installed data, writes the user's DEFAULTS.DAT.
-printf 'Alt+D End Enter Alt+E Enter\n' >"$scratch/save.keys"
+printf 'Alt+D End Up Enter Alt+E Enter\n' >"$scratch/save.keys"
 touch "$scratch/stamp"
 sleep 1
 (cd "$local_shipped" && env -u QUIVORA_DIR -u XDG_DATA_HOME HOME="$home" "$installed" --headless \
