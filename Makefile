@@ -4,7 +4,7 @@ QUIVORA_DIR ?=
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run test build build-test deps deps-test bench fuzz clean install uninstall deb deb-test
+.PHONY: run test build build-test build-clang deps deps-test bench fuzz clean install uninstall deb deb-test
 FUZZERS = fuzz_core_parsers fuzz_console_inputs fuzz_forecast_files
 FUZZ_SECONDS ?= 10
 
@@ -20,7 +20,7 @@ else
 	cd "$(QUIVORA_DIR)" && exec "$(CURDIR)/build/quivora"
 endif
 
-test: deps-test build-test
+test: deps-test build-test build-clang
 	@$(MAKE) --no-print-directory fuzz
 	cd build/asan && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory deb-test
@@ -58,6 +58,14 @@ build:
 build-test:
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIVORA_SANITIZE=ON -DQUIVORA_BENCH=OFF >/dev/null
 	cmake --build build/asan -j $(JOBS)
+
+# The whole tree, tests and benchmarks too, built once with clang 14 as well:
+# no sanitizers and no optimisation, since only that it builds is checked
+# here (the tests run on the ASan build).
+build-clang: deps-test
+	cmake -S . -B build/clang -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_BUILD_TYPE=None -DQUIVORA_BENCH=ON >/dev/null
+	cmake --build build/clang -j $(JOBS)
 
 bench: deps-test
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DQUIVORA_TESTS=OFF -DQUIVORA_STATIC=ON >/dev/null

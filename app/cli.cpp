@@ -18,6 +18,7 @@
 
 #include "app/forecast_output.h"
 #include "app/option_table.h"
+#include "app/options.h"
 #include "app/working_folder.h"
 #include "app/output_format.h"
 #include "app/solar_command.h"
@@ -41,21 +42,6 @@
 #include "world/typed_target.h"
 
 namespace quivora {
-
-CliResult Usage(std::string_view command, const std::string& message) {
-  CliResult r;
-  r.status = kExitUsage;
-  r.err = "quivora " + std::string(command) + ": " + message + "\nTry 'quivora " +
-          std::string(command) + " --help'.\n";
-  return r;
-}
-
-CliResult Failure(const std::string& message) {
-  CliResult r;
-  r.status = kExitFailure;
-  r.err = "quivora: " + message + "\n";
-  return r;
-}
 
 namespace {
 

@@ -2,8 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/options.h"
-
 namespace quivora {
 namespace {
 
@@ -35,6 +33,10 @@ bool MayBeGiven(const OptionRule& rule, std::span<const std::string> args) {
 }
 
 }  // namespace
+
+bool IsMonoSwitch(std::string_view arg) {
+  return arg.size() == 2 && arg[0] == '/' && (arg[1] == 'B' || arg[1] == 'b');
+}
 
 Arguments ParseArguments(std::span<const std::string> args, std::span<const OptionRule> rules,
                          bool stopAtPositional) {

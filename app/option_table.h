@@ -32,6 +32,9 @@ struct Arguments {
   const std::vector<std::string>& GetAll(std::string_view name) const { return values.find(name)->second; }
 };
 
+// True for the monochrome switch of the DOS version, "/B" in any letter case.
+bool IsMonoSwitch(std::string_view arg);
+
 // "--name value", "--name=value" or "-n value". An option that is not
 // repeatable may be given once; an unknown option (long or short) and a
 // missing value are usage errors. Anything else is positional. With

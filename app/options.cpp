@@ -200,10 +200,6 @@ bool IsSubcommand(std::string_view word) {
          word == "targets" || word == "solar";
 }
 
-bool IsMonoSwitch(std::string_view arg) {
-  return arg.size() == 2 && arg[0] == '/' && Upper(arg[1]) == 'B';
-}
-
 MainParse ParseMainArgs(std::span<const std::string> words, const Environment& env) {
   MainParse out;
   MainOptions& o = out.options;

@@ -88,9 +88,6 @@ struct MainParse {
 // The subcommands that run without the interactive program.
 bool IsSubcommand(std::string_view word);
 
-// True for the monochrome switch of the DOS version, "/B" in any letter case.
-bool IsMonoSwitch(std::string_view arg);
-
 // Parses the arguments after the program name. Everything from a subcommand
 // name on belongs to the subcommand.
 MainParse ParseMainArgs(std::span<const std::string> args, const Environment& env);

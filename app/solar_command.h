@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "app/cli.h"
+#include "app/subcommand.h"
 
 namespace quivora {
 

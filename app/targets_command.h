@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "app/cli.h"
+#include "app/subcommand.h"
 
 namespace quivora {
 

@@ -387,7 +387,8 @@ TEST_F(SunScreenTest, MainMenuItems) {
       {8, {12, "║ Calculations 100% completed  ║"}}};
   for (const auto& [item, seen] : opened) {
     Start("Wait 1");
-    EXPECT_FALSE(Run([item](RunState& s) { DispatchMenuChoice(s, 0, item); })) << item;
+    const int choice = item;  // clang 14 cannot capture a structured binding
+    EXPECT_FALSE(Run([choice](RunState& s) { DispatchMenuChoice(s, 0, choice); })) << item;
     const std::string& text = seen.second;
     EXPECT_NE(Row(seen.first).find(text), std::string::npos) << item << ": " << Row(seen.first);
   }

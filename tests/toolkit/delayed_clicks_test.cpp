@@ -12,7 +12,7 @@ using testing::Colours;
 using testing::Session;
 
 MenuText TwoMenus() {
-  MenuText text{};
+  MenuText text;  // not text{}: that crashes clang 14
   text[0][0] = "Propagation ";
   text[1][0] = "Make Forecast...";
   text[2][0] = "Retrieve Forecast...";

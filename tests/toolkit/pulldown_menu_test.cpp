@@ -21,7 +21,7 @@ MenuText MainMenu() {
        "Flux Value...", "A-Index...", "-", "Save Defaults"},
       {"Exit ", "Return to DOS"},
   };
-  MenuText text{};
+  MenuText text;  // not text{}: that crashes clang 14
   for (std::size_t m = 0; m < columns.size(); ++m) {
     for (std::size_t i = 0; i < columns[m].size(); ++i) text[i][m] = columns[m][i];
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -87,16 +88,28 @@ std::string Hex(std::uint32_t rgb) {
                                        << first;
 }
 
+// Where no X server is wanted, QUIVORA_TESTS_NO_X=1 skips the tests that
+// need one; anywhere else a server that cannot start fails them, since
+// `make test` installs Xvfb.
+bool NoXServerWanted() {
+  const char* no = std::getenv("QUIVORA_TESTS_NO_X");
+  return no != nullptr && *no != '\0' && std::string_view(no) != "0";
+}
+
 class WindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = new test::Xvfb(kScreenWidth, kScreenHeight); }
+  static void SetUpTestSuite() {
+    if (!NoXServerWanted()) server_ = new test::Xvfb(kScreenWidth, kScreenHeight);
+  }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
   }
 
   void SetUp() override {
-    if (!server_->ok()) GTEST_SKIP() << "the window tests need Xvfb, which cannot start here: " << server_->error();
+    if (server_ == nullptr) GTEST_SKIP() << "QUIVORA_TESTS_NO_X is set: no X server for the window tests";
+    ASSERT_TRUE(server_->ok()) << "the window tests need Xvfb, which cannot start here: " << server_->error()
+                               << " (QUIVORA_TESTS_NO_X=1 skips them where no X server is wanted)";
     x_ = server_->display();
     folder_ = std::make_unique<test::ScratchFolder>("quivora-window");
     ASSERT_TRUE(folder_->CopyShipped());

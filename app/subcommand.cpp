@@ -1,0 +1,20 @@
+#include "app/subcommand.h"
+
+namespace quivora {
+
+CliResult Usage(std::string_view command, const std::string& message) {
+  CliResult r;
+  r.status = kExitUsage;
+  r.err = "quivora " + std::string(command) + ": " + message + "\nTry 'quivora " +
+          std::string(command) + " --help'.\n";
+  return r;
+}
+
+CliResult Failure(const std::string& message) {
+  CliResult r;
+  r.status = kExitFailure;
+  r.err = "quivora: " + message + "\n";
+  return r;
+}
+
+}  // namespace quivora
