@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/option_table.h"
+#include "app/options.h"
 #include "app/output_format.h"
 #include "console/http/http_get.h"
 #include "engine/forecast.h"
