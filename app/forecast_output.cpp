@@ -12,9 +12,9 @@
 #include "console/screen_dump.h"
 #include "engine/band_grid.h"
 #include "engine/geometry.h"
-#include "engine/grid_format.h"
-#include "engine/table_format.h"
-#include "engine/text_format.h"
+#include "forecast/grid_format.h"
+#include "forecast/table_format.h"
+#include "forecast/text_format.h"
 #include "forecast/graph_png.h"
 #include "forecast/graph_screen.h"
 

@@ -2,12 +2,13 @@
 
 namespace quivora {
 
+bool AdapterHasColour(int displayCode) { return displayCode == 3 || displayCode == 5 || displayCode == 7; }
+
 DisplayConfig MakeDisplayConfig(int displayCode, bool forceMono, int mousePresent) {
   DisplayConfig config;
   config.displayCode = static_cast<std::int16_t>(forceMono ? 2 : displayCode);
   config.mousePresent = static_cast<std::int16_t>(mousePresent);
-  const bool colour = config.displayCode == 3 || config.displayCode == 5 || config.displayCode == 7;
-  if (colour) {
+  if (AdapterHasColour(config.displayCode)) {
     config.menuBarColor = 48;
     config.frameColor = 49;
     config.itemColor = 48;

@@ -17,6 +17,10 @@ struct DisplayConfig {
   std::int16_t mousePresent = 0;
 };
 
+// Adapter codes 3, 5 and 7 (colour CGA, EGA, VGA) show colour; the others
+// are monochrome.
+bool AdapterHasColour(int displayCode);
+
 // The colour scheme for adapter codes 3, 5 and 7; the monochrome one otherwise
 // (and whenever monochrome is forced).
 DisplayConfig MakeDisplayConfig(int displayCode, bool forceMono, int mousePresent);

@@ -2,51 +2,27 @@
 
 #include <string>
 
-#include "engine/grid_format.h"
-#include "engine/make_forecast.h"
-#include "engine/table_format.h"
-#include "engine/text_format.h"
 #include "forecast/graph_screen.h"
+#include "forecast/grid_format.h"
+#include "forecast/table_format.h"
+#include "forecast/text_format.h"
 #include "world/band_map_screen.h"
 #include "world/sun_screens.h"
-#include "world/target_selection.h"
 
 namespace quivora {
 
 void ShowForecastInFormat(RunState& state, const ForecastTargets& targets) {
   const std::string& format = state.settings.forecastFormat;
+  const ForecastInputs inputs = ForecastInputsFor(state);
   if (format == "TEXT") {
-    TextForecast(state, targets);
+    TextForecast(state, inputs, targets);
   } else if (format == "TABLE") {
-    TableForecast(state, targets);
+    TableForecast(state, inputs, targets);
   } else if (format == "GRID") {
-    GridForecast(state, targets);
+    GridForecast(state, inputs, targets);
   } else if (format == "GRAPH" && state.settings.graphicsOff == 0) {
-    ShowGraphForecast(state, targets);
+    ShowGraphForecast(state, inputs, targets);
   }
-}
-
-namespace {
-
-// Make Forecast chooses its target with the shared selection dialogs.
-void PickByPrefix(RunState& state, const TargetTaken& take) {
-  RunPrefixBox(state, kMakeForecastLayout, [&](const TargetEntry& entry, TargetSource) {
-    take(entry);
-    return AfterPick::EndDialog;
-  });
-}
-
-void PickFromList(RunState& state, const TargetTaken& take) {
-  RunFullTargetList(state, [&](const TargetEntry& entry, TargetSource) {
-    take(entry);
-    return AfterPick::EndDialog;
-  });
-}
-
-}  // namespace
-
-void MakeForecastInFormat(RunState& state) {
-  MakeForecast(state, ShowForecastInFormat, TargetPickers{PickByPrefix, PickFromList});
 }
 
 void ShowTargetForecast(RunState& state, int index) {

@@ -11,9 +11,6 @@ namespace quivora {
 // shows nothing.
 void ShowForecastInFormat(RunState& state, const ForecastTargets& targets);
 
-// Propagation > Make Forecast, its forecast shown in that format.
-void MakeForecastInFormat(RunState& state);
-
 // The forecast of one entry of the TargetTable in that format, run as Make
 // Forecast runs it once a target is chosen; the screen comes back after it.
 void ShowTargetForecast(RunState& state, int index);

@@ -7,6 +7,7 @@
 #include "console/number_format.h"
 #include "console/printer.h"
 #include "console/toolkit/printer_prompts.h"
+#include "console/toolkit/screen_put.h"
 #include "engine/forecast_run.h"
 #include "engine/geometry.h"
 #include "forecast/graph_print.h"
@@ -96,16 +97,12 @@ int TextColour(const GraphLayout& layout, int colour) {
 }
 
 void Put(Console& con, const GraphLayout& layout, int row, int col, int colour, std::string_view text) {
-  con.Locate(row, col);
-  con.Color(TextColour(layout, colour));
-  con.Print(text);
+  Put(con, row, col, TextColour(layout, colour), text);
 }
 
 void PutUsing(Console& con, const GraphLayout& layout, int row, int col, int colour,
               std::string_view picture, float value) {
-  con.Locate(row, col);
-  con.Color(TextColour(layout, colour));
-  con.PrintUsing(picture, {value});
+  PutUsing(con, row, col, TextColour(layout, colour), picture, value);
 }
 
 void GridLines(Console& con, const GraphLayout& layout) {
@@ -182,8 +179,8 @@ bool PrintAndEndPage(Console& con, const Forecast& forecast) {
   return ok && finished;
 }
 
-// Each target: header and axes, then the graph grows a step at a time; Esc
-// or the right button breaks the whole run off. A finished graph waits for a
+// Each target: header and axes, then the graph grows a step at a time until
+// the operator stops it, which breaks the whole run off. A finished graph waits for a
 // key, and "P" prints it.
 class GraphView : public ForecastRunView {
  public:
@@ -200,13 +197,9 @@ class GraphView : public ForecastRunView {
     con.SetMode(GraphScreenMode(monitor_));
     DrawGraphHeader(con, forecast, layout_);
     DrawGraphAxes(con, layout_);
-    con.MousePressCount(kButtonRight);  // presses made before the run do not stop it
+    ForgetEarlierStops(con);
   }
-  bool BreakOff() override {
-    Console& con = state_.console;
-    if (con.InKey() == "\x1b") return true;  // any other key is lost
-    return con.MousePressCount(kButtonRight) > 0;
-  }
+  bool BreakOff() override { return StopAsked(state_.console); }
   void Stepped(const Forecast& forecast, float t, int) override {
     DrawGraphStep(state_.console, forecast, layout_, t, step_);
   }
@@ -405,8 +398,7 @@ void DrawGraph(Console& con, const Forecast& forecast, const GraphLayout& layout
   for (float t = 0.0f; t <= kDayHours; t += step) DrawGraphStep(con, forecast, layout, t, step);
 }
 
-void ShowGraphForecast(RunState& state, const ForecastTargets& targets) {
-  ForecastInputs inputs = ForecastInputsFor(state);
+void ShowGraphForecast(RunState& state, ForecastInputs inputs, const ForecastTargets& targets) {
   inputs.timeIncrement = GraphTimeStep(state.settings.timeIncrement);
   GraphView view(state, GraphMonitorOf(state.settings), inputs.timeIncrement);
   RunForecast(state.forecast, inputs, targets, true, view);

@@ -20,7 +20,7 @@ namespace quivora {
 
 // Computes and draws the forecast of each target in turn; Esc or the right
 // mouse button breaks off. After the last step "P" prints the screen.
-void ShowGraphForecast(RunState& state, const ForecastTargets& targets);
+void ShowGraphForecast(RunState& state, ForecastInputs inputs, const ForecastTargets& targets);
 
 enum class GraphMonitor { Ega43, Ega25, CgaHiRes, CgaLoRes };
 

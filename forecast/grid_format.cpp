@@ -1,7 +1,8 @@
-#include "engine/grid_format.h"
+#include "forecast/grid_format.h"
 
 #include <array>
 
+#include "console/display_config.h"
 #include "console/number_format.h"
 #include "console/toolkit/printer_prompts.h"
 #include "engine/forecast_run.h"
@@ -155,9 +156,8 @@ class GridRunView : public ForecastRunView {
     con.Color(15, 0);
     con.Cls();
     const Settings& s = state_.settings;
-    const int code = state_.displayConfig.displayCode;
     GridView view;
-    view.colour = code == 3 || code == 5 || code == 7;  // the menus' colour rule
+    view.colour = AdapterHasColour(state_.displayConfig.displayCode);
     view.licenceClass = s.licenceClass;
     view.utcOffset = s.utcOffset;
     view.zoneName = s.timeZoneName;
@@ -186,9 +186,9 @@ void DrawGridScreen(Console& con, const Forecast& forecast, const GridView& view
   DrawLine(con, OpenNowLine(now, forecast.date, view.zoneName, view.utcOffset), c);
 }
 
-void GridForecast(RunState& state, const ForecastTargets& targets) {
+void GridForecast(RunState& state, const ForecastInputs& inputs, const ForecastTargets& targets) {
   GridRunView view(state);
-  RunForecast(state.forecast, ForecastInputsFor(state), targets, false, view);
+  RunForecast(state.forecast, inputs, targets, false, view);
 }
 
 }  // namespace quivora

@@ -29,7 +29,7 @@ namespace quivora {
 
 // Computes the hourly day of each target in turn (as the text format does,
 // without an early stop), then shows its grid.
-void GridForecast(RunState& state, const ForecastTargets& targets);
+void GridForecast(RunState& state, const ForecastInputs& inputs, const ForecastTargets& targets);
 
 // What the screen needs besides the Forecast record.
 struct GridView {

@@ -1,4 +1,4 @@
-#include "engine/make_forecast.h"
+#include "forecast/make_forecast.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "console/toolkit/toolkit.h"
 #include "console/trim.h"
 #include "engine/solar_files.h"
+#include "forecast/forecast_formats.h"
+#include "world/target_selection.h"
 
 namespace quivora {
 
@@ -129,13 +131,14 @@ std::optional<float> AcceptForecastAIndex(std::string_view typed, float currentA
   return ReadNumber(typed);
 }
 
-void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pickers) {
+void MakeForecast(RunState& state) {
   Console& con = state.console;
   const SavedRect screen = con.SaveScreen();
   ForecastTargets targets;
-  const TargetTaken takeTarget = [&](const TargetEntry& entry) {
+  const auto take = [&](const TargetEntry& entry, TargetSource) {
     targets.entries[1] = entry;
     targets.count = 1;
+    return AfterPick::EndDialog;
   };
 
   // The saved space-weather files give the flux and A-index of the chosen
@@ -174,8 +177,8 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
         RunVerticalMenu(con, MakeForecastItems(state), choice, 21, 20, state.displayConfig);
     if (key == "\x1b") break;
     switch (choice) {
-      case kItemPrefix: pickers.byPrefix(state, takeTarget); break;
-      case kItemList: pickers.fromList(state, takeTarget); break;
+      case kItemPrefix: RunPrefixBox(state, kMakeForecastLayout, take); break;
+      case kItemList: RunFullTargetList(state, take); break;
       case kItemDate:
         RunValueDialog(con, "forecast date:", 46, [&](const std::string& text) {
           const auto date = AcceptForecastDate(text, state.workingDate);
@@ -211,7 +214,7 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
   if (targets.count == 0) return;
 
   ClearForecastValues(state.forecast);
-  show(state, targets);
+  ShowForecastInFormat(state, targets);
   // The saved screen is a text screen: put it back in the text mode it came from.
   if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);
   con.RestoreRect(screen);

@@ -2,7 +2,6 @@
 // change the forecast date, flux and A-index, then the forecast.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,21 +11,11 @@
 
 namespace quivora {
 
-// The forecast screen of the chosen targets (the menu passes the one of
-// Settings.forecastFormat); the dialog's screen comes back after it.
-using ForecastScreen = void (*)(RunState& state, const ForecastTargets& targets);
-
-// How the dialog's first two items choose a target: by a typed call sign or
-// prefix or locator, or from the whole list. Each calls take with the chosen
-// entry (or not at all, when the operator gives up) and then returns. The
-// menu passes the shared target-selection dialogs.
-using TargetTaken = std::function<void(const TargetEntry& entry)>;
-struct TargetPickers {
-  void (*byPrefix)(RunState& state, const TargetTaken& take) = nullptr;
-  void (*fromList)(RunState& state, const TargetTaken& take) = nullptr;
-};
-
-void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pickers);
+// The dialog's first two items choose a target with the shared selection
+// dialogs (a typed call sign, prefix or locator, or the whole list); its
+// forecast is then shown in the format of Settings.forecastFormat, and the
+// dialog's screen comes back after it.
+void MakeForecast(RunState& state);
 
 // The dialog's menu items, index 0 empty, labels from the current values.
 std::vector<std::string> MakeForecastItems(const RunState& state);

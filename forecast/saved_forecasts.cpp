@@ -4,8 +4,9 @@
 #include <system_error>
 
 #include "console/text_file.h"
+#include "console/toolkit/screen_put.h"
 #include "console/toolkit/toolkit.h"
-#include "engine/table_format.h"
+#include "forecast/table_format.h"
 
 namespace quivora {
 
@@ -65,7 +66,7 @@ std::optional<std::string> ChooseForecastFile(RunState& state, const std::string
 }
 
 // The graph of a stored forecast: nothing computed, every step drawn
-// from the record's slots; Esc or the right button leaves at once, otherwise
+// from the record's slots; a stop asked leaves at once, otherwise
 // the finished graph waits for a key or click. No printing from here.
 void GraphFromFile(RunState& state, const MonitorFlags& flags) {
   const std::optional<GraphMonitor> monitor = StoredGraphMonitor(flags);
@@ -77,11 +78,10 @@ void GraphFromFile(RunState& state, const MonitorFlags& flags) {
   con.SetMode(GraphScreenMode(*monitor));
   DrawGraphHeader(con, forecast, layout);
   DrawGraphAxes(con, layout);
-  con.MousePressCount(kButtonRight);  // presses made before the drawing do not stop it
+  ForgetEarlierStops(con);
   const float step = GraphTimeStep(forecast.timeIncrement);
   for (float t = 0.0f; t <= kDayHours; t += step) {
-    if (con.InKey() == "\x1b") return;  // any other key is lost
-    if (con.MousePressCount(kButtonRight) > 0) return;
+    if (StopAsked(con)) return;
     DrawGraphStep(con, forecast, layout, t, step);
   }
   con.WaitKeyOrClick();

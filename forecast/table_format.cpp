@@ -1,8 +1,9 @@
-#include "engine/table_format.h"
+#include "forecast/table_format.h"
 
 #include <string>
 
 #include "console/toolkit/printer_prompts.h"
+#include "console/toolkit/screen_put.h"
 #include "engine/forecast_run.h"
 #include "engine/geometry.h"
 
@@ -14,18 +15,6 @@ constexpr int kLastHour = 24;
 constexpr int kMiddayHour = 12;
 constexpr int kRightHalfCol = 42;
 constexpr const char* kRowPicture = "####    ##.#   ##.#   ##.#   ##.#";
-
-void Put(Console& con, int row, int col, int colour, std::string_view text) {
-  con.Locate(row, col);
-  con.Color(colour);
-  con.Print(text);
-}
-
-void PutUsing(Console& con, int row, int col, int colour, std::string_view picture, float value) {
-  con.Locate(row, col);
-  con.Color(colour);
-  con.PrintUsing(picture, {value});
-}
 
 void PrintRowAt(Console& con, const Forecast& forecast, int hour, int row, int col, int colour) {
   const auto slot = static_cast<std::size_t>(hour);
@@ -77,8 +66,8 @@ void DrawTableRow(Console& con, const Forecast& forecast, int hour, TableColours
 
 namespace {
 
-// Each hour's row appears as it is computed; Esc or the right button stops
-// the day, and the prompt follows either way.
+// Each hour's row appears as it is computed until the operator stops the
+// day; the prompt follows either way.
 class TableView : public ForecastRunView {
  public:
   explicit TableView(RunState& state) : state_(state) {}
@@ -89,13 +78,9 @@ class TableView : public ForecastRunView {
     con.Color(15, 0);
     con.Cls();
     DrawTableHeader(con, forecast, state_.settings.timeZoneName);
-    con.MousePressCount(kButtonRight);  // presses made before the run do not stop it
+    ForgetEarlierStops(con);
   }
-  bool BreakOff() override {
-    Console& con = state_.console;
-    if (con.InKey() == "\x1b") return true;  // any other key is swallowed
-    return con.MousePressCount(kButtonRight) > 0;
-  }
+  bool BreakOff() override { return StopAsked(state_.console); }
   void Stepped(const Forecast& forecast, float, int slot) override {
     DrawTableRow(state_.console, forecast, slot);
   }
@@ -110,9 +95,9 @@ class TableView : public ForecastRunView {
 
 }  // namespace
 
-void TableForecast(RunState& state, const ForecastTargets& targets) {
+void TableForecast(RunState& state, const ForecastInputs& inputs, const ForecastTargets& targets) {
   TableView view(state);
-  RunForecast(state.forecast, ForecastInputsFor(state), targets, false, view);
+  RunForecast(state.forecast, inputs, targets, false, view);
 }
 
 }  // namespace quivora

@@ -12,7 +12,7 @@ namespace quivora {
 
 // Computes and shows the forecast of each target in turn; the operator may
 // stop a computation early with Esc or the right mouse button.
-void TableForecast(RunState& state, const ForecastTargets& targets);
+void TableForecast(RunState& state, const ForecastInputs& inputs, const ForecastTargets& targets);
 
 struct TableColours {
   int label = 15;

@@ -1,8 +1,9 @@
-#include "engine/text_format.h"
+#include "forecast/text_format.h"
 
 #include <string>
 
 #include "console/toolkit/printer_prompts.h"
+#include "console/toolkit/screen_put.h"
 #include "engine/forecast_run.h"
 #include "engine/geometry.h"
 #include "engine/text_lines.h"
@@ -13,18 +14,6 @@ namespace {
 
 constexpr int kLabelColour = 15;
 constexpr int kValueColour = 14;
-
-void Put(Console& con, int row, int col, int colour, std::string_view text) {
-  con.Locate(row, col);
-  con.Color(colour);
-  con.Print(text);
-}
-
-void PutUsing(Console& con, int row, int col, std::string_view picture, float value) {
-  con.Locate(row, col);
-  con.Color(kValueColour);
-  con.PrintUsing(picture, {value});
-}
 
 // Each band starts at its first summary row; its lines follow one another
 // downwards as printed lines do (a long line wraps, the bottom row scrolls).
@@ -56,13 +45,13 @@ void DrawTextHeader(Console& con, const Forecast& forecast) {
   Put(con, 7, 1, kLabelColour, "GENERAL IONOSPHERIC CONDITIONS:");
   for (const TextBand& band : kTextBands) Put(con, band.labelRow, 1, kLabelColour, band.label);
   Put(con, 3, 5, kValueColour, forecast.targetLabel);
-  PutUsing(con, 5, 10, "###", shortPath.bearing);
-  PutUsing(con, 6, 10, "###", longPath.bearing);
-  PutUsing(con, 5, 37, "##,###", shortPath.distance);
-  PutUsing(con, 6, 37, "##,###", longPath.distance);
+  PutUsing(con, 5, 10, kValueColour, "###", shortPath.bearing);
+  PutUsing(con, 6, 10, kValueColour, "###", longPath.bearing);
+  PutUsing(con, 5, 37, kValueColour, "##,###", shortPath.distance);
+  PutUsing(con, 6, 37, kValueColour, "##,###", longPath.distance);
   Put(con, 4, 59, kValueColour, forecast.date);
-  PutUsing(con, 5, 73, "###", forecast.flux);
-  PutUsing(con, 4, 76, "##", forecast.aIndex);
+  PutUsing(con, 5, 73, kValueColour, "###", forecast.flux);
+  PutUsing(con, 4, 76, kValueColour, "##", forecast.aIndex);
   Put(con, 7, 33, kValueColour, ConditionsText(forecast.flux, forecast.aIndex));
 }
 
@@ -96,9 +85,9 @@ class TextView : public ForecastRunView {
 
 }  // namespace
 
-void TextForecast(RunState& state, const ForecastTargets& targets) {
+void TextForecast(RunState& state, const ForecastInputs& inputs, const ForecastTargets& targets) {
   TextView view(state);
-  RunForecast(state.forecast, ForecastInputsFor(state), targets, false, view);
+  RunForecast(state.forecast, inputs, targets, false, view);
 }
 
 }  // namespace quivora

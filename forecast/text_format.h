@@ -11,7 +11,7 @@ namespace quivora {
 
 // Computes the whole day of each target in turn (no early stop), then shows
 // the header and the band summaries.
-void TextForecast(RunState& state, const ForecastTargets& targets);
+void TextForecast(RunState& state, const ForecastInputs& inputs, const ForecastTargets& targets);
 
 // Rows 1 to 7 and the four band labels of the text screen, from the Forecast record.
 void DrawTextHeader(Console& con, const Forecast& forecast);

@@ -7,7 +7,7 @@
 
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
-#include "engine/grid_format.h"
+#include "forecast/grid_format.h"
 
 namespace quivora {
 

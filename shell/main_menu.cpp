@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "forecast/forecast_formats.h"
+#include "forecast/make_forecast.h"
 #include "forecast/saved_forecasts.h"
 #include "reference/reference_viewers.h"
 #include "shell/fetch_solar_data.h"
@@ -140,7 +141,7 @@ const std::string kF1Key("\0;", 2);  // scan code 59
 // The operations behind the menu items; a separator has no entry and does
 // nothing when chosen. Wrapped operations get the screen under them back.
 constexpr MenuCommand kCommands[] = {
-    {0, 1, false, &MakeForecastInFormat},
+    {0, 1, false, &MakeForecast},
     {0, 2, true, &RetrieveForecast},
     {0, 3, true, &SaveLastForecast},
     {0, 4, true, &DeleteForecast},

@@ -11,7 +11,7 @@
 #include "console/picture.h"
 #include "console/scan_codes.h"
 #include "console/text_file.h"
-#include "engine/grid_format.h"
+#include "forecast/grid_format.h"
 #include "world/projection.h"
 #include "world/sun.h"
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "console/display_config.h"
 #include "console/text_file.h"
 #include "console/toolkit/toolkit.h"
 
@@ -29,8 +30,7 @@ void DrawLegend(Console& con) {
 // Light grey on blue on a colour CGA, EGA or VGA, light grey on black on
 // anything else. The adapter itself decides, not the menu colour scheme.
 int EditorColour(Console& con) {
-  const int adapter = con.DetectDisplay();
-  return (adapter == 3 || adapter == 5 || adapter == 7) ? 23 : 7;
+  return AdapterHasColour(con.DetectDisplay()) ? 23 : 7;
 }
 
 // A message box on the screen as it stands, removed by the next key or click.

@@ -11,7 +11,7 @@
 #include "console/screen_dump.h"
 #include "engine/band_state.h"
 #include "engine/forecast_run.h"
-#include "engine/grid_format.h"
+#include "forecast/grid_format.h"
 #include "reference/beacon_clock.h"
 #include "reference/reference_viewers.h"
 #include "tests/dialogs/dialog_test_support.h"

@@ -28,7 +28,7 @@ bool GraphTest::Show(const TargetEntry& target) {
   ForecastTargets targets;
   targets.entries[1] = target;
   targets.count = 1;
-  return HeadlessRun::Run([&](RunState& state) { ShowGraphForecast(state, targets); });
+  return HeadlessRun::Run([&](RunState& state) { ShowGraphForecast(state, ForecastInputsFor(state), targets); });
 }
 
 TargetEntry MakeTarget(std::string_view key, std::string_view name, float latitude, float longitude,

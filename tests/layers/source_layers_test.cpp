@@ -237,7 +237,7 @@ TEST(TheTree, KeepsItsLayers) {
   // CMake's list was read: the core builds the models, the screens are features.
   ASSERT_TRUE(built.contains("engine/hpf_model.cpp")) << QUIVORA_BUILT_SOURCES;
   EXPECT_EQ(built.at("engine/hpf_model.cpp"), std::set<std::string>{"quivora_core"});
-  EXPECT_EQ(built.at("engine/make_forecast.cpp"), std::set<std::string>{"quivora_features"});
+  EXPECT_EQ(built.at("forecast/make_forecast.cpp"), std::set<std::string>{"quivora_features"});
   EXPECT_EQ(Lines(PlacementMismatches(parse.table, built, includes)), "");
 }
 

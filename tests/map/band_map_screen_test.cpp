@@ -12,7 +12,7 @@
 
 #include "console/display_config.h"
 #include "console/screen_dump.h"
-#include "engine/grid_format.h"
+#include "forecast/grid_format.h"
 #include "tests/support/headless_run.h"
 #include "world/band_map_screen.h"
 #include "world/projection.h"

@@ -11,8 +11,8 @@
 #include "console/pc_palette.h"
 #include "console/screen_dump.h"
 #include "engine/band_grid.h"
-#include "engine/grid_format.h"
-#include "forecast/forecast_formats.h"
+#include "forecast/grid_format.h"
+#include "forecast/make_forecast.h"
 #include "tests/screens/screens_support.h"
 
 namespace quivora::screens_test {
@@ -32,7 +32,7 @@ class GridFormatTest : public ScreenTest {
     state().settings.licenceClass = static_cast<std::int16_t>(licenceClass);
     state().displayConfig = MakeDisplayConfig(7, mono, 0);
     con().SetUtcNow(utcNow);
-    EXPECT_FALSE(Run(MakeForecastInFormat));  // ends at the prompt
+    EXPECT_FALSE(Run(MakeForecast));  // ends at the prompt
   }
 
   // The letter in the cell of a band (index into kGridBands) and local hour.

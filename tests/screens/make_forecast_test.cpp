@@ -8,8 +8,8 @@
 #include "console/screen_dump.h"
 #include "console/text_file.h"
 #include "engine/geometry.h"
-#include "engine/make_forecast.h"
 #include "forecast/forecast_formats.h"
+#include "forecast/make_forecast.h"
 #include "tests/screens/screens_support.h"
 
 namespace quivora::screens_test {
@@ -74,7 +74,7 @@ class MakeForecastTest : public ScreenTest {
 
 TEST_F(MakeForecastTest, ValueDialogsRefuseSilentlyAndTheLabelsFollow) {
   Start("Down Down Down Enter \"13-01\" Enter");
-  EXPECT_FALSE(Run(MakeForecastInFormat));  // ends in the field shown again
+  EXPECT_FALSE(Run(MakeForecast));  // ends in the field shown again
   EXPECT_EQ(Cut(10, 29, 52), "╔══════════════════════╗");
   EXPECT_EQ(Cut(11, 29, 52), "║ Please enter the     ║");
   EXPECT_EQ(Cut(12, 29, 52), "║ forecast date:       ║");
@@ -85,7 +85,7 @@ TEST_F(MakeForecastTest, ValueDialogsRefuseSilentlyAndTheLabelsFollow) {
   Start("Down Down Down Enter \"13-01\" Enter \"3/5\" Enter "
         "Down Enter \"64\" Enter \"210\" Enter "
         "Down Enter \"7.5\" Enter \"100\" Enter");
-  EXPECT_FALSE(Run(MakeForecastInFormat));  // ends in the menu
+  EXPECT_FALSE(Run(MakeForecast));  // ends in the menu
   EXPECT_EQ(state().workingDate, "03-05");
   EXPECT_EQ(state().forecastFlux, 210.0f);
   EXPECT_EQ(state().forecastAIndex, 100.0f);
@@ -101,7 +101,7 @@ TEST_F(MakeForecastTest, EscapeLeavesForecastAndScreenUntouched) {
   state().forecast.targetLabel = "earlier";
   state().forecast.hpf[3] = 1.5f;
   const std::string before = ScreenText(con());
-  EXPECT_TRUE(Run(MakeForecastInFormat));
+  EXPECT_TRUE(Run(MakeForecast));
   EXPECT_EQ(ScreenText(con()), before);
   EXPECT_EQ(state().forecast.targetLabel, "earlier");
   EXPECT_EQ(state().forecast.hpf[3], 1.5f);
@@ -110,13 +110,13 @@ TEST_F(MakeForecastTest, EscapeLeavesForecastAndScreenUntouched) {
 
 TEST_F(MakeForecastTest, PrefixPickRunsTheTableAndRestoresTheScreen) {
   Start("Enter \"g\" Enter Wait 5000");
-  EXPECT_FALSE(Run(MakeForecastInFormat));  // ends at the table's closing prompt
+  EXPECT_FALSE(Run(MakeForecast));  // ends at the table's closing prompt
   EXPECT_EQ(Row(3), "TO: G      - England");
   EXPECT_EQ(Row(25), "                        Any key to continue ...");
 
   Start("Enter \"g\" Enter Wait 5000 q");
   const std::string before = ScreenText(con());
-  EXPECT_TRUE(Run(MakeForecastInFormat));
+  EXPECT_TRUE(Run(MakeForecast));
   EXPECT_EQ(ScreenText(con()), before);
   const Forecast& f = state().forecast;
   EXPECT_EQ(f.targetLabel, state().targetTable.entries[2].label);
@@ -130,7 +130,7 @@ TEST_F(MakeForecastTest, PrefixPickRunsTheTableAndRestoresTheScreen) {
 // clock runs on the hour of its longitude.
 TEST_F(MakeForecastTest, ALocatorForecastsToItsSquare) {
   Start("Enter \"jo62qm\" Enter Wait 5000");
-  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_FALSE(Run(MakeForecast));
   const PathResult path = ShortPath(42.0f, 85.0f, 52.520832f, -13.375f);
   EXPECT_EQ(TrimRight(Row(3)), "TO: JO62qm");
   EXPECT_EQ(Cut(5, 1, 20), FormatUsing("BEARING: ### degrees", {path.bearing}));
@@ -141,7 +141,7 @@ TEST_F(MakeForecastTest, ALocatorForecastsToItsSquare) {
 
 TEST_F(MakeForecastTest, ListPickRunsTheTable) {
   Start("Down Enter Down Enter Wait 5000");
-  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_FALSE(Run(MakeForecast));
   EXPECT_EQ(Row(3), "TO: G      - England");
 }
 
@@ -159,7 +159,7 @@ TEST_F(MakeForecastTest, FormatChoosesTheDisplay) {
     state().forecast.hpf[3] = 1.5f;
     state().forecast.luf[60] = 2.5f;
     const std::string before = ScreenText(con());
-    EXPECT_TRUE(Run(MakeForecastInFormat)) << c.format;
+    EXPECT_TRUE(Run(MakeForecast)) << c.format;
     EXPECT_EQ(ScreenText(con()), before) << c.format;
     EXPECT_EQ(state().forecast.targetLabel, "earlier") << c.format;
     EXPECT_EQ(state().forecast.hpf[3], 0.0f) << c.format;
@@ -168,13 +168,13 @@ TEST_F(MakeForecastTest, FormatChoosesTheDisplay) {
 
   Start("Enter \"g\" Enter Wait 5000");
   state().settings.forecastFormat = "TEXT";
-  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_FALSE(Run(MakeForecast));
   EXPECT_EQ(Row(1), "                     Quivora III Text Propagation Forecast");
 
   // The graph fills the quarter-hour slots of its own time step.
   Start("Enter \"g\" Enter Wait 5000");
   state().settings.forecastFormat = "GRAPH";
-  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_FALSE(Run(MakeForecast));
   EXPECT_NE(con().Mode(), ScreenMode::Text80x25);
   EXPECT_GT(state().forecast.hpf[96], 0.0f);
   EXPECT_EQ(state().forecast.hpf[2], 0.0f);
@@ -255,7 +255,7 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
     std::filesystem::create_directories(dir_);
     for (const auto& [name, bytes] : c.files) Save(name, bytes);
     StartOn("", c.date);
-    EXPECT_FALSE(Run(MakeForecastInFormat));  // ends in the menu
+    EXPECT_FALSE(Run(MakeForecast));  // ends in the menu
     const std::string line = c.line;
     const int left = 1 + (80 - static_cast<int>(line.size()) - 2) / 2;
     EXPECT_EQ(Row(22), Centred(line));
@@ -275,12 +275,12 @@ TEST_F(MakeForecastSolarTest, ALongLineGoesOnToTheNextRow) {
   Save("daily-geomagnetic-indices.txt", Fixture("DGD.TXT"));
   StartOn("", "12-15-2026");
   const std::string backdrop = Row(23);
-  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_FALSE(Run(MakeForecast));
   EXPECT_EQ(Row(22), Centred("Flux 148 from 27-day-outlook.txt issued 2026 Dec 15;"));
   EXPECT_EQ(Row(23), Centred("A 11, Kp 3.67 from daily-geomagnetic-indices.txt issued 2026 Dec 16"));
 
   StartOn("Down Down Down Enter \"12-16\" Enter", "12-15-2026");
-  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_FALSE(Run(MakeForecast));
   EXPECT_EQ(Row(22), Centred("Flux 145, A 8, Kp 3 from 27-day-outlook.txt issued 2026 Dec 15"));
   EXPECT_EQ(Row(23), backdrop);
 }
@@ -290,41 +290,41 @@ TEST_F(MakeForecastSolarTest, ALongLineGoesOnToTheNextRow) {
 TEST_F(MakeForecastSolarTest, TypedValuesWinAndUncoveredDatesGiveTheOwnValuesBack) {
   Save("27DO.TXT", Fixture("27DO.TXT"));
   StartOn("Down Down Down Down Enter \"160\" Enter");
-  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_FALSE(Run(MakeForecast));
   EXPECT_EQ(Row(22), Centred("Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15 (typed flux kept)"));
   EXPECT_EQ(state().forecastFlux, 160.0f);
   EXPECT_EQ(state().forecastAIndex, 10.0f);
 
   // An empty input types nothing; the A-index typed stays over the date change.
   StartOn("Down Down Down Enter \"1-5\" Enter Down Enter \"\" Enter Down Enter \"25\" Enter");
-  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_FALSE(Run(MakeForecast));
   EXPECT_EQ(Row(22), Centred("Flux 145, A 8, Kp 3 from 27DO.TXT issued 2026 Dec 15 (typed A-index kept)"));
   EXPECT_EQ(MenuItems()[4], "Change Flux [145]");
   StartOn("Down Down Down Enter \"1-5\" Enter Down Enter \"\" Enter Down Enter \"25\" Enter "
           "Up Up Enter \"1-11\" Enter");
-  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_FALSE(Run(MakeForecast));
   EXPECT_EQ(Row(22), Centred("27DO.TXT issued 2026 Dec 15 does not cover 2027 Jan 11"));
   EXPECT_EQ(state().forecastFlux, 150.0f);
   EXPECT_EQ(state().forecastAIndex, 25.0f);
 
   // On 3 January, 12-31 is last week's.
   StartOn("Down Down Down Enter \"12-31\" Enter", "01-03-2027");
-  EXPECT_FALSE(Run(MakeForecastInFormat));
+  EXPECT_FALSE(Run(MakeForecast));
   EXPECT_EQ(Row(22), Centred("Flux 155, A 5, Kp 2 from 27DO.TXT issued 2026 Dec 15"));
 
   // From one forecast to the next: a flux set in the Defaults dialog in
   // between is the operator's own, which comes back where no file covers.
   StartOn("Esc Esc");
   EXPECT_FALSE(Run([](RunState& s) {
-    MakeForecastInFormat(s);
+    MakeForecast(s);
     EXPECT_EQ(s.forecastFlux, 135.0f);
     s.forecastFlux = 170.0f;
     s.workingDate = "01-11";
-    MakeForecastInFormat(s);
+    MakeForecast(s);
     EXPECT_EQ(s.forecastFlux, 170.0f);
     EXPECT_EQ(s.forecastAIndex, 10.0f);
     s.workingDate = "12-22";
-    MakeForecastInFormat(s);
+    MakeForecast(s);
   }));
   EXPECT_EQ(Row(22), Centred("Flux 135, A 8, Kp 3 from 27DO.TXT issued 2026 Dec 15"));
   EXPECT_EQ(state().forecastAIndex, 8.0f);

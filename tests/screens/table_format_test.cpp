@@ -5,7 +5,7 @@
 #include "console/printer.h"
 #include "console/screen_dump.h"
 #include "engine/forecast_run.h"
-#include "engine/table_format.h"
+#include "forecast/table_format.h"
 #include "tests/screens/screens_support.h"
 
 namespace quivora::screens_test {
@@ -21,7 +21,7 @@ class TableFormatTest : public ScreenTest {
     return targets;
   }
   void RunTable(const ForecastTargets& targets, bool expectReturn) {
-    EXPECT_EQ(Run([&](RunState& s) { TableForecast(s, targets); }), expectReturn);
+    EXPECT_EQ(Run([&](RunState& s) { TableForecast(s, ForecastInputsFor(s), targets); }), expectReturn);
   }
 };
 

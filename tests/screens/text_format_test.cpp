@@ -1,6 +1,6 @@
 // The text-format forecast screen, through the headless console.
 #include "engine/forecast_run.h"
-#include "engine/text_format.h"
+#include "forecast/text_format.h"
 #include "engine/text_lines.h"
 #include "tests/screens/screens_support.h"
 
@@ -90,7 +90,7 @@ TEST_F(TextFormatTest, RunShowsHeaderAndTheComputedSummary) {
   ForecastTargets targets;
   targets.entries[1] = state().targetTable.entries[2];
   targets.count = 1;
-  EXPECT_FALSE(Run([&](RunState& s) { TextForecast(s, targets); }));
+  EXPECT_FALSE(Run([&](RunState& s) { TextForecast(s, ForecastInputsFor(s), targets); }));
 
   EXPECT_EQ(Rows(1, 9), (std::vector<std::string>{
                             "                     Quivora III Text Propagation Forecast",
