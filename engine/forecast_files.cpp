@@ -1,4 +1,4 @@
-#include "forecast/forecast_files.h"
+#include "engine/forecast_files.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include "forecast/grid_format.h"
 #include "forecast/table_format.h"
 #include "forecast/text_format.h"
-#include "world/band_map_screen.h"
-#include "world/sun_screens.h"
+#include "world/screens/band_map_screen.h"
+#include "world/screens/sun_screens.h"
 
 namespace quivora {
 

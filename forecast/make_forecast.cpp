@@ -13,7 +13,7 @@
 #include "console/trim.h"
 #include "engine/solar_files.h"
 #include "forecast/forecast_formats.h"
-#include "world/target_selection.h"
+#include "world/screens/target_selection.h"
 
 namespace quivora {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "forecast/forecast_files.h"
+#include "engine/forecast_files.h"
 #include "forecast/graph_screen.h"
 #include "shell/run_state.h"
 

@@ -12,10 +12,10 @@
 #include "shell/fetch_solar_data.h"
 #include "shell/settings_commands.h"
 #include "shell/settings_dialogs.h"
-#include "world/database_editor.h"
-#include "world/distance_bearing.h"
-#include "world/map_screen.h"
-#include "world/sun_screens.h"
+#include "world/screens/database_editor.h"
+#include "world/screens/distance_bearing.h"
+#include "world/screens/map_screen.h"
+#include "world/screens/sun_screens.h"
 
 namespace quivora {
 namespace {

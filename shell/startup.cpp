@@ -8,7 +8,7 @@
 #include "shell/fetch_solar_data.h"
 #include "shell/main_menu.h"
 #include "shell/run_state.h"
-#include "world/database_editor.h"
+#include "world/screens/database_editor.h"
 
 namespace quivora {
 namespace {

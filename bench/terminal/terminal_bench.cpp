@@ -23,7 +23,7 @@
 #include "console/console.h"
 #include "console/text_file.h"
 #include "shell/run_state.h"
-#include "world/band_map_screen.h"
+#include "world/screens/band_map_screen.h"
 #include "world/projection.h"
 #include "world/targets.h"
 

@@ -1,6 +1,6 @@
 // World > Edit Database... driven through the headless console on a copy of a
 // small TARGETS.DAT in a scratch folder.
-#include "world/database_editor.h"
+#include "world/screens/database_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "console/text_file.h"
 #include "engine/forecast_run.h"
-#include "forecast/forecast_files.h"
+#include "engine/forecast_files.h"
 #include "shell/settings.h"
 #include "tests/support/program_in_folder.h"
 #include "world/targets.h"

@@ -10,7 +10,7 @@
 
 #include "console/number_format.h"
 #include "console/text_file.h"
-#include "forecast/forecast_files.h"
+#include "engine/forecast_files.h"
 
 namespace quivora {
 namespace {

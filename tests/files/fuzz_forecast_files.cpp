@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "forecast/forecast_files.h"
+#include "engine/forecast_files.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "console/screen_dump.h"
 #include "console/text_file.h"
-#include "forecast/forecast_files.h"
+#include "engine/forecast_files.h"
 #include "forecast/graph_screen.h"
 #include "forecast/saved_forecasts.h"
 #include "shell/main_menu.h"

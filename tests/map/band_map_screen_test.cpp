@@ -14,7 +14,7 @@
 #include "console/screen_dump.h"
 #include "forecast/grid_format.h"
 #include "tests/support/headless_run.h"
-#include "world/band_map_screen.h"
+#include "world/screens/band_map_screen.h"
 #include "world/projection.h"
 
 namespace quivora {

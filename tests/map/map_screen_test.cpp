@@ -23,7 +23,7 @@
 #include "console/screen_dump.h"
 #include "console/text_file.h"
 #include "shell/main_menu.h"
-#include "world/map_screen.h"
+#include "world/screens/map_screen.h"
 #include "tests/support/headless_run.h"
 #include "tests/terminal/fake_terminal.h"
 #include "tests/terminal/kitty_terminal.h"

@@ -9,7 +9,7 @@
 #include "engine/geometry.h"
 #include "shell/settings.h"
 #include "tests/support/program_in_folder.h"
-#include "world/map_screen.h"
+#include "world/screens/map_screen.h"
 #include "world/projection.h"
 #include "world/targets.h"
 

@@ -2,9 +2,9 @@
 // the prefix box's lists of several matches for each layout.
 #include "console/screen_dump.h"
 #include "tests/screens/screens_support.h"
-#include "world/distance_bearing.h"
-#include "world/sun_screens.h"
-#include "world/target_selection.h"
+#include "world/screens/distance_bearing.h"
+#include "world/screens/sun_screens.h"
+#include "world/screens/target_selection.h"
 
 namespace quivora::screens_test {
 namespace {

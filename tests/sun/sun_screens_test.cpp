@@ -16,8 +16,8 @@
 #include "shell/main_menu.h"
 #include "shell/run_state.h"
 #include "tests/support/headless_run.h"
-#include "world/distance_bearing.h"
-#include "world/sun_screens.h"
+#include "world/screens/distance_bearing.h"
+#include "world/screens/sun_screens.h"
 
 namespace quivora {
 namespace {

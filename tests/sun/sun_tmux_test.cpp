@@ -10,7 +10,7 @@
 #include "shell/settings.h"
 #include "tests/support/program_in_folder.h"
 #include "world/sun.h"
-#include "world/sun_screens.h"
+#include "world/screens/sun_screens.h"
 #include "world/targets.h"
 
 namespace quivora::tmux {

@@ -1,4 +1,4 @@
-#include "world/band_map_screen.h"
+#include "world/screens/band_map_screen.h"
 
 #include <algorithm>
 #include <array>

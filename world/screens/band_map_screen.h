@@ -20,7 +20,7 @@
 
 #include "engine/band_map.h"
 #include "shell/run_state.h"
-#include "world/sun_screens.h"
+#include "world/screens/sun_screens.h"
 
 namespace quivora {
 

@@ -1,4 +1,4 @@
-#include "world/database_editor.h"
+#include "world/screens/database_editor.h"
 
 #include <cstdint>
 #include <optional>

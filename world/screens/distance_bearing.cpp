@@ -1,9 +1,9 @@
-#include "world/distance_bearing.h"
+#include "world/screens/distance_bearing.h"
 
 #include <cstdint>
 
 #include "console/number_format.h"
-#include "world/target_selection.h"
+#include "world/screens/target_selection.h"
 
 namespace quivora {
 

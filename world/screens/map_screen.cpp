@@ -1,4 +1,4 @@
-#include "world/map_screen.h"
+#include "world/screens/map_screen.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,7 +15,7 @@
 #include "console/text_file.h"
 #include "world/projection.h"
 #include "world/sun.h"
-#include "world/target_selection.h"
+#include "world/screens/target_selection.h"
 
 namespace quivora {
 

@@ -1,4 +1,4 @@
-#include "world/sun_screens.h"
+#include "world/screens/sun_screens.h"
 
 #include <cstdint>
 #include <optional>
@@ -9,9 +9,9 @@
 #include "console/toolkit/list_box.h"
 #include "console/toolkit/toolkit.h"
 #include "engine/geometry.h"
-#include "world/distance_bearing.h"
-#include "world/map_screen.h"
-#include "world/target_selection.h"
+#include "world/screens/distance_bearing.h"
+#include "world/screens/map_screen.h"
+#include "world/screens/target_selection.h"
 
 namespace quivora {
 

@@ -1,4 +1,4 @@
-#include "world/target_selection.h"
+#include "world/screens/target_selection.h"
 
 #include <algorithm>
 #include <cstdint>
