@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "app/option_table.h"
+#include "console/calendar.h"
 #include "console/printer.h"
 
 #include <array>
@@ -64,11 +65,6 @@ std::optional<Coordinate> ParseCoordinate(std::string_view text, std::string& er
   out.value = positive ? *number : -*number;
   out.axis = (letter == 'N' || letter == 'S') ? Axis::Latitude : Axis::Longitude;
   return out;
-}
-
-std::string TwoDigits(int value) {
-  std::string text = std::to_string(value);
-  return value < 10 ? "0" + text : text;
 }
 
 std::optional<int> ParseAdapter(std::string_view text) {

@@ -6,6 +6,7 @@
 #include "app/option_table.h"
 #include "app/options.h"
 #include "app/output_format.h"
+#include "console/calendar.h"
 #include "console/http/http_get.h"
 #include "engine/forecast.h"
 #include "engine/solar_fetch.h"
@@ -55,16 +56,6 @@ CliResult Output(std::string out) {
   CliResult r;
   r.out = std::move(out);
   return r;
-}
-
-std::string TwoDigits(int n) {
-  std::string text = std::to_string(n);
-  if (n < 10) text.insert(text.begin(), '0');
-  return text;
-}
-
-std::string IsoDate(const CalendarDate& date) {
-  return std::to_string(date.year) + "-" + TwoDigits(date.month) + "-" + TwoDigits(date.day);
 }
 
 // "2026-12-21T03:05Z".

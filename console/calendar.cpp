@@ -41,6 +41,15 @@ CalendarDate NextDay(CalendarDate date) {
   return date;
 }
 
+std::string TwoDigits(int value) {
+  std::string text = std::to_string(value);
+  return value >= 0 && value < 10 ? "0" + text : text;
+}
+
+std::string IsoDate(const CalendarDate& date) {
+  return std::to_string(date.year) + "-" + TwoDigits(date.month) + "-" + TwoDigits(date.day);
+}
+
 CalendarDate NearestDate(int month, int day, const CalendarDate& today) {
   if (month < 1 || month > 12 || !IsRealDate(today)) return {today.year, month, day};
   const long now = DayNumberOf(today.year, today.month, today.day);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <compare>
+#include <string>
 
 namespace quivora {
 
@@ -23,6 +24,12 @@ int DaysInMonth(int year, int month);
 bool IsRealDate(const CalendarDate& date);
 
 CalendarDate NextDay(CalendarDate date);
+
+// A month, day, hour or minute as two digits ("03"); 100 and over in full.
+std::string TwoDigits(int value);
+
+// "2027-01-03".
+std::string IsoDate(const CalendarDate& date);
 
 // The date a month and day without a year stand for: the day of that month
 // and day nearest today, so at most six months away (12-31 on 3 January is

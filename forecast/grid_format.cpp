@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/calendar.h"
 #include "console/display_config.h"
 #include "console/number_format.h"
 #include "console/toolkit/printer_prompts.h"
@@ -48,10 +49,6 @@ constexpr std::size_t kLabelWidth = 7;
 constexpr int kScreenCols = 80;
 
 int CellCol(int hour) { return kFirstCellCol + kCellWidth * hour; }
-
-std::string TwoDigits(int value) {
-  return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
 
 char MarkOf(BandPrivilege privilege) {
   switch (privilege) {

@@ -51,11 +51,6 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// A value 1..31 as two digits.
-std::string TwoDigits(int value) {
-  return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
 // One value dialog: the box with its prompts and a five-character field,
 // shown again until accept takes the typed text.
 void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/calendar.h"
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
 #include "forecast/grid_format.h"
@@ -38,10 +39,6 @@ constexpr int kBackCol = 65;
 constexpr int kLetterInField = 3;  // where a band's letter stands in its field of six
 
 int BandCol(int band) { return kFirstBandCol + band * kBandStep; }
-
-std::string TwoDigits(int value) {
-  return {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10)};
-}
 
 std::string ClockText(const UtcTime& t) {
   return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);

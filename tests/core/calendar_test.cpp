@@ -61,5 +61,14 @@ TEST(Calendar, RealDatesAndTheNextDay) {
   EXPECT_EQ(NextDay({2027, 2, 28}), (CalendarDate{2027, 3, 1}));
 }
 
+TEST(Calendar, TwoDigitFieldsAndIsoDates) {
+  EXPECT_EQ(TwoDigits(0), "00");
+  EXPECT_EQ(TwoDigits(9), "09");
+  EXPECT_EQ(TwoDigits(31), "31");
+  EXPECT_EQ(TwoDigits(2359), "2359");  // never cut to two
+  EXPECT_EQ(IsoDate({2027, 1, 3}), "2027-01-03");
+  EXPECT_EQ(IsoDate({2028, 12, 31}), "2028-12-31");
+}
+
 }  // namespace
 }  // namespace quivora
