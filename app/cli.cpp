@@ -476,7 +476,8 @@ constexpr std::string_view kForecastHelp =
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
     "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
-    "as FN31yy is refused). prefix:FN31 forces a prefix.\n";
+    "as FN31yy is refused). prefix:FN31 forces a prefix. JSON gives positions as\n"
+    "ISO 6709 has them, north and EAST positive.\n";
 
 // The count of parts a batch of count targets is shared out in: several when
 // there are enough to pay for starting threads (a whole-database run).
@@ -659,9 +660,8 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   // Each target's forecast and its text are its own: a large batch is shared
   // out in parts, each worked through on a thread of its own and kept in the
   // targets' order; a forecast is dropped as soon as its text is written.
-  const bool batch =
-      args.Has("--targets") || args.Has("--all") || (args.Has("--to") && args.GetAll("--to").size() > 1);
-  const bool oneDocument = format->name == "json" && batch;
+  // JSON is one document whatever the count of targets.
+  const bool oneDocument = format->name == "json";
   struct Part {
     std::string out;       // the texts: the first whole, the others without the header (csv)
     std::string header;    // csv: the header at its start
@@ -720,14 +720,12 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   }
   std::string out;
   if (oneDocument) {
-    // Several targets: one document, a forecast a line.
-    Json doc;
-    doc["schema"] = 1;
-    doc["forecasts"] = Json::array();
+    std::vector<Json> forecasts;
     for (Part& part : parts) {
-      for (Json& object : part.objects) doc["forecasts"].push_back(std::move(object));
+      for (Json& object : part.objects) forecasts.push_back(std::move(object));
     }
-    out = JsonLayout(doc);
+    // Nothing when no forecast could be written: the failures say why.
+    if (!forecasts.empty()) out = ForecastJsonDocument(std::move(forecasts));
   } else {
     // Each part's texts begin with the header (csv); the run has it once.
     for (Part& part : parts) {
@@ -773,7 +771,8 @@ constexpr std::string_view kPathHelp =
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
     "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
-    "as FN31yy is refused). prefix:FN31 forces a prefix.\n";
+    "as FN31yy is refused). prefix:FN31 forces a prefix. JSON gives positions as\n"
+    "ISO 6709 has them, north and EAST positive.\n";
 
 CliResult RunPath(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "path";
@@ -815,15 +814,17 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
   } else if (format == "text") {
     out = ShortPathLine(shortPath) + "\n" + LongPathLine(shortPath) + "\n";
   } else if (format == "csv") {
-    out = "distance,bearing,long_distance,long_bearing\n" + ShortestFloat(units->Of(shortPath.distance)) + "," +
+    const std::string unit = units->name();
+    out = "distance_" + unit + ",bearing,long_distance_" + unit + ",long_bearing\n" + ShortestFloat(units->Of(shortPath.distance)) + "," +
           ShortestFloat(shortPath.bearing) + "," + ShortestFloat(units->Of(longPath.distance)) + "," +
           ShortestFloat(longPath.bearing) + "\n";
   } else {
     Json doc;
+    doc["schema"] = kSubcommandSchema;
     doc["target"] = {{"label", JsonText(TrimmedLabel(target.entry->label))},
                      {"latitude", target.entry->latitude},
-                     {"longitude", target.entry->longitude}};
-    doc["home"] = {{"latitude", home->latitude}, {"longitude", home->longitude}};
+                     {"longitude", EastLongitude(target.entry->longitude)}};
+    doc["home"] = {{"latitude", home->latitude}, {"longitude", EastLongitude(home->longitude)}};
     doc["distance"] = units->Of(shortPath.distance);
     doc["bearing"] = shortPath.bearing;
     doc["longDistance"] = units->Of(longPath.distance);
@@ -846,7 +847,8 @@ constexpr std::string_view kSunHelp =
     "Usage: quivora sun --at CALL_OR_PREFIX|LAT,LON [--date MM-DD] [--format text|csv|json]\n"
     "\n"
     "Sunrise and sunset in UTC at a place. Where the sun does not rise or set\n"
-    "that day, the times read \"none\".\n"
+    "that day, the times read \"none\" (csv: empty, json: null). csv and json give\n"
+    "the date with its year and the times as ISO-8601 UTC (2027-01-03T07:12Z).\n"
     "\n"
     "  --at PLACE       a call sign or prefix of TARGETS.DAT, or a position\n"
     "  --date MM-DD     the date (default: today)\n"
@@ -860,7 +862,20 @@ constexpr std::string_view kSunHelp =
     "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
     "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
     "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
-    "as FN31yy is refused). prefix:FN31 forces a prefix.\n";
+    "as FN31yy is refused). prefix:FN31 forces a prefix. JSON gives positions as\n"
+    "ISO 6709 has them, north and EAST positive.\n";
+
+// "2027-01-03T07:12Z" of a sun time in hours of the day's UTC clock (below 0
+// or from 24 on: the day before or after), its clock as the text shows it.
+std::string SunIsoTime(const CalendarDate& day, float hours, const std::string& hhmm) {
+  using namespace std::chrono;
+  const long minutes = std::lround(static_cast<double>(hours) * 60.0);
+  const long shift = minutes >= 0 ? minutes / 1440 : -((1439 - minutes) / 1440);
+  const year_month_day when{sys_days{std::chrono::year{day.year} / day.month / day.day} + days{shift}};
+  const CalendarDate date{static_cast<int>(when.year()), static_cast<int>(static_cast<unsigned>(when.month())),
+                          static_cast<int>(static_cast<unsigned>(when.day()))};
+  return IsoDate(date) + "T" + hhmm.substr(0, 2) + ":" + hhmm.substr(2, 2) + "Z";
+}
 
 CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "sun";
@@ -884,22 +899,26 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   if (sun && (!std::isfinite(sun->rise) || !std::isfinite(sun->set))) {
     return Failure("the sun times gave a value that is not a number; nothing is printed");
   }
-  std::string rise = sun ? sun->riseText : "none";
-  std::string set = sun ? sun->setText : "none";
+  // Scripts get the date with its year and the times as ISO-8601 UTC; no
+  // time where the sun does not rise or set.
+  const CalendarDate day = ForecastDay(args, context, *date);
+  const std::string rise = sun ? SunIsoTime(day, sun->rise, sun->riseText) : "";
+  const std::string set = sun ? SunIsoTime(day, sun->set, sun->setText) : "";
   std::string out;
   if (format == "text") {
     out = sun ? SunTimesLine(*sun) + "\n" : "Sunrise: none   Sunset: none\n";
   } else if (format == "csv") {
-    out = "sunrise,sunset,rise_hours,set_hours\n" + rise + "," + set + "," +
+    out = "date,sunrise,sunset,rise_hours,set_hours\n" + IsoDate(day) + "," + rise + "," + set + "," +
           (sun ? ShortestFloat(sun->rise) : "") + "," + (sun ? ShortestFloat(sun->set) : "") + "\n";
   } else {
     Json doc;
+    doc["schema"] = kSubcommandSchema;
     doc["place"] = {{"label", JsonText(TrimmedLabel(place.entry->label))},
                     {"latitude", place.entry->latitude},
-                    {"longitude", place.entry->longitude}};
-    doc["date"] = JsonText(*date);
-    doc["sunrise"] = JsonText(rise);
-    doc["sunset"] = JsonText(set);
+                    {"longitude", EastLongitude(place.entry->longitude)}};
+    doc["date"] = IsoDate(day);
+    doc["sunrise"] = sun ? Json(rise) : Json(nullptr);
+    doc["sunset"] = sun ? Json(set) : Json(nullptr);
     doc["riseHours"] = sun ? Json(sun->rise) : Json(nullptr);
     doc["setHours"] = sun ? Json(sun->set) : Json(nullptr);
     out = JsonLayout(doc);
@@ -1130,7 +1149,7 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
     Json features = Json::array();
     for (const BandMapPoint& point : map.points) {
       const TargetEntry& e = table->entries[static_cast<std::size_t>(point.target)];
-      Json geometry = {{"type", "Point"}, {"coordinates", Json::array({0.0f - e.longitude, e.latitude})}};
+      Json geometry = {{"type", "Point"}, {"coordinates", Json::array({EastLongitude(e.longitude), e.latitude})}};
       Json properties = {{"key", JsonText(TargetKey(*table, point.target))},
                          {"label", JsonText(TrimmedLabel(e.label))},
                          {"state", std::string(BandStateWord(point.states[b]))},
@@ -1143,9 +1162,10 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
     }
     Json doc;
     doc["type"] = "FeatureCollection";
+    doc["schema"] = kSubcommandSchema;  // a foreign member, which GeoJSON readers pass over
     doc["band"] = std::string(kGridBands[b].key);
     doc["utc"] = utc;
-    doc["home"] = {{"type", "Point"}, {"coordinates", Json::array({0.0f - in.homeLongitude, in.homeLatitude})}};
+    doc["home"] = {{"type", "Point"}, {"coordinates", Json::array({EastLongitude(in.homeLongitude), in.homeLatitude})}};
     doc["open"] = WorkableCount(map, *band);
     doc["features"] = std::move(features);
     out = JsonLayout(doc);
@@ -1172,8 +1192,8 @@ constexpr std::string_view kPrefixHelp =
     "A Maidenhead locator (JO62qm) shows its square; a text shaped like one that\n"
     "breaks its rules (FN31yy) is refused with the rule (exit 2); prefix:FN31\n"
     "searches it as a prefix.\n"
-    "Latitudes are north positive, longitudes WEST positive, UTC offsets with\n"
-    "local = UTC + offset.\n"
+    "Latitudes are north positive, longitudes WEST positive (in JSON EAST positive,\n"
+    "as ISO 6709 has them), UTC offsets with local = UTC + offset.\n"
     "\n"
     "  -f, --format FORMAT\n"
     "                   text (default) or json\n"
@@ -1254,10 +1274,11 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
     for (const TargetEntry* e : found) {
       entries.push_back({{"label", JsonText(TrimmedLabel(e->label))},
                          {"latitude", e->latitude},
-                         {"longitude", e->longitude},
+                         {"longitude", EastLongitude(e->longitude)},
                          {"utcOffset", e->utcOffset}});
     }
     Json doc;
+    doc["schema"] = kSubcommandSchema;
     doc["typed"] = JsonText(typed);
     doc["readAs"] = JsonText(readAs);
     doc["rule"] = rule;

@@ -282,8 +282,14 @@ std::string ForecastCsv(const ForecastReport& report) {
   const Forecast& f = report.forecast;
   const std::string key = Cp437ToUtf8(report.targetKey);
   const std::string quotedKey = key.find_first_of(",\"") == std::string::npos ? key : "\"" + key + "\"";
+  std::string label = Cp437ToUtf8(report.target.label);
+  label.erase(label.find_last_not_of(' ') + 1);
+  const std::string quotedLabel =
+      label.find_first_of(",\"") == std::string::npos ? label : "\"" + label + "\"";
   std::string tail = ",";
   tail += quotedKey;
+  tail += ',';
+  tail += quotedLabel;
   tail += ',';
   tail += IsoDateText(report);
   tail += ',';
@@ -291,7 +297,7 @@ std::string ForecastCsv(const ForecastReport& report) {
   tail += ',';
   tail += ShortestFloat(f.aIndex);
   tail += '\n';
-  std::string out = "local,ut,hpf,muf,fot,luf,utc,target,date,flux,aindex\n";
+  std::string out = "local,ut,hpf,muf,fot,luf,utc,target,label,date,flux,aindex\n";
   // Each row is put together in a buffer and appended whole.
   constexpr std::size_t kRowChars = 6 * (kShortestFloatChars + 1) + UtcClock::kChars;
   out.reserve(out.size() + report.rows.size() * (kRowChars + tail.size()));
@@ -358,21 +364,21 @@ Json ForecastJsonObject(const ForecastReport& report) {
         p == BandPrivilege::Whole ? "whole" : p == BandPrivilege::Part ? "part" : "none";
   }
   Json doc;
-  doc["schema"] = 1;
   doc["target"] = {{"key", JsonText(report.targetKey)},
                    {"label", JsonText(label)},
                    {"latitude", report.target.latitude},
-                   {"longitude", report.target.longitude},
+                   {"longitude", EastLongitude(report.target.longitude)},
                    {"utcOffset", report.target.utcOffset}};
-  doc["home"] = {{"latitude", in.homeLatitude}, {"longitude", in.homeLongitude}, {"utcOffset", in.utcOffset}};
+  doc["home"] = {{"latitude", in.homeLatitude},
+                 {"longitude", EastLongitude(in.homeLongitude)},
+                 {"utcOffset", in.utcOffset}};
   const auto distance = [&](float miles) { return report.kilometres ? std::nearbyint(miles * 1.609344f) : miles; };
   doc["distance"] = distance(f.distance);
   doc["bearing"] = f.bearing;
   doc["longDistance"] = distance(longPath.distance);
   doc["longBearing"] = longPath.bearing;
   doc["units"] = report.kilometres ? "km" : "mi";
-  doc["date"] = JsonText(f.date);
-  doc["isoDate"] = IsoDateText(report);
+  doc["date"] = IsoDateText(report);
   doc["flux"] = f.flux;
   doc["aIndex"] = f.aIndex;
   doc["conditions"] = JsonText(ConditionsText(f.flux, f.aIndex));
@@ -388,7 +394,19 @@ Json ForecastJsonObject(const ForecastReport& report) {
   return doc;
 }
 
-std::string ForecastJson(const ForecastReport& report) { return JsonLayout(ForecastJsonObject(report)); }
+std::string ForecastJsonDocument(std::vector<Json> forecasts) {
+  Json doc;
+  doc["schema"] = kForecastSchema;
+  doc["forecasts"] = Json::array();
+  for (Json& forecast : forecasts) doc["forecasts"].push_back(std::move(forecast));
+  return JsonLayout(doc);
+}
+
+std::string ForecastJson(const ForecastReport& report) {
+  std::vector<Json> one;
+  one.push_back(ForecastJsonObject(report));
+  return ForecastJsonDocument(std::move(one));
+}
 
 std::span<const ForecastFormat> ForecastFormats() { return kFormats; }
 

@@ -55,11 +55,14 @@ std::string ForecastGridText(const ForecastReport& report);
 // The "Open now: ... Next: ..." line of the report's day at its clock.
 std::string OpenNowText(const ForecastReport& report);
 // CSV: the six columns scripts read by position, then the row's UTC time,
-// the target's key, the date, flux and A-index, so that concatenated runs
-// keep their identity. The header line comes first.
+// the target's key and label (a key such as 3D2 names several entries), the
+// date, flux and A-index, so that concatenated runs keep their identity. The
+// header line comes first.
 std::string ForecastCsv(const ForecastReport& report);
-// The forecast as a JSON object, and as the document of a one-target run.
+// The forecast as a JSON object; the document of a run, one target or
+// several alike: {"schema": 2, "forecasts": [...]}, a forecast a line.
 Json ForecastJsonObject(const ForecastReport& report);
+std::string ForecastJsonDocument(std::vector<Json> forecasts);
 std::string ForecastJson(const ForecastReport& report);
 
 // The ISO-8601 UTC time ("2026-03-15T05:15Z") of local time `local` hours on

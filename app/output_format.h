@@ -22,6 +22,15 @@ char* ShortestFloatTo(char* out, float value);
 using Json = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
                                   std::uint64_t, float>;
 
+// The version of the forecast's JSON document; each other subcommand's JSON
+// is at schema 1. A change a script would notice raises it.
+inline constexpr int kForecastSchema = 2;
+inline constexpr int kSubcommandSchema = 1;
+
+// Longitudes in JSON are ISO 6709, east positive, as map tools and GeoJSON
+// read them; the program keeps them west positive everywhere else.
+inline float EastLongitude(float westLongitude) { return 0.0f - westLongitude; }
+
 // Code page 437 text as a JSON string value (converted to UTF-8).
 Json JsonText(std::string_view cp437);
 

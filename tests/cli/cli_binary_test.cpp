@@ -199,10 +199,14 @@ TEST_F(CliBinary, PathShortAndLong) {
             "Short Path:  3,829 miles @  48 degrees\n"
             "Long Path:  21,026 miles @ 228 degrees\n");
   RunResult csv = Run({"path", "--home", "42,85", "--to", "52,0", "--format", "csv"});
-  EXPECT_EQ(csv.out, "distance,bearing,long_distance,long_bearing\n3829,48,21026,228\n");
+  // CSV says its unit in its header; JSON gives positions north and east positive.
+  EXPECT_EQ(csv.out, "distance_mi,bearing,long_distance_mi,long_bearing\n3829,48,21026,228\n");
+  EXPECT_EQ(Run({"path", "--home", "42,85", "--to", "52,0", "--format", "csv", "--units", "km"}).out,
+            "distance_km,bearing,long_distance_km,long_bearing\n6162,48,33838,228\n");
   RunResult json = Run({"path", "--home", "42,85", "--to", "52,0", "--format", "json"});
-  ExpectJsonShape(json.out, {"distance", "bearing", "longDistance", "longBearing", "target", "home"});
+  ExpectJsonShape(json.out, {"schema", "distance", "bearing", "longDistance", "longBearing", "target", "home"});
   EXPECT_NE(json.out.find("\"longDistance\": 21026"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"home\": {\"latitude\": 42, \"longitude\": -85}"), std::string::npos) << json.out;
   // The reverse direction, and a prefix target resolved from the shipped database.
   EXPECT_NE(Run({"path", "--home", "52,0", "--to", "42,85"}).out.find("@ 296 degrees"), std::string::npos);
   RunResult prefix = Run({"path", "--home", "42,85", "--to", "g4abc"});
@@ -263,7 +267,7 @@ TEST_F(CliBinary, ForecastCsvHasTheEngineValues) {
   std::vector<std::string> lines = SplitLines(r.out);
   ASSERT_EQ(lines.size(), 26u);
   // The six columns scripts read by position stay first.
-  EXPECT_EQ(lines[0], "local,ut,hpf,muf,fot,luf,utc,target,date,flux,aindex");
+  EXPECT_EQ(lines[0], "local,ut,hpf,muf,fot,luf,utc,target,label,date,flux,aindex");
   std::vector<std::vector<std::string>> ref = ReadFixture("forecast_T5.tsv");
   for (std::size_t i = 0; i < ref.size(); ++i) {
     const std::vector<std::string>& want = ref[i];
@@ -272,9 +276,9 @@ TEST_F(CliBinary, ForecastCsvHasTheEngineValues) {
         << lines[i + 1];
   }
   // Then the row's UTC time (home 10.5 hours east: local midnight is 13:30 UT the day before),
-  // the target's key, the date, flux and A-index.
-  EXPECT_TRUE(lines[1].ends_with(",2026-05-30T13:30Z,\"2,94\",2026-05-31,206.8,100")) << lines[1];
-  EXPECT_TRUE(lines[25].ends_with(",2026-05-31T13:30Z,\"2,94\",2026-05-31,206.8,100")) << lines[25];
+  // the target's key and label, the date, flux and A-index.
+  EXPECT_TRUE(lines[1].ends_with(",2026-05-30T13:30Z,\"2,94\",\"2,94\",2026-05-31,206.8,100")) << lines[1];
+  EXPECT_TRUE(lines[25].ends_with(",2026-05-31T13:30Z,\"2,94\",\"2,94\",2026-05-31,206.8,100")) << lines[25];
 }
 
 TEST_F(CliBinary, ForecastStepsFollowTheGraphLayout) {
@@ -383,16 +387,16 @@ TEST_F(CliBinary, ForecastDateWithoutAYearIsTheNearestSuchDay) {
     const char* err;
   };
   const Case cases[] = {
-      {"2027-01-03", "12-31", ",2026-12-31,", "\"isoDate\": \"2026-12-31\"",
+      {"2027-01-03", "12-31", ",2026-12-31,", "\"date\": \"2026-12-31\"",
        "quivora: Flux 155, A 5, Kp 2 from 27DO.TXT issued 2026 Dec 15\n"},
-      {"2027-01-03", "06-30", ",2027-06-30,", "\"isoDate\": \"2027-06-30\"",
+      {"2027-01-03", "06-30", ",2027-06-30,", "\"date\": \"2027-06-30\"",
        "quivora: 27DO.TXT issued 2026 Dec 15 does not cover 2027 Jun 30\n"},
-      {"2027-01-03", "02-29", ",2028-02-29,", "\"isoDate\": \"2028-02-29\"",
+      {"2027-01-03", "02-29", ",2028-02-29,", "\"date\": \"2028-02-29\"",
        "quivora: 27DO.TXT issued 2026 Dec 15 does not cover 2028 Feb 29\n"},
-      {"2026-12-21", "1-5", ",2027-01-05,", "\"isoDate\": \"2027-01-05\"",
+      {"2026-12-21", "1-5", ",2027-01-05,", "\"date\": \"2027-01-05\"",
        "quivora: Flux 145, A 8, Kp 3 from 27DO.TXT issued 2026 Dec 15\n"},
       // A year given is the year.
-      {"2027-01-03", "2027-12-31", ",2027-12-31,", "\"isoDate\": \"2027-12-31\"",
+      {"2027-01-03", "2027-12-31", ",2027-12-31,", "\"date\": \"2027-12-31\"",
        "quivora: 27DO.TXT issued 2026 Dec 15 does not cover 2027 Dec 31\n"},
   };
   for (const Case& c : cases) {
@@ -461,17 +465,30 @@ TEST_F(CliBinary, SunTimes) {
   RunResult r = Run({"sun", "--at", "-61.4,61.5", "--date", "05-25"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Sunrise: 1305 UTC   Sunset: 1900 UTC\n");
-  RunResult csv = Run({"sun", "--at", "-61.4,61.5", "--date", "05-25", "--format", "csv"});
-  EXPECT_EQ(csv.out, "sunrise,sunset,rise_hours,set_hours\n1305,1900,13.091092,19.005013\n");
+  // Scripts get the year and ISO-8601 UTC times.
+  RunResult csv = Run({"--date", "2027-01-03", "sun", "--at", "-61.4,61.5", "--date", "05-25", "--format", "csv"});
+  EXPECT_EQ(csv.out,
+            "date,sunrise,sunset,rise_hours,set_hours\n"
+            "2027-05-25,2027-05-25T13:05Z,2027-05-25T19:00Z,13.091092,19.005013\n");
+  RunResult dated = Run({"--date", "2027-01-03", "sun", "--at", "-61.4,61.5", "--date", "05-25", "-f", "json"});
+  EXPECT_EQ(dated.out,
+            "{\n  \"schema\": 1,\n"
+            "  \"place\": {\"label\": \"-61.4,61.5\", \"latitude\": -61.4, \"longitude\": -61.5},\n"
+            "  \"date\": \"2027-05-25\",\n  \"sunrise\": \"2027-05-25T13:05Z\",\n"
+            "  \"sunset\": \"2027-05-25T19:00Z\",\n  \"riseHours\": 13.091092,\n  \"setHours\": 19.005013\n}\n");
+  // A time past the UTC day's end is the next day's (far west, late sunset).
+  RunResult west = Run({"--date", "2027-01-03", "sun", "--at", "40,170", "--date", "06-21", "-f", "csv"});
+  EXPECT_NE(west.out.find(",2027-06-22T0"), std::string::npos) << west.out;
 
   // Midnight sun: computed as "no rise or set", never as made-up times.
   RunResult polar = Run({"sun", "--at", "-78.4,133.9", "--date", "12-24"});
   EXPECT_EQ(polar.status, 0) << polar.err;
   EXPECT_EQ(polar.out, "Sunrise: none   Sunset: none\n");
-  EXPECT_EQ(Run({"sun", "--at", "-78.4,133.9", "--date", "12-24", "--format", "csv"}).out,
-            "sunrise,sunset,rise_hours,set_hours\nnone,none,,\n");
+  EXPECT_EQ(Run({"--date", "2027-01-03", "sun", "--at", "-78.4,133.9", "--date", "12-24", "--format", "csv"}).out,
+            "date,sunrise,sunset,rise_hours,set_hours\n2026-12-24,,,,\n");
   RunResult json = Run({"sun", "--at", "-78.4,133.9", "--date", "12-24", "--format", "json"});
-  ExpectJsonShape(json.out, {"sunrise", "sunset", "riseHours", "setHours", "date"});
+  ExpectJsonShape(json.out, {"schema", "sunrise", "sunset", "riseHours", "setHours", "date"});
+  EXPECT_NE(json.out.find("\"sunrise\": null"), std::string::npos);
   EXPECT_NE(json.out.find("\"riseHours\": null"), std::string::npos);
 
   // Without --date, the global --date fixes today.
@@ -490,7 +507,10 @@ TEST_F(CliBinary, PrefixListsWhatMatched) {
   RunResult json = Run({"prefix", "W1AW", "--format", "json"});
   ExpectJsonShape(json.out,
                   {"typed", "readAs", "rule", "matched", "entries", "label", "latitude", "longitude", "utcOffset"});
-  EXPECT_NE(json.out.find("\"typed\": \"W1AW\""), std::string::npos);
+  EXPECT_NE(json.out.find("{\n  \"schema\": 1,\n  \"typed\": \"W1AW\""), std::string::npos) << json.out;
+  // The text's 73 west is -73 east in JSON.
+  EXPECT_NE(json.out.find("\"latitude\": 42, \"longitude\": -73, \"utcOffset\": -5}"), std::string::npos)
+      << json.out;
   EXPECT_NE(json.out.find("\"readAs\": \"K1AW\",\n  \"rule\": \"call area of its country\",\n  \"matched\": \"K1\""),
             std::string::npos)
       << json.out;
@@ -749,10 +769,10 @@ TEST_F(CliBinary, BatchRunsForecastEveryTargetInOneProcess) {
   ASSERT_EQ(lines.size(), 1u + 3 * 25);
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("local,"); }), 1)
       << "the header once";
-  // Keyed by the key each call found: Germany's DL, Japan's JA.
-  EXPECT_NE(lines[1].find(",DL,2026-03-15,"), std::string::npos) << lines[1];
-  EXPECT_NE(lines[26].find(",JA,2026-03-15,"), std::string::npos) << lines[26];
-  EXPECT_NE(lines[51].find(",\"-33,-151\",2026-03-15,"), std::string::npos) << lines[51];
+  // Keyed by the key each call found and its entry's label: Germany's DL, Japan's JA.
+  EXPECT_NE(lines[1].find(",DL,DL     - Fed. Rep. of Germany,2026-03-15,"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[26].find(",JA,JA     - Japan (Kanto),2026-03-15,"), std::string::npos) << lines[26];
+  EXPECT_NE(lines[51].find(",\"-33,-151\",\"-33,-151\",2026-03-15,"), std::string::npos) << lines[51];
 
   // A file with a bad line: reported by its line number, the rest forecast, exit 1.
   WriteWhole(Work() / "calls.txt", "# today's skeds\nDL1ABC\n\nQQ9QQQ\n  VK2XY  \r\n");
@@ -761,13 +781,22 @@ TEST_F(CliBinary, BatchRunsForecastEveryTargetInOneProcess) {
   EXPECT_EQ(SplitLines(file.out).size(), 1u + 2 * 25) << file.out;
   EXPECT_NE(file.err.find("calls.txt line 4: can't find prefix \"QQ9QQQ\""), std::string::npos) << file.err;
 
-  // Several targets in JSON: one document with a forecast a line.
+  // JSON: one document with a forecast a line, of one target as of several.
   RunResult json = Run({"forecast", "--to", "DL", "--to", "G", "-f", "json"});
   ASSERT_EQ(json.status, 0) << json.err;
   std::vector<std::string> jsonLines = SplitLines(json.out);
   ASSERT_EQ(jsonLines.size(), 7u) << json.out;
-  EXPECT_EQ(jsonLines[1], "  \"schema\": 1,");
-  EXPECT_TRUE(jsonLines[3].starts_with("    {\"schema\": 1, \"target\": {\"key\": \"DL\"")) << jsonLines[3];
+  EXPECT_EQ(jsonLines[1], "  \"schema\": 2,");
+  EXPECT_EQ(jsonLines[2], "  \"forecasts\": [");
+  EXPECT_TRUE(jsonLines[3].starts_with("    {\"target\": {\"key\": \"DL\", \"label\": \"DL     - Fed. Rep. of Germany\", "
+                                       "\"latitude\": 51, \"longitude\": 10,"))
+      << jsonLines[3];
+  RunResult one = Run({"forecast", "--to", "DL", "-f", "json"});
+  std::vector<std::string> oneLines = SplitLines(one.out);
+  ASSERT_EQ(oneLines.size(), 6u) << one.out;
+  EXPECT_EQ(oneLines[1], jsonLines[1]);
+  EXPECT_EQ(oneLines[2], jsonLines[2]);
+  EXPECT_EQ(oneLines[3], jsonLines[3].substr(0, jsonLines[3].size() - 1)) << "the same object, the last of its list";
 
   EXPECT_EQ(Run({"forecast", "--to", "DL", "--to", "G", "-f", "png", "-o", "x.png"}).status, 2);
 
@@ -777,23 +806,26 @@ TEST_F(CliBinary, BatchRunsForecastEveryTargetInOneProcess) {
   fs::copy_file(Work() / "DEFAULTS.DAT", database.path() / "DEFAULTS.DAT");
   WriteWhole(database.path() / "TARGETS.DAT",
              "3D2             Fiji                                    *18d00m S  178d00mE   12\r\n"
+             "3D2             Rotuma Island                           *12d29m S  177d05mE   12\r\n"
              "JA              Japan                                   *36d00m N  138d00mE    9\r\n"
              "ZS              South Africa                            *29d00m S   24d00mE    2\r\n");
   RunResult all = Run({"forecast", "--all", "-f", "csv", "--date", "2026-03-15", "--dir", database.path().string()});
   ASSERT_EQ(all.status, 0) << all.err;
   std::vector<std::string> allLines = SplitLines(all.out);
-  ASSERT_EQ(allLines.size(), 1u + 3 * 25) << all.out;
-  EXPECT_NE(allLines[1].find(",3D2,2026-03-15,"), std::string::npos) << allLines[1];
-  EXPECT_NE(allLines[26].find(",JA,2026-03-15,"), std::string::npos) << allLines[26];
-  EXPECT_NE(allLines[75].find(",ZS,2026-03-15,"), std::string::npos) << allLines[75];
+  ASSERT_EQ(allLines.size(), 1u + 4 * 25) << all.out;
+  // A key that names several entries: each row says which by its label.
+  EXPECT_NE(allLines[1].find(",3D2,3D2    - Fiji,2026-03-15,"), std::string::npos) << allLines[1];
+  EXPECT_NE(allLines[26].find(",3D2,3D2    - Rotuma Island,2026-03-15,"), std::string::npos) << allLines[26];
+  EXPECT_NE(allLines[51].find(",JA,JA     - Japan,2026-03-15,"), std::string::npos) << allLines[51];
+  EXPECT_NE(allLines[100].find(",ZS,ZS     - South Africa,2026-03-15,"), std::string::npos) << allLines[100];
 }
 
 TEST_F(CliBinary, OutputForScripts) {
   // JSON carries a schema version, the date with its year and each row's UTC time.
   RunResult json = Run({"--date", "2031-07-04", "forecast", "--to", "DL", "-f", "json", "--date", "12-31"});
   ASSERT_EQ(json.status, 0) << json.err;
-  EXPECT_NE(json.out.find("\"schema\": 1,"), std::string::npos);
-  EXPECT_NE(json.out.find("\"isoDate\": \"2031-12-31\""), std::string::npos) << "a date without a year is this year's";
+  EXPECT_NE(json.out.find("\"schema\": 2,"), std::string::npos);
+  EXPECT_NE(json.out.find("\"date\": \"2031-12-31\""), std::string::npos) << "a date without a year is this year's";
   EXPECT_NE(json.out.find("\"utc\": \"2032-01-01T05:00Z\"}"), std::string::npos) << json.out;
 
   // "--out -" is standard output.
@@ -823,10 +855,10 @@ TEST_F(CliBinary, LocatorsAndKilometres) {
   // A locator is a position (its square's centre), before any prefix search.
   RunResult square = Run({"path", "--home", "FN31pr", "--to", "jo62qm", "-f", "json", "--units", "km"});
   ASSERT_EQ(square.status, 0) << square.err;
-  EXPECT_NE(square.out.find("\"label\": \"JO62qm\", \"latitude\": 52.520832, \"longitude\": -13.375"),
+  EXPECT_NE(square.out.find("\"label\": \"JO62qm\", \"latitude\": 52.520832, \"longitude\": 13.375"),
             std::string::npos)
       << square.out;
-  EXPECT_NE(square.out.find("\"home\": {\"latitude\": 41.729168, \"longitude\": 72.708336}"), std::string::npos)
+  EXPECT_NE(square.out.find("\"home\": {\"latitude\": 41.729168, \"longitude\": -72.708336}"), std::string::npos)
       << square.out;
   EXPECT_NE(square.out.find("\"units\": \"km\""), std::string::npos);
   // The same path in miles and in km, text form.

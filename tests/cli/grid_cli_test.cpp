@@ -49,7 +49,7 @@ TEST_F(GridCli, GridTextJsonAndTheNowLineAgree) {
 
   const RunResult json = Run(With(kAtTwoPm, {"-f", "json"}));
   ASSERT_EQ(json.status, 0) << json.err;
-  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  const nlohmann::json doc = nlohmann::json::parse(json.out)["forecasts"][0];
   ASSERT_EQ(doc["rows"].size(), 25u);
   // Each cell of the grid is the state JSON gives that band in that hour.
   for (int h = 0; h < kGridHours; ++h) {
@@ -87,7 +87,7 @@ TEST_F(GridCli, GridTextJsonAndTheNowLineAgree) {
 TEST_F(GridCli, AnotherDayHasNoOpenNow) {
   const RunResult json = Run({"--date", "2026-03-16T15:00", "forecast", "--to", "JA", "--date", "03-15", "-f", "json"});
   ASSERT_EQ(json.status, 0) << json.err;
-  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  const nlohmann::json doc = nlohmann::json::parse(json.out)["forecasts"][0];
   EXPECT_TRUE(doc["openNow"].is_null());
   ASSERT_FALSE(doc["next"].is_null());
   EXPECT_FALSE(doc["next"]["bands"].empty());
@@ -101,7 +101,8 @@ TEST_F(GridCli, QuarterHourRowsCarryTheirBandsAndTheHourlyOpenNow) {
   const RunResult hourly = Run(With(kAtTwoPm, {"-f", "json"}));
   const RunResult steps = Run(With(kAtTwoPm, {"-f", "json", "--step", "0.25"}));
   ASSERT_EQ(steps.status, 0) << steps.err;
-  const nlohmann::json a = nlohmann::json::parse(hourly.out), b = nlohmann::json::parse(steps.out);
+  const nlohmann::json a = nlohmann::json::parse(hourly.out)["forecasts"][0],
+                       b = nlohmann::json::parse(steps.out)["forecasts"][0];
   ASSERT_EQ(b["rows"].size(), 97u);
   EXPECT_EQ(b["rows"][56]["bands"], a["rows"][14]["bands"]);  // 14:00 in both layouts
   EXPECT_EQ(b["openNow"], a["openNow"]);
@@ -129,7 +130,8 @@ TEST_F(GridCli, LicenceClassOfDefaultsDat) {
   EXPECT_TRUE(rows[12].starts_with("20 m  - ")) << rows[12];
   EXPECT_EQ(rows[12].find_first_of("ABMO"), std::string::npos) << rows[12];
   EXPECT_TRUE(rows[20].starts_with("Licence: Tech ")) << rows[20];
-  const nlohmann::json doc = nlohmann::json::parse(RunQuivora(With(args, {"-f", "json"}), other.path() / "w").out);
+  const nlohmann::json doc = 
+      nlohmann::json::parse(RunQuivora(With(args, {"-f", "json"}), other.path() / "w").out)["forecasts"][0];
   EXPECT_EQ(doc["privileges"]["20m"], "none");
   EXPECT_EQ(doc["privileges"]["6m"], "whole");
   for (const auto& band : doc["openNow"]["bands"]) EXPECT_NE(band, "20m");

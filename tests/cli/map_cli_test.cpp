@@ -44,6 +44,7 @@ TEST_F(MapCli, EveryTargetIsAPointWithItsForecastsStateAtThatHour) {
   const nlohmann::json doc = Document(kEvening);
   ASSERT_TRUE(doc.is_object());
   EXPECT_EQ(doc["type"], "FeatureCollection");
+  EXPECT_EQ(doc["schema"], 1);
   EXPECT_EQ(doc["band"], "20m");
   EXPECT_EQ(doc["utc"], "2026-12-21T23:00Z");
   const nlohmann::json& features = doc["features"];
@@ -75,7 +76,8 @@ TEST_F(MapCli, EveryTargetIsAPointWithItsForecastsStateAtThatHour) {
     const double north = point["geometry"]["coordinates"][1];
     // The program's positions are west positive: the forecast takes -east.
     const std::string to = std::to_string(north) + "," + std::to_string(-east);
-    const nlohmann::json forecast = Document({"forecast", "--to", to, "--date", "2026-12-21", "-f", "json"});
+    const nlohmann::json forecast =
+        Document({"forecast", "--to", to, "--date", "2026-12-21", "-f", "json"})["forecasts"][0];
     ASSERT_TRUE(forecast.contains("rows")) << to;
     const nlohmann::json& row = forecast["rows"][18];
     EXPECT_EQ(row["local"], 18);
