@@ -191,11 +191,6 @@ std::optional<std::string> ParseMonthDay(std::string_view text) {
   return TwoDigits(month) + "-" + TwoDigits(day);
 }
 
-bool IsSubcommand(std::string_view word) {
-  return word == "forecast" || word == "path" || word == "sun" || word == "prefix" || word == "map" ||
-         word == "targets" || word == "solar";
-}
-
 MainParse ParseMainArgs(std::span<const std::string> words, const Environment& env) {
   MainParse out;
   MainOptions& o = out.options;

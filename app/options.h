@@ -85,7 +85,8 @@ struct MainParse {
   std::string error;  // a usage error, when not empty
 };
 
-// The subcommands that run without the interactive program.
+// The subcommands that run without the interactive program: the names of
+// the table's rows (defined beside the table, app/subcommands.cpp).
 bool IsSubcommand(std::string_view word);
 
 // Parses the arguments after the program name. Everything from a subcommand

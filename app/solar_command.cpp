@@ -148,6 +148,8 @@ std::string JsonSummary(const Summary& s, const std::vector<SolarFetchResult>* f
 
 }  // namespace
 
+namespace {
+
 CliResult RunSolar(std::span<const std::string> rest, const CliContext& context) {
   const Arguments args = ParseArguments(rest, kOptions);
   if (!args.error.empty()) return Usage(kCommand, args.error);
@@ -236,5 +238,9 @@ CliResult RunSolar(std::span<const std::string> rest, const CliContext& context)
   }
   return result;
 }
+
+}  // namespace
+
+const Subcommand kSolarCommand = {"solar", "the day's flux and A-index; fetches the space-weather products", RunSolar};
 
 }  // namespace quivora

@@ -3,13 +3,10 @@
 // it first downloads the four products from their publisher (or a mirror).
 #pragma once
 
-#include <span>
-#include <string>
-
 #include "app/subcommand.h"
 
 namespace quivora {
 
-CliResult RunSolar(std::span<const std::string> args, const CliContext& context);
+extern const Subcommand kSolarCommand;
 
 }  // namespace quivora

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,14 @@ struct CliResult {
 // status 2) and a run-time failure ("quivora: message", status 1).
 CliResult Usage(std::string_view command, const std::string& message);
 CliResult Failure(const std::string& message);
+
+// A subcommand as a row of the command line's table (app/cli.cpp): main
+// dispatches through the rows, and quivora --help lists them.
+struct Subcommand {
+  std::string_view name;
+  std::string_view summary;  // its line under "Subcommands:" in quivora --help
+  // args: what follows the subcommand's name.
+  CliResult (*run)(std::span<const std::string> args, const CliContext& context) = nullptr;
+};
 
 }  // namespace quivora

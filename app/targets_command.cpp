@@ -67,6 +67,8 @@ std::string DryRunReport(const TargetsUpdate& update) {
 
 }  // namespace
 
+namespace {
+
 CliResult RunTargets(std::span<const std::string> rest, const CliContext& context) {
   const Arguments args = ParseArguments(rest, kTargetsOptions);
   if (!args.error.empty()) return Usage("targets", args.error);
@@ -138,5 +140,9 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
                "\n";
   return result;
 }
+
+}  // namespace
+
+const Subcommand kTargetsCommand = {"targets", "rebuild TARGETS.DAT from a country file (cty.dat)", RunTargets};
 
 }  // namespace quivora

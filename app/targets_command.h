@@ -2,13 +2,10 @@
 // country file, keeping the operator's own lines.
 #pragma once
 
-#include <span>
-#include <string>
-
 #include "app/subcommand.h"
 
 namespace quivora {
 
-CliResult RunTargets(std::span<const std::string> args, const CliContext& context);
+extern const Subcommand kTargetsCommand;
 
 }  // namespace quivora
