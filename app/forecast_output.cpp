@@ -114,12 +114,19 @@ FormatResult PngRender(const ForecastReport& report, const FormatOptions& option
 constexpr std::array<std::string_view, 2> kPngOptions = {"--out", "--monitor"};
 
 constexpr std::array<ForecastFormat, 6> kFormats = {{
-    {"table", true, {}, TableRender},
-    {"text", true, {}, TextRender},
-    {"grid", true, {}, GridRender},
-    {"csv", false, {}, CsvRender},
-    {"json", false, {}, JsonRender},
-    {"png", false, kPngOptions, PngRender},
+    {.name = "table", .render = TableRender},
+    {.name = "text", .render = TextRender, .takesNow = true},
+    {.name = "grid", .render = GridRender, .usesLicenceClass = true},
+    {.name = "csv", .render = CsvRender, .joining = Joining::SharedHeader, .takesStep = true},
+    {.name = "json",
+     .render = JsonRender,
+     .joining = Joining::OneDocument,
+     .object = ForecastJsonObject,
+     .document = ForecastJsonDocument,
+     .takesStep = true,
+     .takesKilometres = true,
+     .usesLicenceClass = true},
+    {.name = "png", .options = kPngOptions, .render = PngRender, .takesStep = true, .oneTarget = true},
 }};
 
 }  // namespace

@@ -78,13 +78,29 @@ struct FormatResult {
   bool usageError = false;  // the error is in the command line, not at run time
 };
 
-// The output formats of `quivora forecast`. A further format adds an entry
+// How a format writes the forecasts of several targets in one run.
+enum class Joining {
+  OneAfterAnother,  // each target's text, a blank line between
+  SharedHeader,     // the first line (the header) once, then every target's rows
+  OneDocument,      // one document of them all
+};
+
+// The output formats of `quivora forecast`, a row each: what a format writes
+// and which of the command's options it takes. A further format adds a row
 // with its own options; the command line accepts them with that format only.
 struct ForecastFormat {
-  std::string_view name;
-  bool hourlyOnly = false;  // the format shows the table layout, so --step does not apply
-  std::span<const std::string_view> options;  // its own options, e.g. "--out"
+  std::string_view name = {};
+  std::span<const std::string_view> options = {};  // its own options, e.g. "--out"
   FormatResult (*render)(const ForecastReport& report, const FormatOptions& options) = nullptr;
+  Joining joining = Joining::OneAfterAnother;
+  // OneDocument: a target's part of the document, and the document of them all.
+  Json (*object)(const ForecastReport& report) = nullptr;
+  std::string (*document)(std::vector<Json> objects) = nullptr;
+  bool takesStep = false;         // --step: the graph layout's rows (else the table's hours)
+  bool takesNow = false;          // --now: the "Open now" line at the end
+  bool takesKilometres = false;   // --units km
+  bool oneTarget = false;         // draws one target only
+  bool usesLicenceClass = false;  // marks the bands of DEFAULTS.DAT's licence class
 };
 std::span<const ForecastFormat> ForecastFormats();
 const ForecastFormat* FindForecastFormat(std::string_view name);
