@@ -216,15 +216,15 @@ std::optional<float> NumberOption(std::string_view command, const Arguments& arg
 
 // What every subcommand does first: refuse bad options, answer --help, refuse
 // stray arguments and insist on the target option. A result means: give it back.
-std::optional<CliResult> CheckCommandStart(std::string_view command, const Arguments& args,
-                                           std::string_view help, std::string_view required) {
-  if (!args.error.empty()) return Usage(command, args.error);
-  if (args.help) return Output(std::string(help));
+std::optional<CliResult> CheckCommandStart(const Subcommand& command, const Arguments& args,
+                                           std::string_view required) {
+  if (!args.error.empty()) return Usage(command.name, args.error);
+  if (args.help) return Output(HelpText(command));
   if (!args.positional.empty()) {
-    return Usage(command, "unexpected argument \"" + args.positional[0] + "\"");
+    return Usage(command.name, "unexpected argument \"" + args.positional[0] + "\"");
   }
   if (!required.empty() && !args.Has(std::string(required))) {
-    return Usage(command, std::string(required) + " is required");
+    return Usage(command.name, std::string(required) + " is required");
   }
   return std::nullopt;
 }

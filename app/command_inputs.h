@@ -20,6 +20,15 @@
 
 namespace quivora {
 
+// Option rows several subcommands share.
+inline constexpr OptionRule kDirOption{
+    "--dir", true, false, {}, "DIR",
+    "working folder with the data files (default: the program's working folder, see quivora --help)"};
+inline constexpr OptionRule kVerboseOption{"--verbose", false, false, {}, {},
+                                           "say on standard error which data files were used"};
+inline constexpr OptionRule kPickOption{"--pick", true, false, {}, "N",
+                                        "the N-th target when a prefix names several"};
+
 CliResult Output(std::string text);
 std::string TrimmedLabel(std::string label);
 
@@ -74,7 +83,7 @@ std::optional<float> NumberOption(std::string_view command, const Arguments& arg
 
 // What every subcommand does first: refuse bad options, answer --help, refuse
 // stray arguments and insist on the target option. A result means: give it back.
-std::optional<CliResult> CheckCommandStart(std::string_view command, const Arguments& args, std::string_view help,
+std::optional<CliResult> CheckCommandStart(const Subcommand& command, const Arguments& args,
                                            std::string_view required);
 
 // The --format value among the names a subcommand offers, or the usage error.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/batch_threads.h"
+#include "app/command_inputs.h"
 #include "app/forecast_output.h"
 #include "app/forecast_request.h"
 
@@ -107,6 +108,7 @@ std::string JoinParts(const ForecastFormat& format, std::vector<BatchPart>& part
 
 CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
   ForecastRequestRead read = ReadForecastRequest(rest, context);
+  if (read.help) return Output(HelpText(kForecastCommand));
   if (read.stop) return *read.stop;
   ForecastRequest& request = *read.request;
   std::vector<BatchPart> parts = RunBatch(request, context.utcNow);
@@ -128,7 +130,14 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
 
 }  // namespace
 
-const Subcommand kForecastCommand = {"forecast", "the day's forecast to a target (table, text, grid, csv, json, png)",
-                                     RunForecast};
+const Subcommand kForecastCommand = {
+    .name = "forecast",
+    .summary = "the day's forecast to a target (table, text, grid, csv, json, png)",
+    .usage = "forecast --to CALL_OR_PREFIX|LAT,LON [options]",
+    .about = "The day's propagation forecast from home to a target.\n",
+    .options = ForecastOptions(),
+    .notes = kPositionsNote,
+    .run = RunForecast,
+};
 
 }  // namespace quivora

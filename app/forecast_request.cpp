@@ -12,69 +12,43 @@ namespace quivora {
 
 namespace {
 
-constexpr std::array<OptionRule, 18> kForecastOptions = {{
-    {"--to", true, true}, {"--targets"}, {"--all", false}, {"--units"}, {"--target-utc-offset"}, {"--home"}, {"--utc-offset"}, {"--zone"}, {"--date"},
-    {"--flux"}, {"--aindex"}, {"--solar", true, true}, {"--step"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
-    {"--now", false},
+// The command's options, those of its formats (--out, --monitor) among them.
+constexpr std::array<OptionRule, 20> kForecastOptions = {{
+    {"--to", true, true, {}, "TARGET",
+     "a call sign or prefix of TARGETS.DAT, or a position; give it again for more targets in one run"},
+    {"--units", true, false, {}, "UNITS", "json: distances in mi (default) or km"},
+    {"--targets", true, false, {}, "FILE",
+     "the targets, one a line (\"-\" reads standard input); a bad line is reported and the rest forecast"},
+    {"--all", false, false, {}, {}, "every target of TARGETS.DAT"},
+    {"--target-utc-offset", true, false, {}, "H",
+     "the target's UTC offset in whole hours (local = UTC + H); for a position the default is "
+     "round(-longitude/15) with west longitudes positive, so 75 W gives -5"},
+    {"--home", true, false, {}, "LAT,LON", "home position (default: DEFAULTS.DAT)"},
+    {"--utc-offset", true, false, {}, "H",
+     "home UTC offset in hours, local = UTC + H (EST is -5); default: DEFAULTS.DAT, or with --home "
+     "round(-longitude/15)"},
+    {"--zone", true, false, {}, "NAME",
+     "time-zone name shown with local times; default: DEFAULTS.DAT, or with --utc-offset or --home UTC+H"},
+    {"--date", true, false, {}, "MM-DD",
+     "forecast date (default: today): the nearest such day, at most six months away; YYYY-MM-DD names the year"},
+    {"--flux", true, false, {}, "F", "solar flux, at least 65 (default: DEFAULTS.DAT)"},
+    {"--aindex", true, false, {}, "A", "A-index, 100 for unknown (default: DEFAULTS.DAT)"},
+    {"--solar", true, true, {}, "FILE",
+     "the flux and A-index of the date from a saved space-weather product (27DO, WWV, DSD or DGD text); again "
+     "for more, the newest issue wins; --flux and --aindex win over it; standard error says what it gave"},
+    {"--step", true, false, {}, "H",
+     "0.25, 0.5, 1, 2, 3 or 4: the graph's time steps (csv, json and png only); without it, local hours 0 to 24"},
+    {"--format", true, false, "-f", "FORMAT",
+     "table (default), text, grid (the bands hour by hour), csv, json or png"},
+    {"--now", false, false, {}, {},
+     "text: end with the line of the bands open now and the next opening (grid and json always give them)"},
+    {"--out", true, false, "-o", "FILE", "png: the picture file to write"},
+    {"--monitor", true, false, {}, "TYPE",
+     "png: ega43, ega25 (default), cgahi or cgalo, the graph screen of that monitor type"},
+    kPickOption,
+    kDirOption,
+    kVerboseOption,
 }};
-
-// The common options and those of every output format.
-std::vector<OptionRule> ForecastOptionRules() {
-  std::vector<OptionRule> rules(kForecastOptions.begin(), kForecastOptions.end());
-  for (const ForecastFormat& format : ForecastFormats()) {
-    for (std::string_view name : format.options) {
-      rules.push_back({name, true, false, name == "--out" ? "-o" : ""});
-    }
-  }
-  return rules;
-}
-
-constexpr std::string_view kForecastHelp =
-    "Usage: quivora forecast --to CALL_OR_PREFIX|LAT,LON [options]\n"
-    "\n"
-    "The day's propagation forecast from home to a target.\n"
-    "\n"
-    "  --to TARGET              a call sign or prefix of TARGETS.DAT, or a position;\n"
-    "                           give it again for more targets in one run\n"
-    "  --units UNITS            json: distances in mi (default) or km\n"
-    "  --targets FILE           the targets, one a line (\"-\" reads standard input);\n"
-    "                           a bad line is reported and the rest forecast\n"
-    "  --all                    every target of TARGETS.DAT\n"
-    "  --target-utc-offset H    the target's UTC offset in whole hours (local = UTC + H);\n"
-    "                           for a position the default is round(-longitude/15) with\n"
-    "                           west longitudes positive, so 75 W gives -5\n"
-    "  --home LAT,LON           home position (default: DEFAULTS.DAT)\n"
-    "  --utc-offset H           home UTC offset in hours, local = UTC + H (EST is -5);\n"
-    "                           default: DEFAULTS.DAT, or with --home round(-longitude/15)\n"
-    "  --zone NAME              time-zone name shown with local times; default:\n"
-    "                           DEFAULTS.DAT, or with --utc-offset or --home UTC+H\n"
-    "  --date MM-DD             forecast date (default: today): the nearest such day,\n"
-    "                           at most six months away; YYYY-MM-DD names the year\n"
-    "  --flux F                 solar flux, at least 65 (default: DEFAULTS.DAT)\n"
-    "  --aindex A               A-index, 100 for unknown (default: DEFAULTS.DAT)\n"
-    "  --solar FILE             the flux and A-index of the date from a saved\n"
-    "                           space-weather product (27DO, WWV, DSD or DGD text);\n"
-    "                           again for more, the newest issue wins; --flux and\n"
-    "                           --aindex win over it; standard error says what it gave\n"
-    "  --step H                 0.25, 0.5, 1, 2, 3 or 4: the graph's time steps\n"
-    "                           (csv, json and png only); without it, local hours 0 to 24\n"
-    "  -f, --format FORMAT      table (default), text, grid (the bands hour by hour),\n"
-    "                           csv, json or png\n"
-    "  --now                    text: end with the line of the bands open now and the\n"
-    "                           next opening (grid and json always give them)\n"
-    "  -o, --out FILE           png: the picture file to write\n"
-    "  --monitor TYPE           png: ega43, ega25 (default), cgahi or cgalo, the graph\n"
-    "                           screen of that monitor type\n"
-    "  --pick N                 the N-th target when a prefix names several\n"
-    "  --dir DIR                working folder with the data files (default: the\n"
-    "                           program's working folder, see quivora --help)\n"
-    "  --verbose                say on standard error which data files were used\n"
-    "\n"
-    "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
-    "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
-    "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
-    "as FN31yy is refused). prefix:FN31 forces a prefix. JSON gives positions as\n"
-    "ISO 6709 has them, north and EAST positive.\n";
 
 constexpr std::string_view kCommand = "forecast";
 
@@ -97,8 +71,10 @@ std::optional<CliResult> ReadFormat(const Arguments& args, ForecastRequest& requ
     return Usage(kCommand, "--format takes " + names + ", not \"" + formatName + "\"");
   }
   for (const auto& [name, value] : args.values) {
-    bool common = false, own = false;
-    for (const OptionRule& rule : kForecastOptions) common = common || rule.name == name;
+    bool common = true, own = false;
+    for (const ForecastFormat& f : ForecastFormats()) {
+      for (std::string_view option : f.options) common = common && option != name;
+    }
     for (std::string_view option : request.format->options) own = own || option == name;
     if (own) {
       request.formatOptions[name] = value.back();
@@ -217,14 +193,21 @@ std::optional<CliResult> FillInputs(ForecastValues& v, DataFiles& files, const A
 
 }  // namespace
 
+std::span<const OptionRule> ForecastOptions() { return kForecastOptions; }
+
 ForecastRequestRead ReadForecastRequest(std::span<const std::string> rest, const CliContext& context) {
   ForecastRequestRead read;
   const auto stop = [&](CliResult result) {
     read.stop = std::move(result);
     return read;
   };
-  Arguments args = ParseArguments(rest, ForecastOptionRules());
-  if (auto early = CheckCommandStart(kCommand, args, kForecastHelp, "")) return stop(*early);
+  Arguments args = ParseArguments(rest, kForecastOptions);
+  if (!args.error.empty()) return stop(Usage(kCommand, args.error));
+  if (args.help) {
+    read.help = true;
+    return read;
+  }
+  if (!args.positional.empty()) return stop(Usage(kCommand, "unexpected argument \"" + args.positional[0] + "\""));
   if (!args.Has("--to") && !args.Has("--targets") && !args.Has("--all")) {
     return stop(Usage(kCommand, "--to is required (or --targets FILE, or --all)"));
   }

@@ -29,12 +29,16 @@ struct ForecastRequest {
   std::string failures;  // targets left out: the bad lines of a targets file
 };
 
-// The request, or the result to give back at once: --help, a usage error,
-// a missing data file, no target left.
+// The request, or --help asked, or the result to give back at once: a usage
+// error, a missing data file, no target left.
 struct ForecastRequestRead {
   std::optional<ForecastRequest> request;
+  bool help = false;
   std::optional<CliResult> stop;
 };
+
+// The command's options, those of its formats among them.
+std::span<const OptionRule> ForecastOptions();
 
 // args: what follows "forecast" on the command line.
 ForecastRequestRead ReadForecastRequest(std::span<const std::string> args, const CliContext& context);

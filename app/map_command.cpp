@@ -24,34 +24,22 @@ namespace quivora {
 namespace {
 
 constexpr std::array<OptionRule, 10> kMapOptions = {{
-    {"--band"}, {"--at"}, {"--date"}, {"--flux"}, {"--aindex"}, {"--solar", true, true},
-    {"--format", true, false, "-f"}, {"--out", true, false, "-o"}, {"--dir"}, {"--verbose", false},
+    {"--band", true, false, {}, "BAND", "160, 80, 60, 40, 30, 20, 17, 15, 12, 10 or 6 (or 20m ...)"},
+    {"--at", true, false, {}, "TIME",
+     "a UTC time as YYYY-MM-DDTHH:MMZ, or a home local time HHMM of the working date (default: now)"},
+    {"--date", true, false, {}, "MM-DD", "the working date of --at HHMM (default: today)"},
+    {"--flux", true, false, {}, "F", "solar flux, at least 65 (default: DEFAULTS.DAT)"},
+    {"--aindex", true, false, {}, "A", "A-index, 100 for unknown (default: DEFAULTS.DAT)"},
+    {"--solar", true, true, {}, "FILE",
+     "the flux and A-index of the date from a saved space-weather product, as for quivora forecast"},
+    {"--format", true, false, "-f", "FORMAT",
+     "geojson (default): a FeatureCollection, a Point per target (its coordinates east positive, as GeoJSON "
+     "has them); csv: one row per target, longitudes WEST positive as elsewhere; png: the World > Band Map "
+     "screen, 640 x 350"},
+    {"--out", true, false, "-o", "FILE", "png: the picture file to write (\"-\": standard output)"},
+    kDirOption,
+    kVerboseOption,
 }};
-
-constexpr std::string_view kMapHelp =
-    "Usage: quivora map --band BAND [--at TIME] [--format geojson|csv|png] [options]\n"
-    "\n"
-    "The band map: one band's state (best, open, marginal, absorbed or closed, as\n"
-    "the grid format judges it) from home to every target of TARGETS.DAT at one\n"
-    "hour, with the hour's HPF, MUF, FOT and LUF.\n"
-    "\n"
-    "  --band BAND      160, 80, 60, 40, 30, 20, 17, 15, 12, 10 or 6 (or 20m ...)\n"
-    "  --at TIME        a UTC time as YYYY-MM-DDTHH:MMZ, or a home local time HHMM\n"
-    "                   of the working date (default: now)\n"
-    "  --date MM-DD     the working date of --at HHMM (default: today)\n"
-    "  --flux F         solar flux, at least 65 (default: DEFAULTS.DAT)\n"
-    "  --aindex A       A-index, 100 for unknown (default: DEFAULTS.DAT)\n"
-    "  --solar FILE     the flux and A-index of the date from a saved space-weather\n"
-    "                   product, as for quivora forecast\n"
-    "  -f, --format FORMAT\n"
-    "                   geojson (default): a FeatureCollection, a Point per target\n"
-    "                   (its coordinates east positive, as GeoJSON has them); csv:\n"
-    "                   one row per target, longitudes WEST positive as elsewhere;\n"
-    "                   png: the World > Band Map screen, 640 x 350\n"
-    "  -o, --out FILE   png: the picture file to write (\"-\": standard output)\n"
-    "  --dir DIR        working folder with the data files (default: the program's\n"
-    "                   working folder, see quivora --help)\n"
-    "  --verbose        say on standard error which data files were used\n";
 
 // The band of --band: "20" or "20m" (kGridBands' keys).
 std::optional<int> BandOption(const std::string& text) {
@@ -133,7 +121,7 @@ std::optional<MapMoment> MomentOption(const std::string& text, const std::string
 CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "map";
   Arguments args = ParseArguments(rest, kMapOptions);
-  if (auto stop = CheckCommandStart(kCommand, args, kMapHelp, "--band")) return *stop;
+  if (auto stop = CheckCommandStart(kMapCommand, args, "--band")) return *stop;
   const std::string format = FormatOption(args, "geojson");
   if (auto bad = CheckFormatName(kCommand, format, {"geojson", "csv", "png"})) return *bad;
   if ((format == "png") != args.Has("--out")) {
@@ -270,6 +258,16 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
 
 }  // namespace
 
-const Subcommand kMapCommand = {"map", "one band's state to every target at one hour (geojson, csv, png)", RunMap};
+const Subcommand kMapCommand = {
+    .name = "map",
+    .summary = "one band's state to every target at one hour (geojson, csv, png)",
+    .usage = "map --band BAND [--at TIME] [--format geojson|csv|png] [options]",
+    .about = "The band map: one band's state (best, open, marginal, absorbed or closed, as\n"
+             "the grid format judges it) from home to every target of TARGETS.DAT at one\n"
+             "hour, with the hour's HPF, MUF, FOT and LUF.\n",
+    .options = kMapOptions,
+    .notes = {},
+    .run = RunMap,
+};
 
 }  // namespace quivora

@@ -1,5 +1,8 @@
 #include "app/option_table.h"
 
+#include <algorithm>
+#include <string>
+
 #include <CLI/CLI.hpp>
 
 namespace quivora {
@@ -116,6 +119,62 @@ Arguments ParseArguments(std::span<const std::string> args, std::span<const Opti
       }
       out.values[name] = {""};
     }
+  }
+  return out;
+}
+
+namespace {
+
+constexpr std::size_t kHelpColumn = 27;  // where each option's help starts, 0-based
+constexpr std::size_t kHelpWidth = 80;
+
+// text's words, wrapped at kHelpWidth from kHelpColumn on, each line but the
+// first indented to it; "\n" ends a line where the text says so.
+std::string WrappedHelp(std::string_view text) {
+  std::string out;
+  std::size_t column = kHelpColumn;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == '\n') {
+      out += '\n' + std::string(kHelpColumn, ' ');
+      column = kHelpColumn;
+      ++at;
+      continue;
+    }
+    if (text[at] == ' ') {
+      ++at;
+      continue;
+    }
+    const std::size_t end = std::min(text.find_first_of(" \n", at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    if (column > kHelpColumn && column + 1 + word.size() > kHelpWidth) {
+      out += '\n' + std::string(kHelpColumn, ' ');
+      column = kHelpColumn;
+    } else if (column > kHelpColumn) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    at = end;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string OptionHelp(std::span<const OptionRule> rules) {
+  std::string out;
+  for (const OptionRule& rule : rules) {
+    if (rule.help.empty()) continue;
+    std::string left = "  ";
+    if (!rule.shortName.empty()) left += std::string(rule.shortName) + ", ";
+    left += rule.name;
+    if (!rule.valueName.empty()) left += " " + std::string(rule.valueName);
+    // A long option and value take a line of their own.
+    left += left.size() < kHelpColumn - 1 ? std::string(kHelpColumn - left.size(), ' ')
+                                          : "\n" + std::string(kHelpColumn, ' ');
+    out += left + WrappedHelp(rule.help) + "\n";
   }
   return out;
 }

@@ -17,7 +17,13 @@ struct OptionRule {
   bool takesValue = true;           // false: a switch such as --headless
   bool repeatable = false;          // may be given more than once (--to A --to B)
   std::string_view shortName = {};  // "-f", where a short form reads naturally
+  std::string_view valueName = {};  // "FILE", as the help shows the value
+  std::string_view help = {};       // the option's help, one paragraph ("\n" breaks a line)
 };
+
+// The help lines of the rules that have help, in their order: the option and
+// its value at the left, the help beside it, wrapped to 80 columns.
+std::string OptionHelp(std::span<const OptionRule> rules);
 
 struct Arguments {
   std::map<std::string, std::vector<std::string>, std::less<>> values;  // by long name, in order given

@@ -14,35 +14,19 @@ namespace quivora {
 namespace {
 
 constexpr std::array<OptionRule, 7> kPathOptions = {{
-    {"--to"}, {"--units"}, {"--home"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
+    {"--to", true, false, {}, "TARGET", "a call sign or prefix of TARGETS.DAT, or a position"},
+    {"--units", true, false, {}, "UNITS", "mi (statute miles, as the screens; the default) or km"},
+    {"--home", true, false, {}, "LAT,LON", "home position (default: DEFAULTS.DAT)"},
+    {"--format", true, false, "-f", "FORMAT", "text (default), csv or json"},
+    kPickOption,
+    kDirOption,
+    kVerboseOption,
 }};
-
-constexpr std::string_view kPathHelp =
-    "Usage: quivora path --to CALL_OR_PREFIX|LAT,LON [--home LAT,LON] [--format text|csv|json]\n"
-    "\n"
-    "Short-path and long-path distance (statute miles) and bearing (degrees from\n"
-    "true north) from home to a target.\n"
-    "\n"
-    "  --to TARGET      a call sign or prefix of TARGETS.DAT, or a position\n"
-    "  --units UNITS    mi (statute miles, as the screens; the default) or km\n"
-    "  --home LAT,LON   home position (default: DEFAULTS.DAT)\n"
-    "  -f, --format FORMAT\n"
-    "                   text (default), csv or json\n"
-    "  --pick N         the N-th target when a prefix names several\n"
-    "  --dir DIR        working folder with the data files (default: the program's\n"
-    "                   working folder, see quivora --help)\n"
-    "  --verbose        say on standard error which data files were used\n"
-    "\n"
-    "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
-    "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
-    "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
-    "as FN31yy is refused). prefix:FN31 forces a prefix. JSON gives positions as\n"
-    "ISO 6709 has them, north and EAST positive.\n";
 
 CliResult RunPath(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "path";
   Arguments args = ParseArguments(rest, kPathOptions);
-  if (auto stop = CheckCommandStart(kCommand, args, kPathHelp, "--to")) return *stop;
+  if (auto stop = CheckCommandStart(kPathCommand, args, "--to")) return *stop;
   std::string format = FormatOption(args, "text");
   if (auto bad = CheckFormatName(kCommand, format, {"text", "csv", "json"})) return *bad;
   std::optional<CliResult> failure;
@@ -104,6 +88,15 @@ CliResult RunPath(std::span<const std::string> rest, const CliContext& context) 
 
 }  // namespace
 
-const Subcommand kPathCommand = {"path", "short- and long-path distance and bearing", RunPath};
+const Subcommand kPathCommand = {
+    .name = "path",
+    .summary = "short- and long-path distance and bearing",
+    .usage = "path --to CALL_OR_PREFIX|LAT,LON [--home LAT,LON] [--format text|csv|json]",
+    .about = "Short-path and long-path distance (statute miles) and bearing (degrees from\n"
+             "true north) from home to a target.\n",
+    .options = kPathOptions,
+    .notes = kPositionsNote,
+    .run = RunPath,
+};
 
 }  // namespace quivora

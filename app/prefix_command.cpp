@@ -16,34 +16,16 @@ namespace quivora {
 namespace {
 
 constexpr std::array<OptionRule, 3> kPrefixOptions = {{
-    {"--format", true, false, "-f"}, {"--dir"}, {"--verbose", false},
+    {"--format", true, false, "-f", "FORMAT", "text (default) or json"},
+    kDirOption,
+    kVerboseOption,
 }};
-
-constexpr std::string_view kPrefixHelp =
-    "Usage: quivora prefix CALL [--format text|json]\n"
-    "\n"
-    "The targets of TARGETS.DAT that a call sign or prefix finds: the longest key\n"
-    "that begins it, as the \"Enter callsign/prefix\" dialogs search, after reading\n"
-    "a portable call for its place (EA8/DL1ABC: EA8, W1AW/KH6: KH6, W1AW/6: W6,\n"
-    "HK3JJH/0M: HK0M, DL1ABC/P and 4S7CGM/AVR: the call), and it shows how it read\n"
-    "the call and the key it found. K1KW/MM and K1KW/AM name no country (exit 1).\n"
-    "A Maidenhead locator (JO62qm) shows its square; a text shaped like one that\n"
-    "breaks its rules (FN31yy) is refused with the rule (exit 2); prefix:FN31\n"
-    "searches it as a prefix.\n"
-    "Latitudes are north positive, longitudes WEST positive (in JSON EAST positive,\n"
-    "as ISO 6709 has them), UTC offsets with local = UTC + offset.\n"
-    "\n"
-    "  -f, --format FORMAT\n"
-    "                   text (default) or json\n"
-    "  --dir DIR        working folder with the data files (default: the program's\n"
-    "                   working folder, see quivora --help)\n"
-    "  --verbose        say on standard error which data files were used\n";
 
 CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "prefix";
   Arguments args = ParseArguments(rest, kPrefixOptions);
   if (!args.error.empty()) return Usage(kCommand, args.error);
-  if (args.help) return Output(std::string(kPrefixHelp));
+  if (args.help) return Output(HelpText(kPrefixCommand));
   if (args.positional.size() != 1) return Usage(kCommand, "give one call sign or prefix");
   std::string format = FormatOption(args, "text");
   if (auto bad = CheckFormatName(kCommand, format, {"text", "json"})) return *bad;
@@ -131,6 +113,23 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
 
 }  // namespace
 
-const Subcommand kPrefixCommand = {"prefix", "the targets a call sign or prefix finds", RunPrefix};
+const Subcommand kPrefixCommand = {
+    .name = "prefix",
+    .summary = "the targets a call sign or prefix finds",
+    .usage = "prefix CALL [--format text|json]",
+    .about = "The targets of TARGETS.DAT that a call sign or prefix finds: the longest key\n"
+             "that begins it, as the \"Enter callsign/prefix\" dialogs search, after reading\n"
+             "a portable call for its place (EA8/DL1ABC: EA8, W1AW/KH6: KH6, W1AW/6: W6,\n"
+             "HK3JJH/0M: HK0M, DL1ABC/P and 4S7CGM/AVR: the call), and it shows how it read\n"
+             "the call and the key it found. K1KW/MM and K1KW/AM name no country (exit 1).\n"
+             "A Maidenhead locator (JO62qm) shows its square; a text shaped like one that\n"
+             "breaks its rules (FN31yy) is refused with the rule (exit 2); prefix:FN31\n"
+             "searches it as a prefix.\n"
+             "Latitudes are north positive, longitudes WEST positive (in JSON EAST positive,\n"
+             "as ISO 6709 has them), UTC offsets with local = UTC + offset.\n",
+    .options = kPrefixOptions,
+    .notes = {},
+    .run = RunPrefix,
+};
 
 }  // namespace quivora

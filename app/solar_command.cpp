@@ -17,36 +17,19 @@ namespace {
 
 constexpr std::string_view kCommand = "solar";
 
-constexpr std::string_view kHelp =
-    "Usage: quivora solar [--fetch [--from URL] [--timeout S] [--quiet]] [--date MM-DD]\n"
-    "                     [--format text|json|csv] [--dir DIR]\n"
-    "\n"
-    "The day's solar flux and A-index from the space-weather products saved in the\n"
-    "working folder (27DO.TXT, WWV.TXT, DSD.TXT, DGD.TXT), as Make Forecast takes\n"
-    "them: which file and issue each came from, and how old the newest product is.\n"
-    "\n"
-    "  --fetch          first download the four products from NOAA's Space Weather\n"
-    "                   Prediction Center (https://services.swpc.noaa.gov/text/);\n"
-    "                   each is saved only when it arrived whole and reads as its\n"
-    "                   product, otherwise the old file is kept and the run exits 1\n"
-    "  --from URL       the folder the products are fetched from (a mirror);\n"
-    "                   default: QUIVORA_SOLAR_URL, or the publisher\n"
-    "  --timeout S      seconds each download may take (default 10)\n"
-    "  --quiet          say nothing but what failed (for cron)\n"
-    "  --date MM-DD     the day (default: today): the nearest such day, at most six\n"
-    "                   months away; YYYY-MM-DD names the year\n"
-    "  -f, --format FORMAT\n"
-    "                   text (default), json or csv\n"
-    "  --dir DIR        working folder (default: the program's working folder, see\n"
-    "                   quivora --help)\n"
-    "\n"
-    "Downloads use HTTPS with the system's trusted certificates (CURL_CA_BUNDLE\n"
-    "names another file of them) and the usual proxy variables (https_proxy).\n"
-    "Exit status 1: a product was not fetched, or no product covers the day.\n";
-
 constexpr std::array<OptionRule, 7> kOptions = {{
-    {"--fetch", false}, {"--from"}, {"--timeout"}, {"--quiet", false},
-    {"--date"}, {"--format", true, false, "-f"}, {"--dir"},
+    {"--fetch", false, false, {}, {},
+     "first download the four products from NOAA's Space Weather Prediction Center "
+     "(https://services.swpc.noaa.gov/text/); each is saved only when it arrived whole and reads as its "
+     "product, otherwise the old file is kept and the run exits 1"},
+    {"--from", true, false, {}, "URL",
+     "the folder the products are fetched from (a mirror); default: QUIVORA_SOLAR_URL, or the publisher"},
+    {"--timeout", true, false, {}, "S", "seconds each download may take (default 10)"},
+    {"--quiet", false, false, {}, {}, "say nothing but what failed (for cron)"},
+    {"--date", true, false, {}, "MM-DD",
+     "the day (default: today): the nearest such day, at most six months away; YYYY-MM-DD names the year"},
+    {"--format", true, false, "-f", "FORMAT", "text (default), json or csv"},
+    {"--dir", true, false, {}, "DIR", "working folder (default: the program's working folder, see quivora --help)"},
 }};
 
 constexpr float kDefaultTimeoutSeconds = 10.0f;
@@ -153,7 +136,7 @@ namespace {
 CliResult RunSolar(std::span<const std::string> rest, const CliContext& context) {
   const Arguments args = ParseArguments(rest, kOptions);
   if (!args.error.empty()) return Usage(kCommand, args.error);
-  if (args.help) return Output(std::string(kHelp));
+  if (args.help) return Output(HelpText(kSolarCommand));
   if (!args.positional.empty()) return Usage(kCommand, "unexpected argument \"" + args.positional[0] + "\"");
   const std::string format = args.Has("--format") ? args.Get("--format") : "text";
   if (format != "text" && format != "json" && format != "csv") {
@@ -241,6 +224,19 @@ CliResult RunSolar(std::span<const std::string> rest, const CliContext& context)
 
 }  // namespace
 
-const Subcommand kSolarCommand = {"solar", "the day's flux and A-index; fetches the space-weather products", RunSolar};
+const Subcommand kSolarCommand = {
+    .name = "solar",
+    .summary = "the day's flux and A-index; fetches the space-weather products",
+    .usage = "solar [--fetch [--from URL] [--timeout S] [--quiet]] [--date MM-DD]\n"
+             "                     [--format text|json|csv] [--dir DIR]",
+    .about = "The day's solar flux and A-index from the space-weather products saved in the\n"
+             "working folder (27DO.TXT, WWV.TXT, DSD.TXT, DGD.TXT), as Make Forecast takes\n"
+             "them: which file and issue each came from, and how old the newest product is.\n",
+    .options = kOptions,
+    .notes = "Downloads use HTTPS with the system's trusted certificates (CURL_CA_BUNDLE\n"
+             "names another file of them) and the usual proxy variables (https_proxy).\n"
+             "Exit status 1: a product was not fetched, or no product covers the day.\n",
+    .run = RunSolar,
+};
 
 }  // namespace quivora

@@ -17,4 +17,11 @@ CliResult Failure(const std::string& message) {
   return r;
 }
 
+std::string HelpText(const Subcommand& command) {
+  std::string out = "Usage: quivora " + std::string(command.usage) + "\n\n" + std::string(command.about) + "\n" +
+                    OptionHelp(command.options);
+  if (!command.notes.empty()) out += "\n" + std::string(command.notes);
+  return out;
+}
+
 }  // namespace quivora

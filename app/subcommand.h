@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/option_table.h"
 #include "console/calendar.h"
 
 namespace quivora {
@@ -40,13 +41,29 @@ struct CliResult {
 CliResult Usage(std::string_view command, const std::string& message);
 CliResult Failure(const std::string& message);
 
-// A subcommand as a row of the command line's table (app/cli.cpp): main
-// dispatches through the rows, and quivora --help lists them.
+// A subcommand as a row of the command line's table (app/subcommands.cpp):
+// main dispatches through the rows, quivora --help lists them, and each
+// one's --help is written from its row.
 struct Subcommand {
   std::string_view name;
   std::string_view summary;  // its line under "Subcommands:" in quivora --help
+  std::string_view usage;    // after "Usage: quivora "
+  std::string_view about;    // what it does, wrapped as it is to be shown
+  std::span<const OptionRule> options;  // the options it reads; those with help are listed
+  std::string_view notes;    // after the options: positions, exit status
   // args: what follows the subcommand's name.
   CliResult (*run)(std::span<const std::string> args, const CliContext& context) = nullptr;
 };
+
+// "Usage: quivora ...", what it does, its options and its notes.
+std::string HelpText(const Subcommand& command);
+
+// The note of every subcommand that reads positions.
+inline constexpr std::string_view kPositionsNote =
+    "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
+    "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
+    "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
+    "as FN31yy is refused). prefix:FN31 forces a prefix. JSON gives positions as\n"
+    "ISO 6709 has them, north and EAST positive.\n";
 
 }  // namespace quivora

@@ -15,30 +15,14 @@ namespace quivora {
 namespace {
 
 constexpr std::array<OptionRule, 6> kSunOptions = {{
-    {"--at"}, {"--date"}, {"--format", true, false, "-f"}, {"--pick"}, {"--dir"}, {"--verbose", false},
+    {"--at", true, false, {}, "PLACE", "a call sign or prefix of TARGETS.DAT, or a position"},
+    {"--date", true, false, {}, "MM-DD", "the date (default: today): the nearest such day, at most six months "
+                                         "away; YYYY-MM-DD names the year"},
+    {"--format", true, false, "-f", "FORMAT", "text (default), csv or json"},
+    kPickOption,
+    kDirOption,
+    kVerboseOption,
 }};
-
-constexpr std::string_view kSunHelp =
-    "Usage: quivora sun --at CALL_OR_PREFIX|LAT,LON [--date MM-DD] [--format text|csv|json]\n"
-    "\n"
-    "Sunrise and sunset in UTC at a place. Where the sun does not rise or set\n"
-    "that day, the times read \"none\" (csv: empty, json: null). csv and json give\n"
-    "the date with its year and the times as ISO-8601 UTC (2027-01-03T07:12Z).\n"
-    "\n"
-    "  --at PLACE       a call sign or prefix of TARGETS.DAT, or a position\n"
-    "  --date MM-DD     the date (default: today)\n"
-    "  -f, --format FORMAT\n"
-    "                   text (default), csv or json\n"
-    "  --pick N         the N-th target when a prefix names several\n"
-    "  --dir DIR        working folder with the data files (default: the program's\n"
-    "                   working folder, see quivora --help)\n"
-    "  --verbose        say on standard error which data files were used\n"
-    "\n"
-    "Positions are degrees, north and WEST positive (42.5,85.3 is 42.5 N 85.3 W),\n"
-    "or with hemisphere letters: 42.5N,85.3W or 33S,151E, or Maidenhead locators\n"
-    "(FN31, FN31pr, FN31pr27, FN31pr27ab: the square's centre; a broken one such\n"
-    "as FN31yy is refused). prefix:FN31 forces a prefix. JSON gives positions as\n"
-    "ISO 6709 has them, north and EAST positive.\n";
 
 // "2027-01-03T07:12Z" of a sun time in hours of the day's UTC clock (below 0
 // or from 24 on: the day before or after), its clock as the text shows it.
@@ -55,7 +39,7 @@ std::string SunIsoTime(const CalendarDate& day, float hours, const std::string& 
 CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "sun";
   Arguments args = ParseArguments(rest, kSunOptions);
-  if (auto stop = CheckCommandStart(kCommand, args, kSunHelp, "--at")) return *stop;
+  if (auto stop = CheckCommandStart(kSunCommand, args, "--at")) return *stop;
   std::string format = FormatOption(args, "text");
   if (auto bad = CheckFormatName(kCommand, format, {"text", "csv", "json"})) return *bad;
   std::optional<CliResult> failure;
@@ -105,6 +89,16 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
 
 }  // namespace
 
-const Subcommand kSunCommand = {"sun", "sunrise and sunset in UTC", RunSun};
+const Subcommand kSunCommand = {
+    .name = "sun",
+    .summary = "sunrise and sunset in UTC",
+    .usage = "sun --at CALL_OR_PREFIX|LAT,LON [--date MM-DD] [--format text|csv|json]",
+    .about = "Sunrise and sunset in UTC at a place. Where the sun does not rise or set\n"
+             "that day, the times read \"none\" (csv: empty, json: null). csv and json give\n"
+             "the date with its year and the times as ISO-8601 UTC (2027-01-03T07:12Z).\n",
+    .options = kSunOptions,
+    .notes = kPositionsNote,
+    .run = RunSun,
+};
 
 }  // namespace quivora

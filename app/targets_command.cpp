@@ -14,27 +14,14 @@
 namespace quivora {
 namespace {
 
-constexpr std::string_view kHelp =
-    "Usage: quivora targets --from FILE [--calls FILE] [--dry-run] [--dir DIR]\n"
-    "\n"
-    "Rebuilds TARGETS.DAT in the working folder from a country file (cty.dat, as\n"
-    "Debian's hamradio-files package has it in /usr/share/hamradio-files, or a newer\n"
-    "one). The lines are chosen so that call signs find the country, and the call\n"
-    "area of large countries, that the country file gives them; UTC offsets are\n"
-    "today's standard time from the system's time-zone data. Your own lines (those\n"
-    "without the \"*\" in column 57 that generated lines carry) are kept, and 20\n"
-    "lines are left free for more. The previous file is kept as TARGETS.BAK.\n"
-    "\n"
-    "  --from FILE      the country file\n"
-    "  --calls FILE     call signs heard on the air, one a line (a Super Check\n"
-    "                   Partial MASTER.SCP), to favour the prefixes in use; by\n"
-    "                   default MASTER.SCP beside the country file, when there is one\n"
-    "  --dry-run        only print the lines that would be added, removed or changed\n"
-    "  --dir DIR        working folder (default: .)\n"
-    "  --zoneinfo DIR   the time-zone data (default: /usr/share/zoneinfo)\n";
-
 constexpr std::array<OptionRule, 5> kTargetsOptions = {{
-    {"--from"}, {"--calls"}, {"--dry-run", false}, {"--dir"}, {"--zoneinfo"},
+    {"--from", true, false, {}, "FILE", "the country file"},
+    {"--calls", true, false, {}, "FILE",
+     "call signs heard on the air, one a line (a Super Check Partial MASTER.SCP), to favour the prefixes in "
+     "use; by default MASTER.SCP beside the country file, when there is one"},
+    {"--dry-run", false, false, {}, {}, "only print the lines that would be added, removed or changed"},
+    {"--dir", true, false, {}, "DIR", "working folder (default: .)"},
+    {"--zoneinfo", true, false, {}, "DIR", "the time-zone data (default: /usr/share/zoneinfo)"},
 }};
 
 std::vector<std::string> CallsOf(std::string_view bytes) {
@@ -74,7 +61,7 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   if (!args.error.empty()) return Usage("targets", args.error);
   if (args.help) {
     CliResult r;
-    r.out = std::string(kHelp);
+    r.out = HelpText(kTargetsCommand);
     return r;
   }
   if (!args.positional.empty()) return Usage("targets", "unexpected argument " + args.positional[0]);
@@ -143,6 +130,20 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
 
 }  // namespace
 
-const Subcommand kTargetsCommand = {"targets", "rebuild TARGETS.DAT from a country file (cty.dat)", RunTargets};
+const Subcommand kTargetsCommand = {
+    .name = "targets",
+    .summary = "rebuild TARGETS.DAT from a country file (cty.dat)",
+    .usage = "targets --from FILE [--calls FILE] [--dry-run] [--dir DIR]",
+    .about = "Rebuilds TARGETS.DAT in the working folder from a country file (cty.dat, as\n"
+             "Debian's hamradio-files package has it in /usr/share/hamradio-files, or a newer\n"
+             "one). The lines are chosen so that call signs find the country, and the call\n"
+             "area of large countries, that the country file gives them; UTC offsets are\n"
+             "today's standard time from the system's time-zone data. Your own lines (those\n"
+             "without the \"*\" in column 57 that generated lines carry) are kept, and 20\n"
+             "lines are left free for more. The previous file is kept as TARGETS.BAK.\n",
+    .options = kTargetsOptions,
+    .notes = {},
+    .run = RunTargets,
+};
 
 }  // namespace quivora

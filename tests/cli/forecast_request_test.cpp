@@ -116,10 +116,10 @@ TEST(ForecastRequest, WhatAFormatDoesNotTakeStopsTheRunAsAUsageError) {
     EXPECT_EQ(read.stop->status, c.status);
     EXPECT_TRUE(read.stop->err.starts_with(c.message)) << read.stop->err;
   }
-  const ForecastRequestRead help = Read({"--help"});
-  ASSERT_TRUE(help.stop);
-  EXPECT_EQ(help.stop->status, kExitOk);
-  EXPECT_TRUE(help.stop->out.starts_with("Usage: quivora forecast")) << help.stop->out;
+  const ForecastRequestRead help = Read({"--help", "--to", "DL"});
+  EXPECT_TRUE(help.help);
+  EXPECT_FALSE(help.request);
+  EXPECT_FALSE(help.stop);
 }
 
 }  // namespace
