@@ -184,178 +184,193 @@ std::vector<InputEvent> InputDecoder::Expire(std::int64_t nowMs) {
 // Decodes the sequence at the front of pending_. With final set, input that
 // is still incomplete is settled now instead of waiting for more bytes.
 InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool final) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(pending_[i]); };
-  const auto consume = [&](std::size_t n) { pending_.erase(0, n); };
   if (skipping_) {
     std::size_t i = 0;
-    while (i < pending_.size() && byte(i) >= 0x20 && byte(i) <= 0x3F) ++i;
+    while (i < pending_.size() && Byte(i) >= 0x20 && Byte(i) <= 0x3F) ++i;
     if (i < pending_.size()) {
       skipping_ = false;
-      if (byte(i) >= 0x40 && byte(i) <= 0x7E) ++i;  // its final byte goes too
+      if (Byte(i) >= 0x40 && Byte(i) <= 0x7E) ++i;  // its final byte goes too
     }
-    consume(i);
+    Consume(i);
     return Step::Done;
   }
-  const unsigned char b = byte(0);
-
-  if (b == 0x1B) {
-    if (pending_.size() == 1) {
-      if (!final) return Step::NeedMore;
-      out.push_back(CharKey(27));
-      consume(1);
-      return Step::Done;
-    }
-    const unsigned char c = byte(1);
-    if (c == '[') {
-      // Linux console function keys: ESC [ [ A .. E = F1 .. F5.
-      if (pending_.size() >= 3 && byte(2) == '[') {
-        if (pending_.size() < 4) {
-          if (!final) return Step::NeedMore;
-          consume(pending_.size());
-          return Step::Done;
-        }
-        const unsigned char f = byte(3);
-        if (f >= 'A' && f <= 'E') out.push_back(ScanKey(static_cast<std::uint8_t>(kScanF1 + (f - 'A')), kModNone));
-        consume(4);
-        return Step::Done;
-      }
-      std::size_t i = 2;
-      while (i < pending_.size() && byte(i) >= 0x30 && byte(i) <= 0x3F) ++i;
-      const std::size_t paramsEnd = i;
-      while (i < pending_.size() && byte(i) >= 0x20 && byte(i) <= 0x2F) ++i;
-      if (i >= pending_.size()) {
-        if (!final && pending_.size() < kMaxSequenceBytes) return Step::NeedMore;
-        if (pending_.size() == 2) out.push_back(CharKey('[', kModAlt));
-        skipping_ = !final;
-        consume(pending_.size());  // a broken sequence is dropped, never typed
-        return Step::Done;
-      }
-      const char fin = static_cast<char>(byte(i));
-      const std::string params = pending_.substr(2, paramsEnd - 2);
-      consume(i + 1);
-      if (fin < 0x40 || fin > 0x7E) return Step::Done;  // not a CSI final: drop
-      if (!params.empty() && params[0] == '<' && (fin == 'M' || fin == 'm')) {
-        const std::vector<int> p = SplitParams(std::string_view(params).substr(1));
-        if (p.size() != 3 || p[0] < 0 || p[1] < 1 || p[2] < 1) return Step::Done;
-        const int code = p[0];
-        if (code & 64) return Step::Done;  // wheel: the PC mouse had none
-        InputEvent ev;
-        ev.col = p[1];
-        ev.row = p[2];
-        if (code & 4) ev.modifiers |= kModShift;
-        if (code & 8) ev.modifiers |= kModAlt;
-        if (code & 16) ev.modifiers |= kModCtrl;
-        static constexpr std::array<std::uint8_t, 4> kButtonOf = {kButtonLeft, kButtonMiddle, kButtonRight, 0};
-        const std::uint8_t button = kButtonOf[code & 3];
-        if (code & 32) {
-          ev.kind = InputEvent::Kind::MouseMove;
-        } else if (button == 0) {
-          return Step::Done;
-        } else if (fin == 'M') {
-          ev.kind = InputEvent::Kind::MousePress;
-          ev.button = button;
-          buttons_ |= button;
-        } else {
-          ev.kind = InputEvent::Kind::MouseRelease;
-          ev.button = button;
-          buttons_ &= static_cast<std::uint8_t>(~button);
-        }
-        ev.buttons = buttons_;
-        out.push_back(ev);
-        return Step::Done;
-      }
-      if (fin == 't' || (!params.empty() && params[0] == '?' && (fin == 'c' || fin == 'S'))) {
-        TakeReply(params, fin);  // replies to the start-up queries: not keys
-        return Step::Done;
-      }
-      if (!params.empty() && (params[0] < '0' || params[0] > '9') && params[0] != ';') {
-        return Step::Done;  // other private replies: not keys
-      }
-      const std::vector<int> p = SplitParams(params);
-      const std::uint8_t mods = ModifiersOfParam(p.size() >= 2 ? p[1] : -1);
-      std::uint8_t scan = 0;
-      if (fin == '~') {
-        scan = ScanOfTilde(p[0]);
-      } else if (fin == 'Z') {
-        out.push_back(ScanKey(15, kModShift));
-        return Step::Done;
-      } else {
-        scan = ScanOfFinal(fin);
-      }
-      if (scan != 0) out.push_back(ScanKey(ModifiedScan(scan, mods), mods));
-      return Step::Done;
-    }
-    if (c == 'O') {
-      std::size_t i = 2;
-      while (i < pending_.size() && byte(i) >= '0' && byte(i) <= '9') ++i;
-      if (i >= pending_.size()) {
-        if (!final && pending_.size() < kMaxSequenceBytes) return Step::NeedMore;
-        if (pending_.size() == 2) out.push_back(ScanKey(ScanCodeOfAltKey('o'), kModAlt));
-        skipping_ = !final;
-        consume(pending_.size());
-        return Step::Done;
-      }
-      const char fin = static_cast<char>(byte(i));
-      int modParam = -1;
-      if (i > 2) std::from_chars(pending_.data() + 2, pending_.data() + i, modParam);
-      consume(i + 1);
-      const std::uint8_t mods = ModifiersOfParam(modParam);
-      if (const std::uint8_t scan = ScanOfFinal(fin); scan != 0) {
-        out.push_back(ScanKey(ModifiedScan(scan, mods), mods));
-      } else if (fin == 'M') {
-        out.push_back(CharKey(13));
-      } else if (fin >= 'j' && fin <= 'y') {
-        // Application keypad: ESC O j .. y = * + , - . / 0 .. 9
-        static constexpr std::string_view kKeypad = "*+,-./0123456789";
-        out.push_back(CharKey(static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(fin - 'j')])));
-      }
-      return Step::Done;
-    }
-    if (c == '_') return DecodeString(out, final);
-    if (c == 0x1B || c >= 0x80) {
-      out.push_back(CharKey(27));
-      consume(1);
-      return Step::Done;
-    }
-    // Alt+key: the terminal sends ESC before the key.
-    if (const std::uint8_t scan = ScanCodeOfAltKey(static_cast<char>(c)); scan != 0) {
-      out.push_back(ScanKey(scan, kModAlt));
-    } else {
-      out.push_back(CharKey(c == 0x7F ? 8 : c, kModAlt));
-    }
-    consume(2);
-    return Step::Done;
-  }
-
+  const unsigned char b = Byte(0);
+  if (b == 0x1B) return DecodeEscape(out, final);
   if (b == 0x7F) {
     out.push_back(CharKey(8));
-    consume(1);
+    Consume(1);
     return Step::Done;
   }
   if (b == 0) {
     out.push_back(ScanKey(3, kModCtrl));  // Ctrl+@ / Ctrl+Space
-    consume(1);
+    Consume(1);
     return Step::Done;
   }
   if (b < 0x20) {
     const bool plainKey = b == 8 || b == 9 || b == 13;
     out.push_back(CharKey(b, plainKey ? kModNone : kModCtrl));
-    consume(1);
+    Consume(1);
     return Step::Done;
   }
   if (b < 0x80) {
     out.push_back(CharKey(b));
-    consume(1);
+    Consume(1);
     return Step::Done;
   }
   const bool lone = std::exchange(loneFeed_, false);
   if (charset_ != TerminalCharset::Utf8) {
-    consume(1);
+    Consume(1);
     TypedCharacter(out, UnicodeOfByte(charset_, b), lone);
     return Step::Done;
   }
+  return DecodeUtf8(out, final, lone);
+}
 
-  // UTF-8: typed characters the PC character set has become their CP437 code.
+// ESC and what follows it: a lone Esc, a CSI or SS3 sequence, an application
+// string, or Alt with a key.
+InputDecoder::Step InputDecoder::DecodeEscape(std::vector<InputEvent>& out, bool final) {
+  if (pending_.size() == 1) {
+    if (!final) return Step::NeedMore;
+    out.push_back(CharKey(27));
+    Consume(1);
+    return Step::Done;
+  }
+  const unsigned char c = Byte(1);
+  if (c == '[') return DecodeCsi(out, final);
+  if (c == 'O') return DecodeSs3(out, final);
+  if (c == '_') return DecodeString(out, final);
+  if (c == 0x1B || c >= 0x80) {
+    out.push_back(CharKey(27));
+    Consume(1);
+    return Step::Done;
+  }
+  // Alt+key: the terminal sends ESC before the key.
+  if (const std::uint8_t scan = ScanCodeOfAltKey(static_cast<char>(c)); scan != 0) {
+    out.push_back(ScanKey(scan, kModAlt));
+  } else {
+    out.push_back(CharKey(c == 0x7F ? 8 : c, kModAlt));
+  }
+  Consume(2);
+  return Step::Done;
+}
+
+// ESC [ ...: a key, a mouse report or a reply to the start-up queries.
+InputDecoder::Step InputDecoder::DecodeCsi(std::vector<InputEvent>& out, bool final) {
+  // Linux console function keys: ESC [ [ A .. E = F1 .. F5.
+  if (pending_.size() >= 3 && Byte(2) == '[') {
+    if (pending_.size() < 4) {
+      if (!final) return Step::NeedMore;
+      Consume(pending_.size());
+      return Step::Done;
+    }
+    const unsigned char f = Byte(3);
+    if (f >= 'A' && f <= 'E') out.push_back(ScanKey(static_cast<std::uint8_t>(kScanF1 + (f - 'A')), kModNone));
+    Consume(4);
+    return Step::Done;
+  }
+  std::size_t i = 2;
+  while (i < pending_.size() && Byte(i) >= 0x30 && Byte(i) <= 0x3F) ++i;
+  const std::size_t paramsEnd = i;
+  while (i < pending_.size() && Byte(i) >= 0x20 && Byte(i) <= 0x2F) ++i;
+  if (i >= pending_.size()) {
+    if (!final && pending_.size() < kMaxSequenceBytes) return Step::NeedMore;
+    if (pending_.size() == 2) out.push_back(CharKey('[', kModAlt));
+    skipping_ = !final;
+    Consume(pending_.size());  // a broken sequence is dropped, never typed
+    return Step::Done;
+  }
+  const char fin = static_cast<char>(Byte(i));
+  const std::string params = pending_.substr(2, paramsEnd - 2);
+  Consume(i + 1);
+  if (fin < 0x40 || fin > 0x7E) return Step::Done;  // not a CSI final: drop
+  if (!params.empty() && params[0] == '<' && (fin == 'M' || fin == 'm')) {
+    MouseReport(out, std::string_view(params).substr(1), fin == 'M');
+    return Step::Done;
+  }
+  if (fin == 't' || (!params.empty() && params[0] == '?' && (fin == 'c' || fin == 'S'))) {
+    TakeReply(params, fin);  // replies to the start-up queries: not keys
+    return Step::Done;
+  }
+  if (!params.empty() && (params[0] < '0' || params[0] > '9') && params[0] != ';') {
+    return Step::Done;  // other private replies: not keys
+  }
+  const std::vector<int> p = SplitParams(params);
+  const std::uint8_t mods = ModifiersOfParam(p.size() >= 2 ? p[1] : -1);
+  std::uint8_t scan = 0;
+  if (fin == '~') {
+    scan = ScanOfTilde(p[0]);
+  } else if (fin == 'Z') {
+    out.push_back(ScanKey(15, kModShift));
+    return Step::Done;
+  } else {
+    scan = ScanOfFinal(fin);
+  }
+  if (scan != 0) out.push_back(ScanKey(ModifiedScan(scan, mods), mods));
+  return Step::Done;
+}
+
+// An SGR mouse report (ESC [ < code ; col ; row M or m), its parameters after the "<".
+void InputDecoder::MouseReport(std::vector<InputEvent>& out, std::string_view params, bool press) {
+  const std::vector<int> p = SplitParams(params);
+  if (p.size() != 3 || p[0] < 0 || p[1] < 1 || p[2] < 1) return;
+  const int code = p[0];
+  if (code & 64) return;  // wheel: the PC mouse had none
+  InputEvent ev;
+  ev.col = p[1];
+  ev.row = p[2];
+  if (code & 4) ev.modifiers |= kModShift;
+  if (code & 8) ev.modifiers |= kModAlt;
+  if (code & 16) ev.modifiers |= kModCtrl;
+  static constexpr std::array<std::uint8_t, 4> kButtonOf = {kButtonLeft, kButtonMiddle, kButtonRight, 0};
+  const std::uint8_t button = kButtonOf[code & 3];
+  if (code & 32) {
+    ev.kind = InputEvent::Kind::MouseMove;
+  } else if (button == 0) {
+    return;
+  } else if (press) {
+    ev.kind = InputEvent::Kind::MousePress;
+    ev.button = button;
+    buttons_ |= button;
+  } else {
+    ev.kind = InputEvent::Kind::MouseRelease;
+    ev.button = button;
+    buttons_ &= static_cast<std::uint8_t>(~button);
+  }
+  ev.buttons = buttons_;
+  out.push_back(ev);
+}
+
+// ESC O ...: the cursor and function keys in application mode, the keypad.
+InputDecoder::Step InputDecoder::DecodeSs3(std::vector<InputEvent>& out, bool final) {
+  std::size_t i = 2;
+  while (i < pending_.size() && Byte(i) >= '0' && Byte(i) <= '9') ++i;
+  if (i >= pending_.size()) {
+    if (!final && pending_.size() < kMaxSequenceBytes) return Step::NeedMore;
+    if (pending_.size() == 2) out.push_back(ScanKey(ScanCodeOfAltKey('o'), kModAlt));
+    skipping_ = !final;
+    Consume(pending_.size());
+    return Step::Done;
+  }
+  const char fin = static_cast<char>(Byte(i));
+  int modParam = -1;
+  if (i > 2) std::from_chars(pending_.data() + 2, pending_.data() + i, modParam);
+  Consume(i + 1);
+  const std::uint8_t mods = ModifiersOfParam(modParam);
+  if (const std::uint8_t scan = ScanOfFinal(fin); scan != 0) {
+    out.push_back(ScanKey(ModifiedScan(scan, mods), mods));
+  } else if (fin == 'M') {
+    out.push_back(CharKey(13));
+  } else if (fin >= 'j' && fin <= 'y') {
+    // Application keypad: ESC O j .. y = * + , - . / 0 .. 9
+    static constexpr std::string_view kKeypad = "*+,-./0123456789";
+    out.push_back(CharKey(static_cast<std::uint8_t>(kKeypad[static_cast<std::size_t>(fin - 'j')])));
+  }
+  return Step::Done;
+}
+
+// A character typed in UTF-8: one the PC character set has becomes its CP437 code.
+InputDecoder::Step InputDecoder::DecodeUtf8(std::vector<InputEvent>& out, bool final, bool lone) {
+  const unsigned char b = Byte(0);
   std::size_t length = 0;
   char32_t cp = 0;
   if ((b & 0xE0) == 0xC0) {
@@ -368,22 +383,22 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
     length = 4;
     cp = b & 0x07;
   } else {
-    consume(1);  // stray continuation byte
+    Consume(1);  // stray continuation byte
     return Step::Done;
   }
   if (pending_.size() < length) {
     if (!final) return Step::NeedMore;
-    consume(pending_.size());
+    Consume(pending_.size());
     return Step::Done;
   }
   for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) {
-      consume(k);  // malformed: drop what was read
+    if ((Byte(k) & 0xC0) != 0x80) {
+      Consume(k);  // malformed: drop what was read
       return Step::Done;
     }
-    cp = (cp << 6) | (byte(k) & 0x3F);
+    cp = (cp << 6) | (Byte(k) & 0x3F);
   }
-  consume(length);
+  Consume(length);
   TypedCharacter(out, cp, lone);
   return Step::Done;
 }

@@ -68,7 +68,14 @@ class InputDecoder {
 
  private:
   enum class Step { Done, NeedMore };
+  unsigned char Byte(std::size_t i) const { return static_cast<unsigned char>(pending_[i]); }
+  void Consume(std::size_t n) { pending_.erase(0, n); }
   Step DecodeOne(std::vector<InputEvent>& out, bool final);
+  Step DecodeEscape(std::vector<InputEvent>& out, bool final);
+  Step DecodeCsi(std::vector<InputEvent>& out, bool final);
+  void MouseReport(std::vector<InputEvent>& out, std::string_view params, bool press);
+  Step DecodeSs3(std::vector<InputEvent>& out, bool final);
+  Step DecodeUtf8(std::vector<InputEvent>& out, bool final, bool lone);
   Step DecodeString(std::vector<InputEvent>& out, bool final);
   void TakeReply(std::string_view params, char final);
   void TakeGraphicsReply(std::string_view body);
