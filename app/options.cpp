@@ -191,6 +191,38 @@ std::optional<std::string> ParseMonthDay(std::string_view text) {
   return TwoDigits(month) + "-" + TwoDigits(day);
 }
 
+namespace {
+
+// The program's own options, in the order its --help lists them.
+constexpr std::array<OptionRule, 11> kMainOptions = {{
+    {"--init", true, false, {}, "DIR",
+     "create DIR and copy the shipped data files into it (files that already exist are left alone)"},
+    {"--dir", true, false, {}, "DIR",
+     "working folder; without it, the first of: QUIVORA_DIR, the current folder if it holds DEFAULTS.DAT, "
+     "TARGETS.DAT or PIXELS.DAT, $XDG_DATA_HOME/quivora (default ~/.local/share/quivora), ~/quivora. With "
+     "none, the program sets up the first of those two, and the subcommands read the built-in data"},
+    {"--adapter", true, false, {}, "N",
+     "emulate display adapter N (1 mono, 2 Hercules, 3 CGA, 4 EGA mono, 5 EGA colour, 6 VGA mono, 7 VGA "
+     "colour, 8 MCGA mono, 9 MCGA colour); also QUIVORA_ADAPTER=N"},
+    {"--date", true, false, {}, "YYYY-MM-DD",
+     "fix today's date (reproducible runs and bug reports); YYYY-MM-DDTHH:MM fixes the clock as well, in UTC"},
+    {"--printer", true, false, {}, "SINK",
+     "where printing goes: a file to append printer codes to, \"|command\" for a raw print queue, pdf:FILE "
+     "(each print a page of that PDF), lp or lp:QUEUE (a PDF page to CUPS); also QUIVORA_PRINTER (default: "
+     "LPT1.PRN in the working folder)"},
+    {"--window", false, false, {}, {},
+     "run in a desktop window (SDL2) instead of the terminal; also QUIVORA_BACKEND=window"},
+    {"--headless", false, false, {}, {}, "run on a key script instead of a terminal"},
+    {"--keys", true, false, {}, "FILE", "the key script (\"-\" reads standard input)"},
+    {"--dump", true, false, {}, "FILE", "receives the final screen as text (default: standard output)"},
+    {"--dump-attrs", true, false, {}, "FILE", "receives its colours"},
+    {"--version", false, false, "-V", {}, "the version"},
+}};
+
+}  // namespace
+
+std::span<const OptionRule> MainOptionRules() { return kMainOptions; }
+
 MainParse ParseMainArgs(std::span<const std::string> words, const Environment& env) {
   MainParse out;
   MainOptions& o = out.options;
@@ -212,10 +244,6 @@ MainParse ParseMainArgs(std::span<const std::string> words, const Environment& e
     return out;
   }
 
-  static constexpr std::array<OptionRule, 11> kMainOptions = {{
-      {"--init"}, {"--adapter"}, {"--dir"}, {"--date"}, {"--printer"}, {"--keys"}, {"--dump"},
-      {"--dump-attrs"}, {"--version", false, false, "-V"}, {"--headless", false}, {"--window", false},
-  }};
   Arguments args = ParseArguments(words, kMainOptions, true);
   if (!args.error.empty()) {
     out.error = args.error;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/option_table.h"
 #include "console/calendar.h"
 
 namespace quivora {
@@ -88,6 +89,9 @@ struct MainParse {
 // The subcommands that run without the interactive program: the names of
 // the table's rows (defined beside the table, app/subcommands.cpp).
 bool IsSubcommand(std::string_view word);
+
+// The program's own options, with their help.
+std::span<const OptionRule> MainOptionRules();
 
 // Parses the arguments after the program name. Everything from a subcommand
 // name on belongs to the subcommand.
