@@ -2,6 +2,9 @@
 // how big it is, what the terminal must offer, and where a click lands.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -104,6 +107,20 @@ DecodedSixel LastSixel(const std::string& out) {
   return decoded;
 }
 
+// Where the last image starts, in the terminal's pixels of 8 x 16 cells: the
+// top left corner in sixel display mode, else the cursor set before it.
+void LastSixelOrigin(const std::string& out, int& x, int& y) {
+  const std::string before = out.substr(0, out.rfind("\x1bP"));
+  x = 0;
+  y = 0;
+  if (before.ends_with("\x1b[?80h")) return;
+  int row = 0;
+  int col = 0;
+  ASSERT_EQ(std::sscanf(before.c_str() + before.rfind("\x1b["), "\x1b[%d;%dH", &row, &col), 2);
+  x = (col - 1) * 8;
+  y = (row - 1) * 16;
+}
+
 // The 43-line EGA screen, black, its bottom pixel row light red (colour 12).
 struct TallScreen {
   std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * 350, 0);
@@ -143,7 +160,7 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   EXPECT_EQ(red(5, 387), 0u);
 
   // Showing the pointer sends the cells under it again, with the pointer in
-  // them (drawn from the top left like the whole picture, the rest undrawn).
+  // them: at the cursor, every pixel drawn.
   const std::vector<std::uint16_t> masks = BlockPointer();
   Frame withPointer = screen.frame();
   withPointer.pointerMasks = masks;
@@ -155,12 +172,17 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   ASSERT_GT(start.backend->BytesWritten(), sent);
   ASSERT_TRUE(pty.WaitForImages(2));
   const DecodedSixel pointed = LastSixel(pty.Output());
-  ASSERT_GT(pointed.height, 196);
+  int tileX = 0;
+  int tileY = 0;
+  LastSixelOrigin(pty.Output(), tileX, tileY);
+  ASSERT_LE(tileX, 321);
+  ASSERT_LE(tileY, 195);
+  ASSERT_LT(pointed.width, 640);
   ASSERT_LT(pointed.height, 390);
   const auto at = [](const DecodedSixel& d, int x, int y) { return d.rgb[static_cast<std::size_t>(y * d.width + x)]; };
-  EXPECT_EQ(at(pointed, 321, 195), 0xFFFFFFu);  // pixel (321, 175), inverted
-  EXPECT_EQ(at(pointed, 322, 195), 0x000000u);
-  EXPECT_EQ(at(pointed, 0, 0), kUndrawn);
+  EXPECT_EQ(at(pointed, 321 - tileX, 195 - tileY), 0xFFFFFFu);  // pixel (321, 175), inverted
+  EXPECT_EQ(at(pointed, 322 - tileX, 195 - tileY), 0x000000u);
+  EXPECT_EQ(std::count(pointed.rgb.begin(), pointed.rgb.end(), kUndrawn), 0);
 
   // A right click on the last terminal row: near the bottom of the screen, not row 25 of 43.
   pty.Type("\x1b[<2;41;25M");
@@ -178,13 +200,16 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   start.backend->Present(withPointer);
   ASSERT_TRUE(pty.WaitForImages(3));
   const DecodedSixel restored = LastSixel(pty.Output());
+  int restoredX = 0;
+  int restoredY = 0;
+  LastSixelOrigin(pty.Output(), restoredX, restoredY);
+  ASSERT_EQ(restoredX, tileX);
+  ASSERT_EQ(restoredY, tileY);
   ASSERT_EQ(restored.width, pointed.width);
-  EXPECT_EQ(at(restored, 321, 195), 0x000000u);
+  EXPECT_EQ(at(restored, 321 - tileX, 195 - tileY), 0x000000u);
   for (int y = 0; y < restored.height; ++y) {
     for (int x = 0; x < restored.width; ++x) {
-      if (at(restored, x, y) != kUndrawn) {
-        ASSERT_EQ(at(restored, x, y), at(image, x, y)) << x << "," << y;
-      }
+      ASSERT_EQ(at(restored, x, y), at(image, tileX + x, tileY + y)) << x << "," << y;
     }
   }
 }

@@ -60,9 +60,9 @@ CellOrigin CentredOrigin(int needRows, int needCols, int termRows, int termCols)
 // the screen takes the image at the cursor (whole cells, so the centring is
 // to the nearest cell). One whose last row the screen reaches would scroll
 // there, so it gets sixel display mode, which draws every image from the
-// terminal's top left corner: the image then lies on a transparent canvas
-// from that corner, and the canvas, not only the picture, must keep within
-// the limit (the centring gives way first).
+// terminal's top left corner: the image then lies on a canvas from that
+// corner, and the canvas, not only the picture, must keep within the limit
+// (the centring gives way first).
 struct SixelPlacement {
   bool displayMode = false;
   int x = 0;  // the image's top left, in pixels from the terminal's top left

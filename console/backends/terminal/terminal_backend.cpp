@@ -355,21 +355,41 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
   const PixelRect part = fresh ? PixelRect{0, 0, fit.width, fit.height}
                                : ChangedPart(mode, impl.imagePixels, pixels, fit.width, fit.height, placement.x,
                                              placement.y, impl.cellPixelWidth, impl.cellPixelHeight);
-  int canvasX = placement.x;
-  int canvasY = placement.y;
   bytes += "\x1b[?25l";
-  if (placement.displayMode) {
-    bytes += "\x1b[?80h";
-  } else {
-    // At the cursor: the canvas starts at the part.
-    bytes += "\x1b[?80l\x1b[" + std::to_string((placement.y + part.top) / impl.cellPixelHeight + 1) + ";" +
-             std::to_string((placement.x + part.left) / impl.cellPixelWidth + 1) + "H";
-    canvasX = -part.left;
-    canvasY = -part.top;
-  }
-  bytes += EncodeSixel(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, canvasX, canvasY, part));
+  bytes += SixelOfPart(mode, pixels, fit, placement, part);
   Write(bytes);
   impl.Shown(frame, std::move(*next));
+}
+
+// Every image is opaque, so that every sixel terminal shows the same: a part
+// goes at the cursor from the start of its first cell (the black border
+// fills the cell where the picture starts inside it). A terminal scrolls
+// when an image at the cursor reaches its last text row, even with the
+// cursor kept beside the image (xterm's mode 8452): a part there, and any
+// image without a known cell size, goes in sixel display mode from the
+// terminal's top left, on a canvas of the picture as shown, so that nothing
+// above and to the left of it changes.
+std::string TerminalBackend::SixelOfPart(const ModeInfo& mode, const std::vector<std::uint8_t>& pixels,
+                                         const ImageFit& fit, const SixelPlacement& placement,
+                                         const PixelRect& part) const {
+  const Impl& impl = *impl_;
+  if (part.Empty()) return {};
+  const int cw = impl.cellPixelWidth;
+  const int ch = impl.cellPixelHeight;
+  const bool atCursor = impl.CellSizeKnown() && (placement.y + part.bottom - 1) / ch + 1 < impl.termRows;
+  std::string bytes;
+  PixelRect canvas{-placement.x, -placement.y, part.right, part.bottom};
+  if (atCursor) {
+    const int x = placement.x + part.left;
+    const int y = placement.y + part.top;
+    canvas.left = part.left - x % cw;
+    canvas.top = part.top - y % ch;
+    bytes += "\x1b[?80l\x1b[" + std::to_string(y / ch + 1) + ";" + std::to_string(x / cw + 1) + "H";
+  } else {
+    bytes += "\x1b[?80h";
+  }
+  bytes += EncodeSixel(CanvasOfFramebuffer(mode, pixels, fit.width, fit.height, canvas));
+  return bytes;
 }
 
 std::string TerminalBackend::ClearedArea(int areaRows, int areaCols) const {
@@ -415,7 +435,7 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
   };
   if (afresh) {
     const auto [cellX, cellY] = at(placement.x, placement.y);
-    bytes += KittyTransmit(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, 0, 0, whole), kKittyPictureId,
+    bytes += KittyTransmit(CanvasOfFramebuffer(mode, pixels, fit.width, fit.height, whole), kKittyPictureId,
                            0, cellX, cellY);
     // The picture replaced, the parts over it go.
     for (int id = kKittyPictureId + 1; id < kKittyPictureId + impl.kittyImages; ++id) bytes += KittyDelete(id);
@@ -424,7 +444,7 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
   } else if (!part.Empty()) {
     const auto [cellX, cellY] = at(placement.x + part.left, placement.y + part.top);
     bytes += KittyTransmit(
-        PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, -part.left, -part.top, part),
+        CanvasOfFramebuffer(mode, pixels, fit.width, fit.height, part),
         kKittyPictureId + impl.kittyImages, impl.kittyImages, cellX, cellY);
     ++impl.kittyImages;
     impl.kittyPartsArea += partArea;
