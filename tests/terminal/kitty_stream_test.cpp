@@ -156,8 +156,8 @@ TEST(KittyStream, ImplausiblyLargeCellsGetABoundedPicture) {
   ASSERT_EQ(kitty.Images().size(), 1u);
   const KittyTerminal::Image& image = kitty.Images().begin()->second;
   EXPECT_EQ(image.width, 4096);
-  EXPECT_EQ(image.height, 640);  // the 80 x 25 cells' shape, 20480 x 3200
-  EXPECT_EQ(image.y, (3200 - 640) / 2);
+  EXPECT_EQ(image.height, 3072);  // 4:3, in cells of 20480 x 3200
+  EXPECT_EQ(image.y, (3200 - 3072) / 2);
   EXPECT_EQ(image.x, (80 * 256 - 4096) / 2);
 }
 

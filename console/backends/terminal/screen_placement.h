@@ -25,7 +25,8 @@ inline constexpr ImageLimit kKittyLimit{4096, 4096};
 // A graphics screen as an image. Every graphics mode fills the PC's whole
 // screen, the 80 x 25 cells of the text screen, whatever its own text grid
 // (43 rows, 40 columns). The image is the largest that fits both the limit
-// and those cells, keeps their shape and is centred in them. Without a
+// and those cells, keeps the PC monitor's 4:3 shape (as far as every pixel
+// of the mode stays) and is centred in them. Without a
 // known, plausible cell size the image keeps the mode's own pixel size and
 // text grid.
 struct ImageFit {
@@ -56,9 +57,9 @@ struct CellOrigin {
 };
 CellOrigin CentredOrigin(int needRows, int needCols, int termRows, int termCols);
 
-// How a sixel image reaches its place. A terminal with rows to spare below
-// the screen takes the image at the cursor (whole cells, so the centring is
-// to the nearest cell). One whose last row the screen reaches would scroll
+// How a sixel image reaches its place. An image that ends above the
+// terminal's last text row goes at the cursor (whole cells, so the centring
+// is to the cell). One that reaches the last row would scroll the terminal
 // there, so it gets sixel display mode, which draws every image from the
 // terminal's top left corner: the image then lies on a canvas from that
 // corner, and the canvas, not only the picture, must keep within the limit
