@@ -214,5 +214,55 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   }
 }
 
+// The mouse reported over a graphics screen, whose picture does not follow
+// the text grid, is where the terminal's mouse is on the next text screen:
+// the report again in the text screen's cells, and the pointer drawn there.
+// Before any report no pointer is drawn and nothing is made up.
+TEST(SixelTerminal, TheNextScreenGetsTheLastMouseReportInItsOwnCells) {
+  FakeTerminal pty{std::string(kSixelTerminalReply)};
+  ASSERT_TRUE(pty.ok());
+  TerminalStart start = StartOn(pty, GraphicsMethod::Auto);
+  ASSERT_TRUE(start.backend) << start.error;
+  const TallScreen screen;
+  start.backend->Present(screen.frame());
+  ASSERT_TRUE(pty.WaitForImages(1));
+  std::vector<Cell> cells(80 * 25, Cell{' ', 0x17});
+  Frame text;
+  text.mode = &InfoOf(ScreenMode::Text80x25);
+  text.cells = cells;
+  text.pointerVisible = true;
+  text.pointerPlaced = false;
+  start.backend->Present(text);
+  EXPECT_FALSE(start.backend->WaitEvent(0).has_value());  // no report yet: nothing queued
+
+  start.backend->Present(screen.frame());
+  pty.Type("\x1b[<35;60;16M");  // a move to column 60, row 16
+  std::optional<InputEvent> ev;
+  for (int i = 0; i < 20 && !(ev && ev->kind == InputEvent::Kind::MouseMove); ++i) ev = start.backend->WaitEvent(200);
+  ASSERT_TRUE(ev && ev->kind == InputEvent::Kind::MouseMove);
+  EXPECT_EQ(ev->row, 0);
+  EXPECT_EQ(ev->y, 240 * 350 / 390);  // the graphics screen's coordinates, row 27 of 25 as text
+
+  // The console still holds those coordinates when the text screen comes.
+  text.pointerPlaced = true;
+  text.pointerX = ev->x;
+  text.pointerY = ev->y;
+  const std::size_t before = pty.Output().size();
+  start.backend->Present(text);
+  const std::optional<InputEvent> again = start.backend->WaitEvent(0);
+  ASSERT_TRUE(again && again->kind == InputEvent::Kind::MouseMove);
+  EXPECT_EQ(again->row, 16);
+  EXPECT_EQ(again->col, 60);
+  // Drawn at row 16, column 60 (attribute 17 inverted: 60, black on white), not on row 25.
+  ASSERT_TRUE(pty.WaitForBytes(start.backend->BytesWritten()));
+  const std::string painted = pty.Output().substr(before);
+  const std::string inverted = "\x1b[34;47m";
+  EXPECT_NE(painted.find("\x1b[16H" + std::string(59, ' ') + inverted), std::string::npos) << painted;
+  EXPECT_EQ(painted.find(inverted), painted.rfind(inverted)) << "one inverted cell";
+  // The same screen again: nothing more.
+  start.backend->Present(text);
+  EXPECT_FALSE(start.backend->WaitEvent(0).has_value());
+}
+
 }  // namespace
 }  // namespace quivora

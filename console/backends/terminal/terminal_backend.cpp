@@ -135,6 +135,14 @@ struct TerminalBackend::Impl {
   // coordinates): the terminal shows its own pointer there.
   int terminalMouseX = -1;
   int terminalMouseY = -1;
+  // The terminal cell (1-based, the terminal's own) of the last mouse
+  // report, and the mode it was last given to the program in: a new screen
+  // gets it again, translated through its own placement.
+  bool mouseReported = false;
+  int mouseRow = 0;
+  int mouseCol = 0;
+  std::uint8_t mouseButtons = 0;
+  const ModeInfo* mouseMode = nullptr;
 
   bool CellSizeKnown() const { return cellPixelWidth > 0 && cellPixelHeight > 0; }
 
@@ -215,6 +223,50 @@ struct TerminalBackend::Impl {
     int cols = 0;
     NeededCells(mode, rows, cols);
     return OriginOf(rows, cols);
+  }
+
+  // A mouse event at a terminal cell as the program's mode sees it: a cell of
+  // its screen, or the mode's mouse coordinates under an image.
+  void TranslateMouse(const ModeInfo& mode, InputEvent& ev) {
+    const CellOrigin origin = OriginOfMode(mode);
+    ev.row -= origin.row - 1;
+    ev.col -= origin.col - 1;
+    if (ShowsImage(mode) && CellSizeKnown()) {
+      // The image does not follow the mode's text grid: give the pixel under the cell.
+      const ImageFit placed = PlacedFit(Fit(mode), Placement(mode), cellPixelWidth, cellPixelHeight, origin);
+      MouseOfCell(mode, placed, cellPixelWidth, cellPixelHeight, ev.row, ev.col, ev.x, ev.y);
+      terminalMouseX = ev.x;
+      terminalMouseY = ev.y;
+      ev.row = 0;
+      ev.col = 0;
+    } else {
+      ev.row = std::clamp(ev.row, 1, mode.textRows);
+      ev.col = std::clamp(ev.col, 1, mode.textCols);
+    }
+    mouseMode = &mode;
+  }
+
+  // A frame of a mode the mouse was not yet given in: the last report again,
+  // queued for the program, and the pointer of this frame where it puts it
+  // (as the console reads the event), so that it never shows where the
+  // previous screen's coordinates would put it.
+  void ReportMouseAgain(Frame& frame) {
+    if (!mouseReported || frame.mode == mouseMode || !options.mouse) return;
+    const ModeInfo& mode = *frame.mode;
+    InputEvent ev{InputEvent::Kind::MouseMove};
+    ev.buttons = mouseButtons;
+    ev.row = mouseRow;
+    ev.col = mouseCol;
+    TranslateMouse(mode, ev);
+    queued.push_back(ev);
+    if (ev.row > 0) {
+      const int cellWidth = mode.graphics ? mode.cellWidth * (640 / mode.pixelWidth) : 640 / mode.textCols;
+      ev.x = (ev.col - 1) * cellWidth;
+      ev.y = (ev.row - 1) * (mode.graphics ? mode.cellHeight : 8);
+    }
+    frame.pointerX = std::clamp(ev.x, 0, mode.mouseMaxX);
+    frame.pointerY = std::clamp(ev.y, 0, mode.mouseMaxY);
+    frame.pointerPlaced = true;
   }
 
   std::string ResetBytes() const {
@@ -466,6 +518,7 @@ void TerminalBackend::Present(const Frame& frame) {
   if (!impl_->active || frame.mode == nullptr) return;
   impl_->last.Keep(frame);
   impl_->haveFrame = true;
+  impl_->ReportMouseAgain(impl_->last.frame);
   Repaint();
 }
 
@@ -597,11 +650,7 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
 
     int needRows = 0;
     int needCols = 0;
-    CellOrigin origin;
-    if (impl.haveFrame) {
-      impl.NeededCells(*impl.last.mode, needRows, needCols);
-      origin = impl.OriginOfMode(*impl.last.mode);
-    }
+    if (impl.haveFrame) impl.NeededCells(*impl.last.mode, needRows, needCols);
     const bool fits = TerminalFits(needRows, needCols);
     for (InputEvent ev : events) {
       const bool userInput = ev.kind == InputEvent::Kind::Key || ev.kind == InputEvent::Kind::MouseMove ||
@@ -612,23 +661,12 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
         return InputEvent{InputEvent::Kind::Terminate};
       }
       if (userInput && !fits) continue;
-      if (ev.kind != InputEvent::Kind::Key && userInput && impl.haveFrame) {
-        const ModeInfo& mode = *impl.last.mode;
-        ev.row -= origin.row - 1;
-        ev.col -= origin.col - 1;
-        if (impl.ShowsImage(mode) && impl.CellSizeKnown()) {
-          // The image does not follow the mode's text grid: give the pixel under the cell.
-          const ImageFit placed = PlacedFit(impl.Fit(mode), impl.Placement(mode), impl.cellPixelWidth,
-                                            impl.cellPixelHeight, origin);
-          MouseOfCell(mode, placed, impl.cellPixelWidth, impl.cellPixelHeight, ev.row, ev.col, ev.x, ev.y);
-          impl.terminalMouseX = ev.x;
-          impl.terminalMouseY = ev.y;
-          ev.row = 0;
-          ev.col = 0;
-        } else {
-          ev.row = std::clamp(ev.row, 1, mode.textRows);
-          ev.col = std::clamp(ev.col, 1, mode.textCols);
-        }
+      if (ev.kind != InputEvent::Kind::Key && userInput) {
+        impl.mouseReported = true;
+        impl.mouseRow = ev.row;
+        impl.mouseCol = ev.col;
+        impl.mouseButtons = ev.buttons;
+        if (impl.haveFrame) impl.TranslateMouse(*impl.last.mode, ev);
       }
       impl.queued.push_back(ev);
     }

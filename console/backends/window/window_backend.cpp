@@ -54,6 +54,14 @@ struct WindowBackend::Impl {
   bool closed = false;
   SDL_AudioDeviceID audio = 0;
   std::uint64_t beepEndsMs = 0;
+  // Where the desktop's mouse last was over the window (SDL's window
+  // coordinates), and the mode that position was last given in: a new
+  // screen gets it again in its own terms.
+  bool mouseKnown = false;
+  int mouseWindowX = 0;
+  int mouseWindowY = 0;
+  std::uint8_t mouseButtons = 0;
+  const ModeInfo* mouseMode = nullptr;
 
   // The window goes with the process's connection to the display, which
   // ends right after: taken down by hand, SDL can still send its own wake-up
@@ -80,10 +88,19 @@ struct WindowBackend::Impl {
     SDL_RenderPresent(renderer);
   }
 
-  // A window position (in SDL's window coordinates) as the PC mouse reports it:
-  // a text cell, or the mode's mouse coordinates in graphics modes.
-  void PlaceMouse(int windowX, int windowY, InputEvent& ev) const {
+  // A window position (in SDL's window coordinates) as the PC mouse reports it
+  // over the picture shown, kept for the next screen.
+  void PlaceMouse(int windowX, int windowY, InputEvent& ev) {
+    mouseKnown = true;
+    mouseWindowX = windowX;
+    mouseWindowY = windowY;
+    mouseButtons = ev.buttons;
     if (mode == nullptr || pictureWidth == 0) return;
+    PlaceMouseIn(*mode, pictureWidth, pictureHeight, windowX, windowY, ev);
+  }
+  // The same over a picture of width x height of a mode: a text cell, or the
+  // mode's mouse coordinates in graphics modes.
+  void PlaceMouseIn(const ModeInfo& in, int width, int height, int windowX, int windowY, InputEvent& ev) {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -91,14 +108,44 @@ struct WindowBackend::Impl {
     const int outY = wh > 0 ? windowY * oh / wh : windowY;
     int x = 0;
     int y = 0;
-    PicturePixelAt(Fit(), pictureWidth, pictureHeight, outX, outY, x, y);
-    if (mode->graphics) {
-      ev.x = x * (mode->mouseMaxX + 1) / mode->pixelWidth;
-      ev.y = y * (mode->mouseMaxY + 1) / mode->pixelHeight;
+    PicturePixelAt(FitPicture(width, height, ow, oh), width, height, outX, outY, x, y);
+    if (in.graphics) {
+      ev.x = x * (in.mouseMaxX + 1) / in.pixelWidth;
+      ev.y = y * (in.mouseMaxY + 1) / in.pixelHeight;
     } else {
-      ev.row = 1 + y * mode->textRows / pictureHeight;
-      ev.col = 1 + x * mode->textCols / pictureWidth;
+      ev.row = 1 + y * in.textRows / height;
+      ev.col = 1 + x * in.textCols / width;
     }
+    mouseMode = &in;
+  }
+
+  // A frame of a mode the mouse was not yet given in: where the mouse is,
+  // queued for the program, and this frame's pointer there (as the console
+  // reads the event), never where the last screen's coordinates put it. A
+  // window opened under the mouse learns where it is from SDL.
+  void ReportMouseAgain(Frame& frame) {
+    if (frame.mode == mouseMode) return;
+    if (!mouseKnown && SDL_GetMouseFocus() == window) {
+      mouseButtons = ButtonsOfSdl(SDL_GetMouseState(&mouseWindowX, &mouseWindowY));
+      mouseKnown = true;
+    }
+    if (!mouseKnown) return;
+    const ModeInfo& in = *frame.mode;
+    int width = 0;
+    int height = 0;
+    PictureSizeOfMode(in, width, height);
+    InputEvent ev{InputEvent::Kind::MouseMove};
+    ev.buttons = mouseButtons;
+    PlaceMouseIn(in, width, height, mouseWindowX, mouseWindowY, ev);
+    pending.push_back(ev);
+    if (ev.row > 0) {
+      const int cellWidth = in.graphics ? in.cellWidth * (640 / in.pixelWidth) : 640 / in.textCols;
+      ev.x = (ev.col - 1) * cellWidth;
+      ev.y = (ev.row - 1) * (in.graphics ? in.cellHeight : 8);
+    }
+    frame.pointerX = std::clamp(ev.x, 0, in.mouseMaxX);
+    frame.pointerY = std::clamp(ev.y, 0, in.mouseMaxY);
+    frame.pointerPlaced = true;
   }
 
   // After a key press that gave its own event, the text the same press typed
@@ -245,11 +292,13 @@ WindowBackend::~WindowBackend() = default;
 void WindowBackend::Present(const Frame& frame) {
   Impl& impl = *impl_;
   if (frame.mode == nullptr || impl.renderer == nullptr) return;
-  FramePicture picture = PictureOfFrame(frame);
+  Frame shown = frame;
+  impl.ReportMouseAgain(shown);
+  FramePicture picture = PictureOfFrame(shown);
   impl.mode = frame.mode;
   impl.picture = std::move(picture.rgb);
   // The PC's pointer is drawn in the picture; the desktop's stays away while it shows.
-  SDL_ShowCursor(frame.pointerVisible && frame.pointerPlaced ? SDL_DISABLE : SDL_ENABLE);
+  SDL_ShowCursor(shown.pointerVisible && shown.pointerPlaced ? SDL_DISABLE : SDL_ENABLE);
   impl.ShowPicture(picture.width, picture.height);
 }
 
