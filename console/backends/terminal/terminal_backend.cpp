@@ -53,11 +53,31 @@ std::int64_t SteadyMs() {
 enum class Pictures : std::uint8_t { None, Sixel, Kitty };
 
 // The kitty images: the screen's picture, then the changed parts laid over
-// it, each its own image stacked above the last. Once this many parts lie
-// there, or they add up to the whole picture's area, the next change sends
-// the picture afresh and the parts go.
+// it, each its own image stacked above the last. A part that covers earlier
+// ones takes their place; once this many lie there, the two that together
+// cover the least are sent again as one (the picture as it is now, so it
+// may lie above everything), which keeps every step small: the whole
+// picture goes again only when most of it changed.
 constexpr int kKittyPictureId = 1;
 constexpr int kKittyMaxParts = 32;
+
+// A part laid over the kitty picture: its image id and the image pixels it covers.
+struct KittyPart {
+  int id = 0;
+  PixelRect rect;
+};
+
+PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
+  return PixelRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom)};
+}
+
+bool Within(const PixelRect& inner, const PixelRect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+long Area(const PixelRect& r) { return long{r.right - r.left} * (r.bottom - r.top); }
 
 // One change of terminal mode and the bytes that undo it.
 struct ModeChange {
@@ -129,8 +149,9 @@ struct TerminalBackend::Impl {
   std::vector<std::uint8_t> imagePixels;
   // The kitty images held by the terminal (ids from kKittyPictureId on),
   // and the pixels of the parts laid over the picture.
-  int kittyImages = 0;
-  long kittyPartsArea = 0;
+  bool kittyPicture = false;
+  std::vector<KittyPart> kittyParts;  // oldest first
+  int kittyZ = 0;                     // the z of the topmost part
   // Where the terminal last put the mouse over an image (mouse
   // coordinates): the terminal shows its own pointer there.
   int terminalMouseX = -1;
@@ -472,34 +493,56 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
     // A part lands anywhere (a cell and an offset inside it): no widening to cells.
     part = ChangedPart(mode, impl.imagePixels, pixels, fit.width, fit.height, placement.x, placement.y, 0, 0);
   }
-  const long partArea = long{part.right - part.left} * (part.bottom - part.top);
   // Parts are placed by cell: without the cell size only whole pictures go.
-  const bool afresh = part == whole || !impl.CellSizeKnown() || impl.kittyImages > kKittyMaxParts ||
-                      impl.kittyPartsArea + partArea > long{fit.width} * fit.height;
+  const bool afresh = part == whole || !impl.CellSizeKnown() || !impl.kittyPicture;
   std::string bytes;
   if (fresh) bytes += ClearedArea(fit.areaRows, fit.areaCols);
   bytes += "\x1b[?25l";
-  const auto at = [&](int x, int y) {
+  const auto transmit = [&](const PixelRect& rect, int id, int z) {
+    const int x = placement.x + rect.left;
+    const int y = placement.y + rect.top;
     const int cw = std::max(impl.cellPixelWidth, 1);
     const int ch = std::max(impl.cellPixelHeight, 1);
     bytes += "\x1b[" + std::to_string(y / ch + 1) + ";" + std::to_string(x / cw + 1) + "H";
-    return std::pair<int, int>{impl.CellSizeKnown() ? x % cw : 0, impl.CellSizeKnown() ? y % ch : 0};
+    bytes += KittyTransmit(mode, pixels, fit.width, fit.height, rect, id, z, impl.CellSizeKnown() ? x % cw : 0,
+                           impl.CellSizeKnown() ? y % ch : 0);
+  };
+  std::vector<KittyPart>& parts = impl.kittyParts;
+  // Parts that lie wholly within rect are hidden by an image of it: they go.
+  const auto dropWithin = [&](const PixelRect& rect) {
+    std::erase_if(parts, [&](const KittyPart& p) {
+      if (!Within(p.rect, rect)) return false;
+      bytes += KittyDelete(p.id);
+      return true;
+    });
   };
   if (afresh) {
-    const auto [cellX, cellY] = at(placement.x, placement.y);
-    bytes += KittyTransmit(CanvasOfFramebuffer(mode, pixels, fit.width, fit.height, whole), kKittyPictureId,
-                           0, cellX, cellY);
-    // The picture replaced, the parts over it go.
-    for (int id = kKittyPictureId + 1; id < kKittyPictureId + impl.kittyImages; ++id) bytes += KittyDelete(id);
-    impl.kittyImages = 1;
-    impl.kittyPartsArea = 0;
+    transmit(whole, kKittyPictureId, 0);
+    dropWithin(whole);
+    impl.kittyPicture = true;
+    impl.kittyZ = 0;
   } else if (!part.Empty()) {
-    const auto [cellX, cellY] = at(placement.x + part.left, placement.y + part.top);
-    bytes += KittyTransmit(
-        CanvasOfFramebuffer(mode, pixels, fit.width, fit.height, part),
-        kKittyPictureId + impl.kittyImages, impl.kittyImages, cellX, cellY);
-    ++impl.kittyImages;
-    impl.kittyPartsArea += partArea;
+    dropWithin(part);
+    if (parts.size() >= static_cast<std::size_t>(kKittyMaxParts)) {
+      std::size_t best = 0;
+      for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+        if (Area(Bounds(parts[i].rect, parts[i + 1].rect)) < Area(Bounds(parts[best].rect, parts[best + 1].rect))) {
+          best = i;
+        }
+      }
+      const KittyPart merged{parts[best].id, Bounds(parts[best].rect, parts[best + 1].rect)};
+      // The older one's id takes the merged image (sending an id again replaces it).
+      bytes += KittyDelete(parts[best + 1].id);
+      parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(best), parts.begin() + static_cast<std::ptrdiff_t>(best) + 2);
+      dropWithin(merged.rect);
+      transmit(merged.rect, merged.id, ++impl.kittyZ);
+      parts.push_back(merged);
+    }
+    // The lowest id no part holds.
+    int id = kKittyPictureId + 1;
+    while (std::any_of(parts.begin(), parts.end(), [&](const KittyPart& p) { return p.id == id; })) ++id;
+    transmit(part, id, ++impl.kittyZ);
+    parts.push_back(KittyPart{id, part});
   }
   Write(bytes);
   impl.Shown(frame, std::move(*next));
@@ -508,9 +551,10 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
 void TerminalBackend::DeleteKittyImages() {
   Impl& impl = *impl_;
   std::string bytes;
-  for (int id = kKittyPictureId; id < kKittyPictureId + impl.kittyImages; ++id) bytes += KittyDelete(id);
-  impl.kittyImages = 0;
-  impl.kittyPartsArea = 0;
+  if (impl.kittyPicture) bytes += KittyDelete(kKittyPictureId);
+  for (const KittyPart& part : impl.kittyParts) bytes += KittyDelete(part.id);
+  impl.kittyPicture = false;
+  impl.kittyParts.clear();
   if (!bytes.empty()) Write(bytes);
 }
 
