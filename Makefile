@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build build-test deps deps-test bench fuzz clean install uninstall
-FUZZERS = fuzz_core_parsers fuzz_console_inputs fuzz_forecast_files
+FUZZERS = fuzz_core_parsers fuzz_console_inputs fuzz_forecast_files fuzz_terminal_input
 FUZZ_SECONDS ?= 10
 
 run: deps build

@@ -8,9 +8,6 @@ namespace {
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
 constexpr int kSixelBand = 6;
-// The cell size comes from the terminal's reply or the kernel: a size no
-// font has would make an image too large to hold, so it counts as unknown.
-constexpr int kMaxCellPixels = 256;
 }  // namespace
 
 ImageFit FitImage(const ModeInfo& mode, ImageLimit limit, int cellPixelWidth, int cellPixelHeight, int usableHeight) {
@@ -20,8 +17,7 @@ ImageFit FitImage(const ModeInfo& mode, ImageLimit limit, int cellPixelWidth, in
   // lines: the cells show it better.
   if (!mode.graphics || (limited && (limit.width < mode.pixelWidth || limit.height < mode.pixelHeight))) return fit;
   fit.shown = true;
-  if (cellPixelWidth <= 0 || cellPixelHeight <= 0 || cellPixelWidth > kMaxCellPixels ||
-      cellPixelHeight > kMaxCellPixels) {
+  if (!PlausibleCellSize(cellPixelWidth, cellPixelHeight)) {
     fit.areaRows = mode.textRows;
     fit.areaCols = mode.textCols;
     fit.width = mode.pixelWidth;

@@ -7,6 +7,14 @@
 
 namespace quivora {
 
+// The cell size comes from the terminal's reply or the kernel: a size no
+// font has would make an image too large to hold (and overflow the sums of
+// its pixels), so it counts as unknown wherever it is read.
+inline constexpr int kMaxCellPixels = 256;
+inline bool PlausibleCellSize(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxCellPixels && height <= kMaxCellPixels;
+}
+
 // The largest image the terminal accepts; 0 x 0 when it sets none.
 struct ImageLimit {
   int width = 0;

@@ -363,7 +363,7 @@ void TerminalBackend::ReadSize() {
   if (ioctl(impl_->options.outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     impl_->termRows = size.ws_row;
     impl_->termCols = size.ws_col;
-    if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+    if (PlausibleCellSize(size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row)) {
       impl_->cellPixelWidth = size.ws_xpixel / size.ws_col;
       impl_->cellPixelHeight = size.ws_ypixel / size.ws_row;
     }
