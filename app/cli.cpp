@@ -1,6 +1,5 @@
 #include "app/cli.h"
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -492,8 +491,8 @@ void ForEachPart(std::size_t count, std::size_t parts,
     run(0);
     return;
   }
-  // One heap for all: a heap of each thread's own would be fresh pages to fault in.
-  mallopt(M_ARENA_MAX, 1);
+  // Each thread allocates from a heap of its own (the C library's arenas):
+  // one shared heap would make every allocation of a forecast take its lock.
   std::vector<std::jthread> helpers;
   for (std::size_t part = 1; part < parts; ++part) helpers.emplace_back(run, part);
   run(0);
@@ -654,92 +653,100 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     if (const Settings* settings = files.GetSettings(ignored)) licenceClass = settings->licenceClass;
   }
 
-  // Each target's forecast and its text are its own: a large batch is shared
-  // out in parts, each worked through on a thread of its own and kept in the
-  // targets' order; a forecast is dropped as soon as its text is written.
+  // Each target's forecast and its text are its own: a batch goes in blocks,
+  // each shared out in parts worked through on threads of their own; a
+  // block's texts are written in the targets' order before the next begins,
+  // so a batch of any length holds one block's texts at most.
   const bool batch =
       args.Has("--targets") || args.Has("--all") || (args.Has("--to") && args.GetAll("--to").size() > 1);
   const bool oneDocument = format->name == "json" && batch;
+  const bool csv = format->name == "csv";
   struct Part {
     std::string out;       // the texts: the first whole, the others without the header (csv)
-    std::string header;    // csv: the header at its start
+    std::size_t headerSize = 0;  // csv: the header at its start
+    std::size_t texts = 0;
     std::string failures;  // targets whose forecast holds a value that is not a number
     std::optional<FormatResult> failed;
-    std::vector<Json> objects;  // json: one document of them all
   };
-  std::vector<Part> parts(PartsOf(targets.size()));
-  ForEachPart(targets.size(), parts.size(), [&](std::size_t part, std::size_t first, std::size_t end) {
-    Part& mine = parts[part];
-    for (std::size_t i = first; i < end; ++i) {
-      const TargetChoice& target = targets[i];
-      ForecastReport report = ComputeForecast(in, *target.entry, step);
-      report.targetKey = target.fromPosition ? target.entry->label : target.matched;
-      report.year = year;
-      report.kilometres = units->km;
-      report.licenceClass = licenceClass;
-      report.utcNow = context.utcNow;
-      report.nowLine = args.Has("--now");
-      if (!AllFinite(report)) {
-        mine.failures += "quivora: " + report.targetKey +
-                         ": the forecast for this path gave a value that is not a number; nothing is printed\n";
-        continue;
-      }
-      if (oneDocument) {
-        mine.objects.push_back(ForecastJsonObject(report));
-        continue;
-      }
-      if (mine.failed) continue;
-      FormatResult rendered = format->render(report, formatOptions);
-      if (!rendered.error.empty()) {
-        mine.failed = std::move(rendered);
-        continue;
-      }
-      if (mine.out.empty()) {
-        // Room for the part's texts at once (the first part's for the run's).
-        mine.out = std::move(rendered.out);
-        mine.out.reserve(mine.out.size() * ((part == 0 ? targets.size() : end) - i) + mine.out.size() / 2);
-        if (format->name == "csv") mine.header = mine.out.substr(0, mine.out.find('\n') + 1);
-      } else if (format->name == "csv") {
-        // One header for the whole run: each row carries its target.
-        mine.out.append(rendered.out, rendered.out.find('\n') + 1);
-      } else {
-        mine.out += '\n';
-        mine.out += rendered.out;
-      }
-    }
-  });
-  for (const Part& part : parts) failures += part.failures;
-  for (const Part& part : parts) {
-    if (part.failed) {
-      CliResult r = part.failed->usageError ? Usage(kCommand, part.failed->error) : Failure(part.failed->error);
-      r.err = warnings + failures + r.err;
-      return r;
-    }
-  }
   std::string out;
-  if (oneDocument) {
-    // Several targets: one document, a forecast a line.
-    Json doc;
-    doc["schema"] = 1;
-    doc["forecasts"] = Json::array();
-    for (Part& part : parts) {
-      for (Json& object : part.objects) doc["forecasts"].push_back(std::move(object));
+  bool written = false;  // a text (or the csv header, or the document's start) is out
+  const auto emit = [&](std::string_view text) {
+    if (context.writeOut) {
+      context.writeOut(text);
+    } else {
+      out.append(text);
     }
-    out = JsonLayout(doc);
-  } else {
-    // Each part's texts begin with the header (csv); the run has it once.
-    for (Part& part : parts) {
-      if (part.out.empty()) continue;
-      if (out.empty()) {
-        out = std::move(part.out);
-      } else if (format->name == "csv") {
-        out.append(part.out, part.header.size());
-      } else {
-        out += '\n';
-        out += part.out;
+  };
+  constexpr std::size_t kBlock = 512;
+  for (std::size_t from = 0; from < targets.size(); from += kBlock) {
+    const std::size_t count = std::min(kBlock, targets.size() - from);
+    std::vector<Part> parts(PartsOf(count));
+    ForEachPart(count, parts.size(), [&](std::size_t part, std::size_t first, std::size_t end) {
+      Part& mine = parts[part];
+      for (std::size_t i = from + first; i < from + end; ++i) {
+        const TargetChoice& target = targets[i];
+        ForecastReport report = ComputeForecast(in, *target.entry, step);
+        report.targetKey = target.fromPosition ? target.entry->label : target.matched;
+        report.year = year;
+        report.kilometres = units->km;
+        report.licenceClass = licenceClass;
+        report.utcNow = context.utcNow;
+        report.nowLine = args.Has("--now");
+        if (!AllFinite(report)) {
+          mine.failures += "quivora: " + report.targetKey +
+                           ": the forecast for this path gave a value that is not a number; nothing is printed\n";
+          continue;
+        }
+        if (oneDocument) {
+          mine.out += mine.texts++ > 0 ? ",\n    " : "";
+          AppendJsonInline(mine.out, ForecastJsonObject(report));
+          continue;
+        }
+        if (mine.failed) continue;
+        FormatResult rendered = format->render(report, formatOptions);
+        if (!rendered.error.empty()) {
+          mine.failed = std::move(rendered);
+          continue;
+        }
+        if (mine.texts++ == 0) {
+          mine.out = std::move(rendered.out);
+          if (csv) mine.headerSize = mine.out.find('\n') + 1;
+        } else if (csv) {
+          // One header for the whole run: each row carries its target.
+          mine.out.append(rendered.out, rendered.out.find('\n') + 1);
+        } else {
+          mine.out += '\n';
+          mine.out += rendered.out;
+        }
       }
+    });
+    for (const Part& part : parts) failures += part.failures;
+    for (const Part& part : parts) {
+      if (part.failed && !written) {
+        CliResult r = part.failed->usageError ? Usage(kCommand, part.failed->error) : Failure(part.failed->error);
+        r.err = warnings + failures + r.err;
+        return r;
+      }
+      if (part.failed) failures += "quivora: " + part.failed->error + "\n";
+    }
+    for (const Part& part : parts) {
+      if (part.texts == 0) continue;
+      if (oneDocument) {
+        // Several targets: one document, a forecast a line.
+        emit(written ? ",\n    " : "{\n  \"schema\": 1,\n  \"forecasts\": [\n    ");
+        emit(part.out);
+      } else if (!written) {
+        emit(part.out);
+      } else if (csv) {
+        emit(std::string_view(part.out).substr(part.headerSize));
+      } else {
+        emit("\n");
+        emit(part.out);
+      }
+      written = true;
     }
   }
+  if (oneDocument) emit(written ? "\n  ]\n}\n" : "{\n  \"schema\": 1,\n  \"forecasts\": [\n  ]\n}\n");
   CliResult result = Output(std::move(out));
   result.err = warnings + failures;
   if (!failures.empty()) result.status = kExitFailure;

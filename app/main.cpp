@@ -340,8 +340,10 @@ int Main(int argc, char** argv) {
     case RunMode::Init:
       return InitFolder(o.initDir);
     case RunMode::Subcommand: {
-      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}, ClockSeconds(o)};
+      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}, ClockSeconds(o), {}};
       if (folder.source == FolderSource::None) context.builtInFile = ShippedFileText;
+      // A batch's forecasts go out as they are made, not held to the end.
+      context.writeOut = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
       CliResult result = RunCli(o.subcommandArgs, context);
       Write(stdout, result.out);
       Write(stderr, result.err);

@@ -203,6 +203,8 @@ void AppendInline(std::string& out, const Json& value) {
 
 }  // namespace
 
+void AppendJsonInline(std::string& out, const Json& value) { AppendInline(out, value); }
+
 std::string JsonLayout(const Json& document) {
   std::string out = "{\n";
   for (auto it = document.begin(); it != document.end(); ++it) {

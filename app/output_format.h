@@ -30,4 +30,8 @@ Json JsonText(std::string_view cp437);
 // and ", " between. Ends with a line end.
 std::string JsonLayout(const Json& document);
 
+// A value as that layout writes it inside a line (an element of a top-level
+// array), appended to out: for a document written piece by piece.
+void AppendJsonInline(std::string& out, const Json& value);
+
 }  // namespace quivora
