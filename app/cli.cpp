@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -482,22 +483,6 @@ std::size_t PartsOf(std::size_t count) {
                                              kMostThreads, count / kPerThread}));
 }
 
-// Runs work(part, first, end) for `parts` consecutive ranges of 0 .. count - 1,
-// the first here and the others on threads of their own.
-void ForEachPart(std::size_t count, std::size_t parts,
-                 const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
-  const auto run = [&](std::size_t part) { work(part, count * part / parts, count * (part + 1) / parts); };
-  if (parts == 1) {
-    run(0);
-    return;
-  }
-  // Each thread allocates from a heap of its own (the C library's arenas):
-  // one shared heap would make every allocation of a forecast take its lock.
-  std::vector<std::jthread> helpers;
-  for (std::size_t part = 1; part < parts; ++part) helpers.emplace_back(run, part);
-  run(0);
-}
-
 CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
   constexpr std::string_view kCommand = "forecast";
   Arguments args = ParseArguments(rest, ForecastOptionRules());
@@ -654,19 +639,59 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   }
 
   // Each target's forecast and its text are its own: a batch goes in blocks,
-  // each shared out in parts worked through on threads of their own; a
-  // block's texts are written in the targets' order before the next begins,
-  // so a batch of any length holds one block's texts at most.
+  // each shared out in parts among threads that live for the whole run (each
+  // allocating from a heap of its own, the C library's arenas, so that no
+  // allocation waits for another thread's). A block's texts are written in
+  // the targets' order before the next is begun, so a batch of any length
+  // holds one block's texts at most.
   const bool batch =
       args.Has("--targets") || args.Has("--all") || (args.Has("--to") && args.GetAll("--to").size() > 1);
   const bool oneDocument = format->name == "json" && batch;
   const bool csv = format->name == "csv";
   struct Part {
-    std::string out;       // the texts: the first whole, the others without the header (csv)
+    std::string out;             // the texts: the first whole, the others without the header (csv)
     std::size_t headerSize = 0;  // csv: the header at its start
     std::size_t texts = 0;
     std::string failures;  // targets whose forecast holds a value that is not a number
     std::optional<FormatResult> failed;
+  };
+  const auto forecastInto = [&](Part& mine, std::size_t first, std::size_t end) {
+    for (std::size_t i = first; i < end; ++i) {
+      const TargetChoice& target = targets[i];
+      ForecastReport report = ComputeForecast(in, *target.entry, step);
+      report.targetKey = target.fromPosition ? target.entry->label : target.matched;
+      report.year = year;
+      report.kilometres = units->km;
+      report.licenceClass = licenceClass;
+      report.utcNow = context.utcNow;
+      report.nowLine = args.Has("--now");
+      if (!AllFinite(report)) {
+        mine.failures += "quivora: " + report.targetKey +
+                         ": the forecast for this path gave a value that is not a number; nothing is printed\n";
+        continue;
+      }
+      if (oneDocument) {
+        mine.out += mine.texts++ > 0 ? ",\n    " : "";
+        AppendForecastJsonLine(mine.out, report);
+        continue;
+      }
+      if (mine.failed) continue;
+      FormatResult rendered = format->render(report, formatOptions);
+      if (!rendered.error.empty()) {
+        mine.failed = std::move(rendered);
+        continue;
+      }
+      if (mine.texts++ == 0) {
+        mine.out = std::move(rendered.out);
+        if (csv) mine.headerSize = mine.out.find('\n') + 1;
+      } else if (csv) {
+        // One header for the whole run: each row carries its target.
+        mine.out.append(rendered.out, rendered.out.find('\n') + 1);
+      } else {
+        mine.out += '\n';
+        mine.out += rendered.out;
+      }
+    }
   };
   std::string out;
   bool written = false;  // a text (or the csv header, or the document's start) is out
@@ -678,73 +703,74 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     }
   };
   constexpr std::size_t kBlock = 512;
-  for (std::size_t from = 0; from < targets.size(); from += kBlock) {
-    const std::size_t count = std::min(kBlock, targets.size() - from);
-    std::vector<Part> parts(PartsOf(count));
-    ForEachPart(count, parts.size(), [&](std::size_t part, std::size_t first, std::size_t end) {
-      Part& mine = parts[part];
-      for (std::size_t i = from + first; i < from + end; ++i) {
-        const TargetChoice& target = targets[i];
-        ForecastReport report = ComputeForecast(in, *target.entry, step);
-        report.targetKey = target.fromPosition ? target.entry->label : target.matched;
-        report.year = year;
-        report.kilometres = units->km;
-        report.licenceClass = licenceClass;
-        report.utcNow = context.utcNow;
-        report.nowLine = args.Has("--now");
-        if (!AllFinite(report)) {
-          mine.failures += "quivora: " + report.targetKey +
-                           ": the forecast for this path gave a value that is not a number; nothing is printed\n";
-          continue;
-        }
-        if (oneDocument) {
-          mine.out += mine.texts++ > 0 ? ",\n    " : "";
-          AppendJsonInline(mine.out, ForecastJsonObject(report));
-          continue;
-        }
-        if (mine.failed) continue;
-        FormatResult rendered = format->render(report, formatOptions);
-        if (!rendered.error.empty()) {
-          mine.failed = std::move(rendered);
-          continue;
-        }
-        if (mine.texts++ == 0) {
-          mine.out = std::move(rendered.out);
-          if (csv) mine.headerSize = mine.out.find('\n') + 1;
-        } else if (csv) {
-          // One header for the whole run: each row carries its target.
-          mine.out.append(rendered.out, rendered.out.find('\n') + 1);
-        } else {
-          mine.out += '\n';
-          mine.out += rendered.out;
-        }
+  const std::size_t blocks = (targets.size() + kBlock - 1) / kBlock;
+  std::vector<Part> parts(PartsOf(targets.size()));
+  // The part's share of the block: blocks and parts as even as whole targets allow.
+  const auto share = [&](std::size_t block, std::size_t part, std::size_t& first, std::size_t& end) {
+    const std::size_t from = targets.size() * block / blocks;
+    const std::size_t count = targets.size() * (block + 1) / blocks - from;
+    first = from + count * part / parts.size();
+    end = from + count * (part + 1) / parts.size();
+  };
+  // The helpers work a block while this thread works its own share; this
+  // thread then writes the block, and the helpers go on to the next.
+  std::barrier computed(static_cast<std::ptrdiff_t>(parts.size()));
+  std::barrier released(static_cast<std::ptrdiff_t>(parts.size()));
+  bool stop = false;
+  std::vector<std::jthread> helpers;
+  for (std::size_t part = 1; part < parts.size(); ++part) {
+    helpers.emplace_back([&, part] {
+      for (std::size_t block = 0; block < blocks; ++block) {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        share(block, part, first, end);
+        forecastInto(parts[part], first, end);
+        computed.arrive_and_wait();
+        released.arrive_and_wait();
+        if (stop) return;
       }
     });
+  }
+  for (std::size_t block = 0; block < blocks; ++block) {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    share(block, 0, first, end);
+    forecastInto(parts[0], first, end);
+    computed.arrive_and_wait();
     for (const Part& part : parts) failures += part.failures;
+    std::optional<CliResult> refused;
     for (const Part& part : parts) {
-      if (part.failed && !written) {
-        CliResult r = part.failed->usageError ? Usage(kCommand, part.failed->error) : Failure(part.failed->error);
-        r.err = warnings + failures + r.err;
-        return r;
+      if (part.failed && !written && !refused) {
+        refused = part.failed->usageError ? Usage(kCommand, part.failed->error) : Failure(part.failed->error);
+        refused->err = warnings + failures + refused->err;
+      } else if (part.failed && !refused) {
+        failures += "quivora: " + part.failed->error + "\n";
       }
-      if (part.failed) failures += "quivora: " + part.failed->error + "\n";
     }
-    for (const Part& part : parts) {
-      if (part.texts == 0) continue;
-      if (oneDocument) {
-        // Several targets: one document, a forecast a line.
-        emit(written ? ",\n    " : "{\n  \"schema\": 1,\n  \"forecasts\": [\n    ");
-        emit(part.out);
-      } else if (!written) {
-        emit(part.out);
-      } else if (csv) {
-        emit(std::string_view(part.out).substr(part.headerSize));
-      } else {
-        emit("\n");
-        emit(part.out);
+    for (Part& part : parts) {
+      if (!refused && part.texts > 0) {
+        if (oneDocument) {
+          // Several targets: one document, a forecast a line.
+          emit(written ? ",\n    " : "{\n  \"schema\": 1,\n  \"forecasts\": [\n    ");
+          emit(part.out);
+        } else if (!written) {
+          emit(part.out);
+        } else if (csv) {
+          emit(std::string_view(part.out).substr(part.headerSize));
+        } else {
+          emit("\n");
+          emit(part.out);
+        }
+        written = true;
       }
-      written = true;
+      part.out.clear();
+      part.texts = 0;
+      part.failures.clear();
+      part.failed.reset();
     }
+    stop = refused.has_value();
+    released.arrive_and_wait();
+    if (refused) return *refused;
   }
   if (oneDocument) emit(written ? "\n  ]\n}\n" : "{\n  \"schema\": 1,\n  \"forecasts\": [\n  ]\n}\n");
   CliResult result = Output(std::move(out));

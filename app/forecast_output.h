@@ -60,6 +60,9 @@ std::string OpenNowText(const ForecastReport& report);
 std::string ForecastCsv(const ForecastReport& report);
 // The forecast as a JSON object, and as the document of a one-target run.
 Json ForecastJsonObject(const ForecastReport& report);
+// That object as the batch document's line holds it (every member inline),
+// appended to out.
+void AppendForecastJsonLine(std::string& out, const ForecastReport& report);
 std::string ForecastJson(const ForecastReport& report);
 
 // The ISO-8601 UTC time ("2026-03-15T05:15Z") of local time `local` hours on
