@@ -109,7 +109,11 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   if (!zones.zones) return Failure(zones.error);
 
   const std::string targetsPath = ResolveCaseless(dir, "TARGETS.DAT");
-  const std::optional<std::string> old = ReadFileBytes(targetsPath);
+  // A file there that cannot be read is not a missing one: replacing it
+  // would lose the operator's lines.
+  const FileBytes read = ReadDataFile(targetsPath);
+  if (!read.bytes && !read.missing) return Failure(read.error + "; TARGETS.DAT left as it is");
+  const std::optional<std::string>& old = read.bytes;
   const std::string oldBytes = old.value_or("");
   const int own = CountOperatorLines(oldBytes);
   options.maxLines = kMaxTargets - kOperatorReserve - own;
@@ -126,12 +130,21 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
     result.out = DryRunReport(update);
     return result;
   }
-  if (old) {
-    const std::string error = WriteFileAtomic(ResolveCaseless(dir, "TARGETS.BAK"), *old);
-    if (!error.empty()) return Failure(error + "; TARGETS.DAT left as it is");
+  // The new file and the backup are both written beside their places
+  // before either replaces anything: a failure on the way (a read-only
+  // file, a full disk) leaves TARGETS.DAT and the older TARGETS.BAK as they were.
+  PendingFile fresh;
+  PendingFile backup;
+  std::string error = PrepareFile(targetsPath, update.bytes, fresh);
+  if (error.empty() && old) error = PrepareFile(ResolveCaseless(dir, "TARGETS.BAK"), *old, backup);
+  if (error.empty()) error = CommitFile(backup);
+  if (!error.empty()) {
+    DiscardFile(fresh);
+    DiscardFile(backup);
+    return Failure(error + "; TARGETS.DAT and TARGETS.BAK left as they are");
   }
-  const std::string error = WriteFileAtomic(targetsPath, update.bytes);
-  if (!error.empty()) return Failure(error);
+  error = CommitFile(fresh);
+  if (!error.empty()) return Failure(error + "; the previous file is TARGETS.BAK");
   result.out = targetsPath + ": " + std::to_string(generated.lines.size() + update.operatorLines) +
                " lines, " + std::to_string(generated.lines.size()) + " generated from " + from + " and " +
                std::to_string(update.operatorLines) + " of your own" + (old ? "; the previous file is TARGETS.BAK" : "") +

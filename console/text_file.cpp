@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <utility>
 
 namespace quivora {
 namespace {
@@ -118,7 +119,8 @@ FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes) {
   // on, so the reading stops one byte past the limit and never waits.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    result.error = (errno == ENOENT || errno == ENOTDIR ? "Cannot find " : "Cannot read ") + path;
+    result.missing = errno == ENOENT || errno == ENOTDIR;
+    result.error = (result.missing ? "Cannot find " : "Cannot read ") + path;
     return result;
   }
   struct stat info {};
@@ -204,22 +206,22 @@ std::string DeleteFileCaseless(const std::string& dir, const std::string& name) 
   return "Cannot delete " + name + ": " + ec.message() + ".";
 }
 
-std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
+std::string PrepareFile(const std::string& path, std::string_view bytes, PendingFile& pending) {
+  pending = PendingFile{path, path, ""};
   // Write through a link to the file it names, so the link survives.
-  std::string target = path;
   std::error_code ec;
   if (fs::is_symlink(path, ec)) {
     const fs::path resolved = fs::weakly_canonical(path, ec);
-    if (!ec) target = resolved.string();
+    if (!ec) pending.target = resolved.string();
   }
-  const fs::path targetPath(target);
+  const fs::path targetPath(pending.target);
   const std::string dir = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
   const std::string base = targetPath.filename().string();
 
   struct stat old {};
-  const bool hadOld = ::stat(target.c_str(), &old) == 0;
+  const bool hadOld = ::stat(pending.target.c_str(), &old) == 0;
   if (hadOld && !S_ISREG(old.st_mode)) return "Cannot write " + path + ": not a regular file";
-  if (hadOld && IsReadOnlyFile(target)) return ReadOnlyError(path);
+  if (hadOld && IsReadOnlyFile(pending.target)) return ReadOnlyError(path);
 
   // The temporary name starts with a dot and ends in ".tmp", so no listing of
   // the program's files picks it up.
@@ -245,20 +247,41 @@ std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     return ErrorText("Cannot write", path, error);
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  pending.temp = temp;
+  return "";
+}
+
+std::string CommitFile(PendingFile& pending) {
+  if (pending.temp.empty()) return "";
+  const std::string temp = std::exchange(pending.temp, "");
+  if (::rename(temp.c_str(), pending.target.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
-    return ErrorText("Cannot replace", path, error);
+    return ErrorText("Cannot replace", pending.path, error);
   }
   // Make the rename itself durable; file systems that cannot sync a folder
   // (EINVAL) have nothing more to do.
+  const fs::path targetPath(pending.target);
+  const std::string dir = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return ErrorText("Cannot sync the folder of", path, errno);
+  if (dirFd < 0) return ErrorText("Cannot sync the folder of", pending.path, errno);
   const int syncResult = ::fsync(dirFd);
   const int syncError = errno;
   ::close(dirFd);
-  if (syncResult != 0 && syncError != EINVAL) return ErrorText("Cannot sync the folder of", path, syncError);
+  if (syncResult != 0 && syncError != EINVAL) return ErrorText("Cannot sync the folder of", pending.path, syncError);
   return "";
+}
+
+void DiscardFile(PendingFile& pending) {
+  if (!pending.temp.empty()) ::unlink(pending.temp.c_str());
+  pending.temp.clear();
+}
+
+std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  PendingFile pending;
+  const std::string error = PrepareFile(path, bytes, pending);
+  if (!error.empty()) return error;
+  return CommitFile(pending);
 }
 
 std::vector<std::string> ListMatching(const std::string& dir, std::string_view pattern) {

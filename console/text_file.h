@@ -26,6 +26,7 @@ inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
 
 struct FileBytes {
   std::optional<std::string> bytes;
+  bool missing = false;  // no file of that name (rather than one that cannot be read)
   std::string error;  // when bytes is empty: "Cannot find PATH", "Cannot read PATH" or "PATH is too large ..."
   bool tooLarge = false;
 };
@@ -65,6 +66,22 @@ FileStamp StampOf(const std::string& path);
 // an error message naming the file, empty on success; on failure the old file
 // stays. A read-only file is not replaced (ReadOnlyError).
 std::string WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// The same in two steps, for replacing several files so that a failure
+// leaves every one as it was: each new file is first written beside the one
+// it replaces (every check and the disk's room met), then all are put in
+// place.
+struct PendingFile {
+  std::string path;    // as named
+  std::string target;  // the file replaced (a link's target)
+  std::string temp;    // the new file beside it; empty when nothing is pending
+};
+// Writes bytes beside path; the error text, or "" with pending set.
+std::string PrepareFile(const std::string& path, std::string_view bytes, PendingFile& pending);
+// Puts a prepared file in its place; the error text or "".
+std::string CommitFile(PendingFile& pending);
+// Removes a prepared file that will not be used.
+void DiscardFile(PendingFile& pending);
 
 // Names in dir matching a DOS wildcard (* and ?), without regard to case, in
 // directory order.

@@ -876,5 +876,41 @@ TEST_F(CliBinary, TargetsRefusesWhatIsNotACountryFile) {
   EXPECT_NE(usage.err.find("give the country file with --from FILE"), std::string::npos) << usage.err;
 }
 
+// A TARGETS.DAT that exists but cannot be read is an error, not a missing
+// file; and a run that cannot replace TARGETS.DAT leaves the older
+// TARGETS.BAK too as it was.
+TEST_F(CliBinary, TargetsKeepsBothFilesWhenTheyCannotBeReplaced) {
+  TempDir dir;
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "targets" / "small_cty.dat", dir.path() / "cty.dat");
+  const fs::path targets = dir.path() / "TARGETS.DAT";
+  const fs::path backup = dir.path() / "TARGETS.BAK";
+  const std::string own = "DL              My club station                          50d00m N   8d00m E    1\r\n";
+  const std::string older = "older backup\r\n";
+
+  // Too large to read (17 MB): named with the reason, nothing replaced, no backup made.
+  WriteWhole(targets, own);
+  fs::resize_file(targets, 17u << 20);
+  RunResult large = RunQuivora({"targets", "--from", "cty.dat"}, dir.path());
+  EXPECT_EQ(large.status, 1);
+  EXPECT_NE(large.err.find("TARGETS.DAT is too large"), std::string::npos) << large.err;
+  EXPECT_NE(large.err.find("left as it is"), std::string::npos) << large.err;
+  EXPECT_EQ(fs::file_size(targets), 17u << 20);
+  EXPECT_FALSE(fs::exists(backup));
+
+  // Read-only: refused before the older backup is touched.
+  WriteWhole(targets, own);
+  WriteWhole(backup, older);
+  fs::permissions(targets, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  RunResult readOnly = RunQuivora({"targets", "--from", "cty.dat"}, dir.path());
+  EXPECT_EQ(readOnly.status, 1);
+  EXPECT_NE(readOnly.err.find("TARGETS.DAT"), std::string::npos) << readOnly.err;
+  EXPECT_EQ(ReadWhole(backup), older);
+  fs::permissions(targets, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadWhole(targets), own);
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+  }
+}
+
 }  // namespace
 }  // namespace quivora::test
