@@ -7,9 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <map>
-#include <sstream>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -308,27 +306,39 @@ struct TargetText {
   std::string text;
 };
 
+// The most targets one run forecasts from a list: the whole database is
+// under 600, and each target holds a few kilobytes until its block is written.
+constexpr std::size_t kMostListedTargets = 100000;
+
+// Why a file named on the command line gave nothing, as the command line says it.
+std::string ReadFailure(const std::string& what, const std::string& name, const FileBytes& read) {
+  const std::string shown = name == "-" ? "standard input" : name;
+  if (read.tooLarge) return what + " " + shown + " is " + read.reason;
+  return "cannot read " + what + " " + shown + ": " + read.reason;
+}
+
 // One prefix, call or position a line; blank lines and lines starting with
-// "#" are left out. "-" is standard input.
-std::optional<std::vector<TargetText>> TargetsFile(const std::string& name) {
-  std::optional<std::string> bytes;
-  if (name == "-") {
-    std::ostringstream in;
-    in << std::cin.rdbuf();
-    bytes = in.str();
-  } else {
-    bytes = ReadFileBytes(name);
+// "#" are left out. "-" is standard input. The file may be a pipe.
+std::optional<std::vector<TargetText>> TargetsFile(const std::string& name, std::string& error) {
+  const FileBytes read = ReadNamedFile(name);
+  if (!read.bytes) {
+    error = ReadFailure("the targets file", name, read);
+    return std::nullopt;
   }
-  if (!bytes) return std::nullopt;
   std::vector<TargetText> texts;
-  std::istringstream lines(*bytes);
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  const std::string shown = name == "-" ? std::string("standard input") : name;
+  int number = 0;
+  for (std::string_view line : SplitLineViews(*read.bytes)) {
+    ++number;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    texts.push_back({(name == "-" ? std::string("standard input") : name) + " line " + std::to_string(number),
-                     line.substr(start)});
+    if (start == std::string_view::npos || line[start] == '#') continue;
+    if (texts.size() == kMostListedTargets) {
+      error = "the targets file " + shown + " lists more than " + std::to_string(kMostListedTargets) +
+              " targets; at most that many are forecast in one run";
+      return std::nullopt;
+    }
+    texts.push_back({shown + " line " + std::to_string(number), std::string(line.substr(start))});
   }
   return texts;
 }
@@ -380,8 +390,9 @@ std::optional<CliResult> CollectTargets(std::string_view command, const Argument
     for (const std::string& to : args.GetAll("--to")) texts.push_back({"", to});
   }
   if (args.Has("--targets")) {
-    std::optional<std::vector<TargetText>> listed = TargetsFile(args.Get("--targets"));
-    if (!listed) return Failure("cannot read the targets file " + args.Get("--targets"));
+    std::string error;
+    std::optional<std::vector<TargetText>> listed = TargetsFile(args.Get("--targets"), error);
+    if (!listed) return Failure(error);
     texts.insert(texts.end(), listed->begin(), listed->end());
   }
   for (const TargetText& text : texts) {
@@ -553,8 +564,8 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   if (args.Has("--solar")) {
     std::vector<SolarFile> solarFiles;
     for (const std::string& name : args.GetAll("--solar")) {
-      const FileBytes read = ReadDataFile(name);
-      if (!read.bytes) return Failure("cannot read the space-weather file " + name);
+      const FileBytes read = ReadNamedFile(name, kMaxProductBytes);
+      if (!read.bytes) return Failure(ReadFailure("the space-weather file", name, read));
       solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
     }
     SolarDate on = NearestSolarDate(DateMonth(*date), DateDay(*date),

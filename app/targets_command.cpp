@@ -65,6 +65,12 @@ std::string DryRunReport(const TargetsUpdate& update) {
   return out;
 }
 
+// Why a named file gave nothing: "cannot read NAME: why", or that it is too large.
+std::string ReadRefusal(const std::string& name, const FileBytes& read) {
+  if (read.tooLarge) return name + " is " + read.reason;
+  return "cannot read " + name + ": " + read.reason;
+}
+
 }  // namespace
 
 CliResult RunTargets(std::span<const std::string> rest, const CliContext& context) {
@@ -87,8 +93,9 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   const std::string dir = args.Has("--dir") ? args.Get("--dir") : context.workDir;
   const std::string zoneinfo = args.Has("--zoneinfo") ? args.Get("--zoneinfo") : "/usr/share/zoneinfo";
 
-  const std::optional<std::string> cty = ReadFileBytes(from);
-  if (!cty) return Failure("cannot read " + from);
+  const FileBytes ctyRead = ReadNamedFile(from);
+  if (!ctyRead.bytes) return Failure(ReadRefusal(from, ctyRead));
+  const std::optional<std::string>& cty = ctyRead.bytes;
   CtyParse parsed = ParseCtyFile(*cty, from);
   if (!parsed.file) return Failure(parsed.error + "; TARGETS.DAT left as it is");
 
@@ -100,9 +107,9 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   }
   GeneratorOptions options;
   if (!callsPath.empty()) {
-    const std::optional<std::string> calls = ReadFileBytes(callsPath);
-    if (!calls) return Failure("cannot read " + callsPath);
-    options.activeCalls = CallsOf(*calls);
+    const FileBytes calls = ReadNamedFile(callsPath);
+    if (!calls.bytes) return Failure(ReadRefusal(callsPath, calls));
+    options.activeCalls = CallsOf(*calls.bytes);
   }
 
   TimeZonesLoad zones = LoadTimeZones(zoneinfo);

@@ -27,13 +27,22 @@ inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
 struct FileBytes {
   std::optional<std::string> bytes;
   bool missing = false;  // no file of that name (rather than one that cannot be read)
-  std::string error;  // when bytes is empty: "Cannot find PATH", "Cannot read PATH" or "PATH is too large ..."
+  // When bytes is empty: "Cannot find PATH", "Cannot read PATH: " and the
+  // reason, or "PATH is too large (...)"; reason alone is what follows the
+  // path ("it is a folder", "permission denied", "too large (...)").
+  std::string error;
+  std::string reason;
   bool tooLarge = false;
 };
 
-// Whole plain file of at most maxBytes. A larger one is refused from its
-// size, before anything is read.
+// Whole plain file of at most maxBytes, for files the program finds by
+// itself: a larger one is refused from its size before anything is read,
+// and anything but a regular file is refused without waiting.
 FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes = kMaxTextFileBytes);
+
+// A file the user named (on the command line): a regular file, or a pipe or
+// device read as it comes, up to maxBytes. "-" is standard input.
+FileBytes ReadNamedFile(const std::string& path, std::uintmax_t maxBytes = kMaxTextFileBytes);
 
 // Whole file, or nothing when it cannot be opened or read or is larger than
 // kMaxTextFileBytes.

@@ -13,9 +13,7 @@ namespace quivora {
 
 namespace {
 
-// A product is a few kilobytes; anything much larger is not one, and an
-// unrelated large *.TXT is not read at all.
-constexpr std::uintmax_t kMaxProductBytes = 256u << 10;
+// An unrelated large *.TXT is not read at all (kMaxProductBytes).
 constexpr int kOutlookDays = 27;
 constexpr float kLowestFlux = 65.0f;  // what the forecast accepts, as the Flux dialog does
 constexpr std::array<std::string_view, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -8,6 +8,8 @@
 // LoadSolarFiles touches the folder.
 #pragma once
 
+#include <cstdint>
+
 #include <compare>
 #include <optional>
 #include <string>
@@ -49,6 +51,10 @@ struct SolarFile {
   // Why the file gives nothing ("an HTML page, not the product"); empty when read.
   std::string refused;
 };
+
+// A product is a few kilobytes; anything much larger is not one. The one cap
+// for a product, found in the folder or named on the command line.
+inline constexpr std::uintmax_t kMaxProductBytes = 256u << 10;
 
 // Reads one file's bytes (CR LF or LF line ends). A file whose header names
 // none of the products has product None and a reason in refused.

@@ -367,7 +367,39 @@ TEST_F(CliBinary, ForecastSolarFileGivesTheDaysFluxAndAIndex) {
   }
   RunResult missing = Run({"forecast", "--to", "52,0", "--solar", "nowhere/27DO.TXT"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "quivora: cannot read the space-weather file nowhere/27DO.TXT\n");
+  EXPECT_EQ(missing.err, "quivora: cannot read the space-weather file nowhere/27DO.TXT: no such file\n");
+}
+
+// Files named on the command line may be pipes (a shell's <(...)): read as
+// they come. What cannot be read says why; a list past its cap says so.
+TEST_F(CliBinary, NamedFilesMayBePipesAndSayWhyTheyCannotBeRead) {
+  const fs::path pipe = Work() / "targets.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] { WriteWhole(pipe, "DL\nG\n"); });
+  RunResult piped = Run({"forecast", "--targets", pipe.string(), "-f", "csv"});
+  writer.join();
+  fs::remove(pipe);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(SplitLines(piped.out).size(), 1u + 2 * 25) << piped.out;
+
+  RunResult folder = Run({"forecast", "--targets", Work().string(), "-f", "csv"});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "quivora: cannot read the targets file " + Work().string() + ": it is a folder\n");
+  WriteWhole(Work() / "big.txt", std::string(300u << 10, 'x'));
+  RunResult large = Run({"forecast", "--to", "DL", "--solar", "big.txt"});
+  EXPECT_EQ(large.status, 1);
+  EXPECT_NE(large.err.find("the space-weather file big.txt is too large (307200 bytes; at most 262144"),
+            std::string::npos)
+      << large.err;
+  std::string many;
+  for (int i = 0; i <= 100000; ++i) many += "DL\n";
+  WriteWhole(Work() / "many.txt", many);
+  RunResult capped = Run({"forecast", "--targets", "many.txt", "-f", "csv"});
+  EXPECT_EQ(capped.status, 1);
+  EXPECT_NE(capped.err.find("lists more than 100000 targets"), std::string::npos) << capped.err;
+  EXPECT_TRUE(capped.out.empty());
+  fs::remove(Work() / "big.txt");
+  fs::remove(Work() / "many.txt");
 }
 
 TEST_F(CliBinary, ForecastHomeFromTheCommandLineKeepsItsOwnClock) {
@@ -870,7 +902,7 @@ TEST_F(CliBinary, TargetsRefusesWhatIsNotACountryFile) {
   }
   RunResult missing = RunQuivora({"targets", "--from", "nowhere.dat"}, dir.path());
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "quivora: cannot read nowhere.dat\n");
+  EXPECT_EQ(missing.err, "quivora: cannot read nowhere.dat: no such file\n");
   RunResult usage = RunQuivora({"targets"}, dir.path());
   EXPECT_EQ(usage.status, 2);
   EXPECT_NE(usage.err.find("give the country file with --from FILE"), std::string::npos) << usage.err;
