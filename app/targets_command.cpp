@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/option_table.h"
+#include "console/cp437.h"
 #include "console/text_file.h"
 #include "world/cty_file.h"
 #include "world/targets.h"
@@ -51,16 +52,19 @@ std::vector<std::string> CallsOf(std::string_view bytes) {
   return calls;
 }
 
+// The lines are TARGETS.DAT's code page 437 bytes, shown as every other
+// output shows them (in UTF-8): a control character in the country file's
+// names is a glyph, never a command to the terminal.
 std::string DryRunReport(const TargetsUpdate& update) {
   std::string out = "TARGETS.DAT would get " + std::to_string(update.added.size()) + " lines added, " +
                     std::to_string(update.removed.size()) + " removed and " +
                     std::to_string(update.changed.size()) + " changed; " +
                     std::to_string(update.operatorLines) + " of your own lines are kept.\n";
-  for (const std::string& l : update.added) out += "+ " + l + "\n";
-  for (const std::string& l : update.removed) out += "- " + l + "\n";
+  for (const std::string& l : update.added) out += "+ " + Cp437ToUtf8(l) + "\n";
+  for (const std::string& l : update.removed) out += "- " + Cp437ToUtf8(l) + "\n";
   for (const std::string& l : update.changed) {
     const std::size_t nl = l.find('\n');
-    out += "< " + l.substr(0, nl) + "\n> " + l.substr(nl + 1) + "\n";
+    out += "< " + Cp437ToUtf8(l.substr(0, nl)) + "\n> " + Cp437ToUtf8(l.substr(nl + 1)) + "\n";
   }
   return out;
 }

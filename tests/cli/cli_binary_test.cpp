@@ -908,6 +908,22 @@ TEST_F(CliBinary, TargetsRefusesWhatIsNotACountryFile) {
   EXPECT_NE(usage.err.find("give the country file with --from FILE"), std::string::npos) << usage.err;
 }
 
+// Names in a country file are shown, never sent to the terminal as commands.
+TEST_F(CliBinary, TargetsDryRunShowsControlCharactersAsGlyphs) {
+  TempDir dir;
+  std::string cty = ReadWhole(fs::path(QUIVORA_FIXTURES) / "targets" / "small_cty.dat");
+  const std::size_t at = cty.find("Jordan:");
+  ASSERT_NE(at, std::string::npos);
+  cty.replace(at, 6, "Jo\x1b]0;pwned\x07rdan");
+  WriteWhole(dir.path() / "cty.dat", cty);
+  WriteWhole(dir.path() / "TARGETS.DAT", "DL              My club station                          50d00m N   8d00m E    1\r\n");
+  RunResult dry = RunQuivora({"targets", "--from", "cty.dat", "--dry-run"}, dir.path());
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out.find('\x1b'), std::string::npos) << dry.out;
+  EXPECT_EQ(dry.out.find('\x07'), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("Jo\u2190]0;pwned\u2022rdan"), std::string::npos) << dry.out;
+}
+
 // A TARGETS.DAT that exists but cannot be read is an error, not a missing
 // file; and a run that cannot replace TARGETS.DAT leaves the older
 // TARGETS.BAK too as it was.
