@@ -149,7 +149,8 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
                           const Arguments& args, DataFiles& files, std::string& warnings) {
   TargetChoice choice;
   // "prefix:FN" is a prefix even where it looks like a locator.
-  const bool forcePrefix = text.size() > 7 && (text.substr(0, 7) == "prefix:" || text.substr(0, 7) == "PREFIX:");
+  // "prefix:" alone is no prefix at all, not the text "PREFIX:" looked up.
+  const bool forcePrefix = text.size() >= 7 && (text.substr(0, 7) == "prefix:" || text.substr(0, 7) == "PREFIX:");
   if (!forcePrefix) {
     if (std::optional<LocatorCentre> locator = ParseLocator(text)) {
       TargetEntry entry;

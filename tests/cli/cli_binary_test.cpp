@@ -831,6 +831,12 @@ TEST_F(CliBinary, LocatorsAndKilometres) {
   EXPECT_EQ(miles.out, "Short Path:  3,829 miles @  48 degrees\nLong Path:  21,026 miles @ 228 degrees\n");
   EXPECT_EQ(km.out, "Short Path:  6,162 km @  48 degrees\nLong Path:  33,838 km @ 228 degrees\n");
 
+  // "prefix:" with nothing after it names no target.
+  for (const char* empty : {"prefix:", "PREFIX:  "}) {
+    RunResult none = Run({"forecast", "--to", empty});
+    EXPECT_EQ(none.status, 2) << empty << none.out;
+    EXPECT_NE(none.err.find("--to needs a call sign, prefix, locator or LAT,LON"), std::string::npos) << none.err;
+  }
   // FN31 is the locator; prefix:FN is France's prefix.
   RunResult asPrefix = Run({"path", "--to", "prefix:FN31", "-f", "json"});
   ASSERT_EQ(asPrefix.status, 0) << asPrefix.err;
