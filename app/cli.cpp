@@ -574,6 +574,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     if (args.Has("--date")) {
       if (std::optional<IsoDate> iso = ParseIsoDate(args.Get("--date"))) on.year = iso->year;
     }
+    RefuseIssuedAfter(solarFiles, {context.today.year, context.today.month, context.today.day});
     const SolarPick pick = PickSolarValues(solarFiles, on);
     SolarWorkingValues given;
     given.fluxTyped = flux.has_value();

@@ -137,7 +137,11 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
 
   // The saved space-weather files give the flux and A-index of the chosen
   // date, read again when the date changes; the line says what they gave.
-  const std::vector<SolarFile> solarFiles = LoadSolarFiles(state.workDir);
+  std::vector<SolarFile> solarFiles = LoadSolarFiles(state.workDir);
+  const auto part = [&](std::size_t at, std::size_t length) {
+    return state.startDate.size() >= at + length ? static_cast<int>(ReadNumber(state.startDate.substr(at, length))) : 0;
+  };
+  RefuseIssuedAfter(solarFiles, {part(6, 4), part(0, 2), part(3, 2)});
   const SavedRect sourceRow = con.SaveRect(kSourceRow, 1, kSourceRow, con.Cols());
   const auto showSource = [&] {
     const SolarPick pick = PickSolarValues(solarFiles, ChosenSolarDate(state));

@@ -374,6 +374,14 @@ std::vector<SolarFile> LoadSolarFiles(const std::string& dir) {
   return files;
 }
 
+void RefuseIssuedAfter(std::vector<SolarFile>& files, SolarDate today) {
+  for (SolarFile& file : files) {
+    if (file.refused.empty() && file.issued.date > today) {
+      file.refused = "issued " + SolarDateText(file.issued.date) + ", after today";
+    }
+  }
+}
+
 SolarPick PickSolarValues(const std::vector<SolarFile>& files, SolarDate date) {
   SolarPick pick;
   const SolarFile* fluxFile = nullptr;

@@ -82,6 +82,11 @@ struct SolarPick {
 
 SolarPick PickSolarValues(const std::vector<SolarFile>& files, SolarDate date);
 
+// A product issued after today is no product of today (a clock set wrong,
+// or a file that is not what it says): refused, so that it never wins over
+// the real, newer ones.
+void RefuseIssuedAfter(std::vector<SolarFile>& files, SolarDate today);
+
 // What the files put in the working flux and A-index, so that the
 // operator's own values come back when no file covers the date, and a value
 // the operator typed in Make Forecast is never replaced for the rest of the
