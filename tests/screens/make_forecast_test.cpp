@@ -182,10 +182,11 @@ class MakeForecastSolarTest : public MakeForecastTest {
   static std::string Fixture(const std::string& name) {
     return ReadFileBytes(std::string(QUIVORA_FIXTURES) + "/solar/" + name).value_or("");
   }
-  void StartOn(std::string_view script, const std::string& date = "12-21-2026") {
+  // Today is the working date unless the case names another.
+  void StartOn(std::string_view script, const std::string& date = "12-21-2026", const std::string& today = "") {
     Start(script);
     state().workDir = dir_.string();
-    state().startDate = date;
+    state().startDate = today.empty() ? date : today;
     state().workingDate = date;
   }
 
@@ -208,6 +209,7 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
     const char* line;
     const char* fluxLabel;
     const char* aIndexLabel;
+    const char* today = "";
   };
   const Case cases[] = {
       {"outlook", {{"27DO.TXT", outlook}}, "12-21-2026",
@@ -216,13 +218,15 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
        "Flux 135, A 8, Kp 3 from 27do.txt issued 2026 Dec 15", "Change Flux [135]", "Change A-Index [8]"},
       {"newer alert wins", {{"27DO.TXT", outlook}, {"WWV.TXT", Fixture("WWV.TXT")}}, "12-21-2026",
        "Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21", "Change Flux [141]", "Change A-Index [9]"},
-      {"daily tables", {{"DSD.TXT", Fixture("DSD.TXT")}, {"DGD.TXT", Fixture("DGD.TXT")}}, "12-15-2026",
+      {"daily tables, the day after", {{"DSD.TXT", Fixture("DSD.TXT")}, {"DGD.TXT", Fixture("DGD.TXT")}}, "12-15-2026",
        "Flux 151 from DSD.TXT, A 11, Kp 4 from DGD.TXT issued 2026 Dec 16", "Change Flux [151]",
-       "Change A-Index [11]"},
+       "Change A-Index [11]", "12-16-2026"},
+      {"an issue after today", {{"DGD.TXT", Fixture("DGD.TXT")}}, "12-15-2026",
+       "DGD.TXT not used: issued 2026 Dec 16, after today", "Change Flux [150]", "Change A-Index [10]"},
       {"no file", {}, "12-21-2026", "No saved space-weather file (27DO, WWV, DSD, DGD .TXT)", "Change Flux [150]",
        "Change A-Index [10]"},
       {"other dates", {{"27DO.TXT", outlook}}, "12-14-2026", "27DO.TXT issued 2026 Dec 15 does not cover 2026 Dec 14",
-       "Change Flux [150]", "Change A-Index [10]"},
+       "Change Flux [150]", "Change A-Index [10]", "12-21-2026"},
       {"error page", {{"27DO.TXT", "<html><body>502 Bad Gateway</body></html>\n"}}, "12-21-2026",
        "27DO.TXT not used: an HTML page, not the product", "Change Flux [150]", "Change A-Index [10]"},
       {"truncated", {{"27DO.TXT", outlook.substr(0, outlook.find("2026 Dec 23"))}}, "12-21-2026",
@@ -233,7 +237,7 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     for (const auto& [name, bytes] : c.files) Save(name, bytes);
-    StartOn("", c.date);
+    StartOn("", c.date, c.today);
     EXPECT_FALSE(Run(MakeForecastInFormat));  // ends in the menu
     const std::string line = c.line;
     const int left = 1 + (80 - static_cast<int>(line.size()) - 2) / 2;
