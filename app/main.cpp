@@ -169,12 +169,12 @@ StartOptions MakeStartOptions(const MainOptions& o) {
 
 // Runs the program until Exit or until the input ends; a start-up failure
 // leaves its message in error.
-int RunProgram(Console& console, const MainOptions& o, std::string& error) {
+// signalOf: the signal that asked the back end to stop.
+int RunProgram(Console& console, const MainOptions& o, std::string& error, int (*signalOf)() = TerminatingSignal) {
   try {
     return RunInteractive(console, MakeStartOptions(o), error);
   } catch (const RunEnded& ended) {
-    return ended.why == RunEnded::Why::Terminated ? ExitStatusOfSignal(TerminatingSignal())
-                                                  : kExitOk;
+    return ended.why == RunEnded::Why::Terminated ? ExitStatusOfSignal(signalOf()) : kExitOk;
   }
 }
 
@@ -221,7 +221,7 @@ int RunInWindow(const MainOptions& o, char**) {
   {
     Console console(*start.backend);
     ConfigureConsole(console, o);
-    status = RunProgram(console, o, error);
+    status = RunProgram(console, o, error, WindowTerminatingSignal);
   }
   start.backend.reset();  // the window goes before anything is said
   if (!error.empty()) Write(stderr, "quivora: " + WithFolderHint(error) + "\n");

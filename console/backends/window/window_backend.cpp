@@ -3,9 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <deque>
+#include <string_view>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "console/backends/window/picture_fit.h"
 #include "console/backends/window/window_keys.h"
@@ -40,7 +48,51 @@ std::uint8_t ButtonsOfSdl(std::uint32_t state) {
   return buttons;
 }
 
+// The signals that ask the program to stop (INT, TERM, HUP, QUIT) end the
+// window's run calmly, as the terminal's: a handler notes the first and
+// writes a byte, which a watching thread turns into SDL's quit event (SDL
+// calls are not for signal handlers). The thread sleeps in read() between.
+volatile std::sig_atomic_t windowSignal = 0;
+int signalPipe[2] = {-1, -1};
+
+void OnWindowSignal(int sig) {
+  if (windowSignal == 0) windowSignal = sig;
+  const int savedErrno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(signalPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void WatchSignals() {
+  for (;;) {
+    char byte = 0;
+    const ssize_t n = read(signalPipe[0], &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+}
+
+bool TakeTerminationSignals() {
+  if (signalPipe[0] >= 0) return true;
+  if (pipe2(signalPipe, O_CLOEXEC) != 0) return false;
+  struct sigaction action {};
+  action.sa_handler = OnWindowSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a call blocked on a printer returns
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+  std::thread(WatchSignals).detach();
+  return true;
+}
+
+// Drivers that show nothing: SDL falls back to them when no display answers.
+bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
 }  // namespace
+
+int WindowTerminatingSignal() { return windowSignal; }
 
 struct WindowBackend::Impl {
   SDL_Window* window = nullptr;
@@ -259,8 +311,27 @@ WindowStart StartWindow(const WindowOptions& options) {
   // Full screen stays when the keyboard goes to another window (a second
   // monitor's), as a window does.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The program takes the signals itself (SDL would take INT and TERM only,
+  // and say nothing of which came).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     start.error = std::string("cannot open a window: ") + SDL_GetError();
+    return start;
+  }
+  // A window nobody can see is no window: such a driver only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && ShowsNothing(driver) && (asked == nullptr || std::strstr(asked, driver) == nullptr)) {
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    start.error = std::string("cannot open a window: no display answers (DISPLAY=") + (display ? display : "") +
+                  ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + "); SDL found only its " + driver +
+                  " driver, which shows nothing";
+    SDL_Quit();
+    return start;
+  }
+  if (!TakeTerminationSignals()) {
+    start.error = std::string("cannot open a window: no pipe for signals: ") + std::strerror(errno);
     return start;
   }
   auto impl = std::make_unique<WindowBackend::Impl>();
