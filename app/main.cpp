@@ -360,6 +360,11 @@ int Main(int argc, char** argv) {
   std::string created;
   if (folder.source == FolderSource::None) {
     if (folder.path.empty()) return Fail(std::string("no working folder: HOME is not set; ") + kFolderHint);
+    // A home that does not exist is not made up: it is a mistake in HOME.
+    std::error_code ec;
+    if (folder.path.starts_with(env.home + "/") && !std::filesystem::is_directory(env.home, ec)) {
+      return Fail("no working folder: HOME is " + env.home + ", which does not exist; " + kFolderHint);
+    }
     if (int status = CreateDataHome(folder.path, created); status != kExitOk) return status;
   }
   const int status = o.mode == RunMode::Headless ? RunHeadless(o)
