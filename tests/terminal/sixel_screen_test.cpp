@@ -121,6 +121,56 @@ void LastSixelOrigin(const std::string& out, int& x, int& y) {
   y = (row - 1) * 16;
 }
 
+// The cell (1-based) where the first character after marker is written,
+// following the painter's moves: CUP, line feed, carriage return, CUF, CUB;
+// erasing (ECH) and colours do not move. 0, 0 when there is none.
+void CellOfTextAfter(const std::string& out, const std::string& marker, int& row, int& col) {
+  row = 0;
+  col = 0;
+  int r = 1;
+  int c = 1;
+  bool armed = false;
+  for (std::size_t i = 0; i < out.size();) {
+    if (out.compare(i, marker.size(), marker) == 0) {
+      armed = true;
+      i += marker.size();
+      continue;
+    }
+    const unsigned char ch = static_cast<unsigned char>(out[i]);
+    if (ch == '\n') {
+      ++r;
+      ++i;
+    } else if (ch == '\r') {
+      c = 1;
+      ++i;
+    } else if (ch == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7e)) ++end;
+      const std::string params = out.substr(i + 2, end - i - 2);
+      const char final = end < out.size() ? out[end] : 0;
+      const int n = params.empty() || params[0] == '?' ? 1 : std::atoi(params.c_str());
+      if (final == 'H') {
+        const std::size_t semi = params.find(';');
+        r = params.empty() ? 1 : std::atoi(params.c_str());
+        c = semi == std::string::npos ? 1 : std::atoi(params.c_str() + semi + 1);
+      } else if (final == 'C') {
+        c += n;
+      } else if (final == 'D') {
+        c -= n;
+      }
+      i = end + 1;
+    } else {
+      if (armed) {
+        row = r;
+        col = c;
+        return;
+      }
+      ++c;
+      i += (ch & 0xE0) == 0xC0 ? 2 : (ch & 0xF0) == 0xE0 ? 3 : (ch & 0xF8) == 0xF0 ? 4 : 1;
+    }
+  }
+}
+
 // The 43-line EGA screen, black, its bottom pixel row light red (colour 12).
 struct TallScreen {
   std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * 350, 0);
@@ -253,11 +303,15 @@ TEST(SixelTerminal, TheNextScreenGetsTheLastMouseReportInItsOwnCells) {
   ASSERT_TRUE(again && again->kind == InputEvent::Kind::MouseMove);
   EXPECT_EQ(again->row, 16);
   EXPECT_EQ(again->col, 60);
-  // Drawn at row 16, column 60 (attribute 17 inverted: 60, black on white), not on row 25.
+  // Drawn at row 16, column 60 (attribute 17 inverted: 60, grey behind the blank), not on row 25.
   ASSERT_TRUE(pty.WaitForBytes(start.backend->BytesWritten()));
   const std::string painted = pty.Output().substr(before);
-  const std::string inverted = "\x1b[34;47m";
-  EXPECT_NE(painted.find("\x1b[16H" + std::string(59, ' ') + inverted), std::string::npos) << painted;
+  const std::string inverted = "\x1b[47m";  // a blank: its background only
+  int row = 0;
+  int col = 0;
+  CellOfTextAfter(painted, inverted, row, col);
+  EXPECT_EQ(row, 16) << ::testing::PrintToString(painted);
+  EXPECT_EQ(col, 60);
   EXPECT_EQ(painted.find(inverted), painted.rfind(inverted)) << "one inverted cell";
   // The same screen again: nothing more.
   start.backend->Present(text);

@@ -34,6 +34,9 @@ class ScreenPainter {
  private:
   void MoveTo(std::string& out, int row, int col);
   void SetColours(std::string& out, const TermCell& cell);
+  // Erases the run of blanks of one background that starts at a changed
+  // cell, when it is long enough to be cheaper so; the cells it covered, or 0.
+  int EraseRun(std::string& out, const CellGrid& grid, int row, int col);
 
   ColourDepth depth_;
   int originRow_ = 1;
