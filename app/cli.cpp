@@ -449,7 +449,8 @@ constexpr std::string_view kForecastHelp =
     "\n"
     "  --to TARGET              a call sign or prefix of TARGETS.DAT, or a position;\n"
     "                           give it again for more targets in one run\n"
-    "  --units UNITS            json: distances in mi (default) or km\n"
+    "  --units UNITS            distances in mi (default) or km (table, text, grid\n"
+    "                           and json)\n"
     "  --targets FILE           the targets, one a line (\"-\" reads standard input);\n"
     "                           a bad line is reported and the rest forecast\n"
     "  --all                    every target of TARGETS.DAT\n"
@@ -594,8 +595,9 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
 
   std::optional<Units> units = UnitsOption(kCommand, args, failure);
   if (!units) return *failure;
-  if (units->km && format->name != "json") {
-    return Usage(kCommand, "--units km goes with --format json (the table and text screens show miles)");
+  if (units->km && (format->name == "csv" || format->name == "png")) {
+    return Usage(kCommand, "--units km goes with --format table, text, grid or json (" + std::string(format->name) +
+                               " gives no distance)");
   }
   const int year = YearOfDate(args, context);
   if (format->name == "csv" || format->name == "json") {

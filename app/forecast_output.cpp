@@ -67,10 +67,10 @@ FormatResult Written(std::string out) {
 }
 
 FormatResult TableRender(const ForecastReport& report, const FormatOptions&) {
-  return Written(ForecastTableText(report.forecast));
+  return Written(ForecastTableText(report.forecast, report.kilometres));
 }
 FormatResult TextRender(const ForecastReport& report, const FormatOptions&) {
-  std::string out = ForecastTextText(report.forecast);
+  std::string out = ForecastTextText(report.forecast, report.kilometres);
   if (report.nowLine) out += OpenNowText(report) + "\n";
   return Written(std::move(out));
 }
@@ -157,19 +157,40 @@ bool AllFinite(const ForecastReport& report) {
   return true;
 }
 
-std::string ForecastTableText(const Forecast& forecast) {
+namespace {
+
+// A header's distance (at row, column 37, its unit at column 44) in
+// kilometres, written over the miles the screen drew: on the command line
+// when asked; the program's own screens keep miles, as the DOS version's do.
+void DistanceInKilometres(Console& con, int row, float miles) {
+  con.Locate(row, 37);
+  con.PrintUsing("##,###", {std::nearbyint(miles * 1.609344f)});
+  con.Locate(row, 44);
+  con.Print("km   ");
+}
+
+void HeaderInKilometres(Console& con, const Forecast& forecast, int shortRow, int longRow) {
+  DistanceInKilometres(con, shortRow, forecast.distance);
+  if (longRow > 0) DistanceInKilometres(con, longRow, LongPath(PathResult{forecast.distance, forecast.bearing}).distance);
+}
+
+}  // namespace
+
+std::string ForecastTableText(const Forecast& forecast, bool kilometres) {
   HeadlessBackend backend;
   Console con(backend);
   DrawTableHeader(con, forecast, forecast.zoneLabel);
+  if (kilometres) HeaderInKilometres(con, forecast, 5, 6);
   for (int hour = 0; hour <= 24; ++hour) DrawTableRow(con, forecast, hour);
   return RowsText(con, kLastTableRow);
 }
 
-std::string ForecastTextText(const Forecast& forecast) {
+std::string ForecastTextText(const Forecast& forecast, bool kilometres) {
   HeadlessBackend backend;
   Console con(backend);
   con.SetMode(kTextOutputMode);
   DrawTextHeader(con, forecast);
+  if (kilometres) HeaderInKilometres(con, forecast, 5, 6);
   DrawTextSummary(con, forecast, forecast.zoneLabel);
   return RowsText(con, 0);
 }
@@ -200,6 +221,7 @@ std::string ForecastGridText(const ForecastReport& report) {
   view.zoneName = report.inputs.timeZoneName;
   view.now = HomeClockAt(report.utcNow, report.inputs.utcOffset);
   DrawGridScreen(con, report.forecast, view);
+  if (report.kilometres) HeaderInKilometres(con, report.forecast, 3, 0);
   return RowsText(con, 0);
 }
 

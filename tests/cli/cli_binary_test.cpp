@@ -845,7 +845,20 @@ TEST_F(CliBinary, LocatorsAndKilometres) {
   EXPECT_NE(located.out.find("\"label\": \"FN31\""), std::string::npos) << located.out;
   EXPECT_EQ(Run({"sun", "--at", "RE78ir", "--date", "06-21"}).status, 0);
   EXPECT_EQ(Run({"path", "--to", "DL", "--units", "yards"}).status, 2);
-  EXPECT_EQ(Run({"forecast", "--to", "DL", "--units", "km"}).status, 2) << "the table shows miles";
+  // The command line's screens in km when asked: both distances and their unit.
+  for (const char* format : {"table", "text", "grid"}) {
+    RunResult header = Run({"forecast", "--to", "DL", "--units", "km", "-f", format});
+    ASSERT_EQ(header.status, 0) << format << header.err;
+    const std::vector<std::string> lines = SplitLines(header.out);
+    const std::size_t row = std::string(format) == "grid" ? 2 : 4;
+    ASSERT_GT(lines.size(), row + 1) << header.out;
+    EXPECT_EQ(lines[row].substr(26, 22), "DISTANCE:  6,088 km   ") << format << "\n" << header.out;
+    if (std::string(format) != "grid") {
+      EXPECT_EQ(lines[row + 1].substr(36, 9), "33,912 km") << format << "\n" << header.out;
+    }
+    EXPECT_EQ(header.out.find("miles"), std::string::npos) << format;
+  }
+  EXPECT_EQ(Run({"forecast", "--to", "DL", "--units", "km", "-f", "csv"}).status, 2) << "csv gives no distance";
 }
 
 TEST_F(CliBinary, TargetsRebuildsTheDatabaseKeepingTheOperatorsLines) {
