@@ -152,7 +152,11 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
     padded += line;
     padded += ' ';
     con.RestoreRect(sourceRow);
-    con.WriteAt(kSourceRow, 1 + (con.Cols() - static_cast<int>(padded.size())) / 2, padded, kBoxColour);
+    // White on red only for a file refused; where the values came from, or
+    // that there is no file yet (a newcomer's first forecast), is a plain
+    // note in the menu's own colours.
+    const int colour = pick.refused ? kBoxColour : state.displayConfig.itemColor;
+    con.WriteAt(kSourceRow, 1 + (con.Cols() - static_cast<int>(padded.size())) / 2, padded, colour);
   };
   showSource();
 

@@ -414,6 +414,7 @@ SolarPick PickSolarValues(const std::vector<SolarFile>& files, SolarDate date) {
     }
     const std::string others = more > 0 ? " (and " + std::to_string(more) + " more)" : "";
     if (damaged != nullptr) {
+      pick.refused = true;
       pick.line = damaged->name + " not used: " + damaged->refused + others;
     } else if (newest != nullptr) {
       pick.line = IssueText(*newest) + " does not cover " + SolarDateText(date) + others;

@@ -78,6 +78,7 @@ struct SolarPick {
   std::optional<float> aIndex;
   std::optional<float> kIndex;
   std::string line;
+  bool refused = false;  // the line tells of a file not used (damaged, or issued after today)
 };
 
 SolarPick PickSolarValues(const std::vector<SolarFile>& files, SolarDate date);

@@ -242,8 +242,10 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
     const std::string line = c.line;
     const int left = 1 + (80 - static_cast<int>(line.size()) - 2) / 2;
     EXPECT_EQ(Row(22), Centred(line));
-    EXPECT_EQ(con().CellAt(22, left).attr, 79);
-    EXPECT_EQ(con().CellAt(22, left + static_cast<int>(line.size()) + 1).attr, 79);
+    // An error colour only for a file not used.
+    const int colour = line.find(" not used: ") != std::string::npos ? 79 : state().displayConfig.itemColor;
+    EXPECT_EQ(con().CellAt(22, left).attr, colour);
+    EXPECT_EQ(con().CellAt(22, left + static_cast<int>(line.size()) + 1).attr, colour);
     const std::vector<std::string> items = MenuItems();
     EXPECT_EQ(items[0], "Enter callsign/prefix");
     EXPECT_EQ(items[4], c.fluxLabel);
