@@ -563,13 +563,10 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   std::optional<std::string> date = DateOption(kCommand, args, context, failure);
   if (!date) return *failure;
   std::string solarNote;
-  if (args.Has("--solar")) {
-    std::vector<SolarFile> solarFiles;
-    for (const std::string& name : args.GetAll("--solar")) {
-      const FileBytes read = ReadNamedFile(name, kMaxProductBytes);
-      if (!read.bytes) return Failure(ReadFailure("the space-weather file", name, read));
-      solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
-    }
+  // The flux and A-index of the date from space-weather products: those
+  // named by --solar, or without --solar and --flux those saved in the
+  // working folder (as Make Forecast takes them; --verbose says what they gave).
+  const auto takeSolar = [&](std::vector<SolarFile> solarFiles) {
     SolarDate on = NearestSolarDate(DateMonth(*date), DateDay(*date),
                                     {context.today.year, context.today.month, context.today.day});
     if (args.Has("--date")) {
@@ -586,7 +583,22 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
         ApplySolarPick(pick, fileFlux, fileAIndex, given, {"--flux", "--aindex", "--flux and --aindex"});
     if (given.fluxPut) flux = fileFlux;
     if (given.aIndexPut) aIndex = fileAIndex;
-    solarNote = "quivora: " + line + "\n";
+    return "quivora: " + line + "\n";
+  };
+  if (args.Has("--solar")) {
+    std::vector<SolarFile> solarFiles;
+    for (const std::string& name : args.GetAll("--solar")) {
+      const FileBytes read = ReadNamedFile(name, kMaxProductBytes);
+      if (!read.bytes) return Failure(ReadFailure("the space-weather file", name, read));
+      solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
+    }
+    solarNote = takeSolar(std::move(solarFiles));
+  } else if (!flux && (args.Has("--dir") || !context.builtInFile)) {
+    std::vector<SolarFile> saved = LoadSolarFiles(args.Has("--dir") ? args.Get("--dir") : context.workDir);
+    if (!saved.empty()) {
+      const std::string note = takeSolar(std::move(saved));
+      if (args.Has("--verbose")) solarNote = note;
+    }
   }
 
   if (args.Has("--now") && format->name != "text") {

@@ -370,6 +370,30 @@ TEST_F(CliBinary, ForecastSolarFileGivesTheDaysFluxAndAIndex) {
   EXPECT_EQ(missing.err, "quivora: cannot read the space-weather file nowhere/27DO.TXT: no such file\n");
 }
 
+// Without --flux or --solar, the products saved in the working folder give
+// the day's values, as in Make Forecast; --verbose names the file.
+TEST_F(CliBinary, SavedSpaceWeatherCountsWithoutFluxOrSolar) {
+  TempDir dir;
+  fs::copy_file(Work() / "DEFAULTS.DAT", dir.path() / "DEFAULTS.DAT");
+  fs::copy_file(Work() / "TARGETS.DAT", dir.path() / "TARGETS.DAT");
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "solar" / "27DO.TXT", dir.path() / "27DO.TXT");
+  const std::vector<std::string> base = {"--date", "2026-12-21", "forecast", "--to", "DL", "-f", "csv",
+                                         "--dir", dir.path().string()};
+  RunResult saved = Run(base);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_TRUE(SplitLines(saved.out)[1].ends_with(",135,10")) << saved.out;
+  EXPECT_EQ(saved.err, "");
+  std::vector<std::string> verbose = base;
+  verbose.push_back("--verbose");
+  RunResult told = Run(verbose);
+  EXPECT_NE(told.err.find("Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15"), std::string::npos) << told.err;
+  // The operator's --flux wins, and the file is not looked at.
+  std::vector<std::string> own = base;
+  own.insert(own.end(), {"--flux", "99"});
+  RunResult typed = Run(own);
+  EXPECT_TRUE(SplitLines(typed.out)[1].find(",99,") != std::string::npos) << typed.out;
+}
+
 // Files named on the command line may be pipes (a shell's <(...)): read as
 // they come. What cannot be read says why; a list past its cap says so.
 TEST_F(CliBinary, NamedFilesMayBePipesAndSayWhyTheyCannotBeRead) {
