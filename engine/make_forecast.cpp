@@ -87,6 +87,21 @@ SolarDate ChosenSolarDate(const RunState& state) {
 
 }  // namespace
 
+std::vector<SolarFile> SavedSolarFiles(const RunState& state) {
+  std::vector<SolarFile> files = LoadSolarFiles(state.workDir);
+  const auto part = [&](std::size_t at, std::size_t length) {
+    return state.startDate.size() >= at + length ? static_cast<int>(ReadNumber(state.startDate.substr(at, length))) : 0;
+  };
+  RefuseIssuedAfter(files, {part(6, 4), part(0, 2), part(3, 2)});
+  return files;
+}
+
+std::string TakeSolarValues(RunState& state, const std::vector<SolarFile>& files, bool& refused) {
+  const SolarPick pick = PickSolarValues(files, ChosenSolarDate(state));
+  refused = pick.refused;
+  return ApplySolarPick(pick, state.forecastFlux, state.forecastAIndex, state.solarValues);
+}
+
 std::vector<std::string> MakeForecastItems(const RunState& state) {
   return {
       "",
@@ -137,15 +152,11 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
 
   // The saved space-weather files give the flux and A-index of the chosen
   // date, read again when the date changes; the line says what they gave.
-  std::vector<SolarFile> solarFiles = LoadSolarFiles(state.workDir);
-  const auto part = [&](std::size_t at, std::size_t length) {
-    return state.startDate.size() >= at + length ? static_cast<int>(ReadNumber(state.startDate.substr(at, length))) : 0;
-  };
-  RefuseIssuedAfter(solarFiles, {part(6, 4), part(0, 2), part(3, 2)});
+  const std::vector<SolarFile> solarFiles = SavedSolarFiles(state);
   const SavedRect sourceRow = con.SaveRect(kSourceRow, 1, kSourceRow, con.Cols());
   const auto showSource = [&] {
-    const SolarPick pick = PickSolarValues(solarFiles, ChosenSolarDate(state));
-    std::string line = Utf8ToCp437(ApplySolarPick(pick, state.forecastFlux, state.forecastAIndex, state.solarValues));
+    bool refused = false;
+    std::string line = Utf8ToCp437(TakeSolarValues(state, solarFiles, refused));
     const std::size_t room = static_cast<std::size_t>(con.Cols()) - 2;
     if (line.size() > room) line.resize(room);
     std::string padded = " ";  // appended, not inserted: GCC 12's -Wrestrict false alarm
@@ -155,7 +166,7 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
     // White on red only for a file refused; where the values came from, or
     // that there is no file yet (a newcomer's first forecast), is a plain
     // note in the menu's own colours.
-    const int colour = pick.refused ? kBoxColour : state.displayConfig.itemColor;
+    const int colour = refused ? kBoxColour : state.displayConfig.itemColor;
     con.WriteAt(kSourceRow, 1 + (con.Cols() - static_cast<int>(padded.size())) / 2, padded, colour);
   };
   showSource();
