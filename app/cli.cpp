@@ -1,16 +1,14 @@
 #include "app/cli.h"
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <map>
-#include <sstream>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -310,27 +308,39 @@ struct TargetText {
   std::string text;
 };
 
+// The most targets one run forecasts from a list: the whole database is
+// under 600, and each target holds a few kilobytes until its block is written.
+constexpr std::size_t kMostListedTargets = 100000;
+
+// Why a file named on the command line gave nothing, as the command line says it.
+std::string ReadFailure(const std::string& what, const std::string& name, const FileBytes& read) {
+  const std::string shown = name == "-" ? "standard input" : name;
+  if (read.tooLarge) return what + " " + shown + " is " + read.reason;
+  return "cannot read " + what + " " + shown + ": " + read.reason;
+}
+
 // One prefix, call or position a line; blank lines and lines starting with
-// "#" are left out. "-" is standard input.
-std::optional<std::vector<TargetText>> TargetsFile(const std::string& name) {
-  std::optional<std::string> bytes;
-  if (name == "-") {
-    std::ostringstream in;
-    in << std::cin.rdbuf();
-    bytes = in.str();
-  } else {
-    bytes = ReadFileBytes(name);
+// "#" are left out. "-" is standard input. The file may be a pipe.
+std::optional<std::vector<TargetText>> TargetsFile(const std::string& name, std::string& error) {
+  const FileBytes read = ReadNamedFile(name);
+  if (!read.bytes) {
+    error = ReadFailure("the targets file", name, read);
+    return std::nullopt;
   }
-  if (!bytes) return std::nullopt;
   std::vector<TargetText> texts;
-  std::istringstream lines(*bytes);
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  const std::string shown = name == "-" ? std::string("standard input") : name;
+  int number = 0;
+  for (std::string_view line : SplitLineViews(*read.bytes)) {
+    ++number;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    texts.push_back({(name == "-" ? std::string("standard input") : name) + " line " + std::to_string(number),
-                     line.substr(start)});
+    if (start == std::string_view::npos || line[start] == '#') continue;
+    if (texts.size() == kMostListedTargets) {
+      error = "the targets file " + shown + " lists more than " + std::to_string(kMostListedTargets) +
+              " targets; at most that many are forecast in one run";
+      return std::nullopt;
+    }
+    texts.push_back({shown + " line " + std::to_string(number), std::string(line.substr(start))});
   }
   return texts;
 }
@@ -382,8 +392,9 @@ std::optional<CliResult> CollectTargets(std::string_view command, const Argument
     for (const std::string& to : args.GetAll("--to")) texts.push_back({"", to});
   }
   if (args.Has("--targets")) {
-    std::optional<std::vector<TargetText>> listed = TargetsFile(args.Get("--targets"));
-    if (!listed) return Failure("cannot read the targets file " + args.Get("--targets"));
+    std::string error;
+    std::optional<std::vector<TargetText>> listed = TargetsFile(args.Get("--targets"), error);
+    if (!listed) return Failure(error);
     texts.insert(texts.end(), listed->begin(), listed->end());
   }
   for (const TargetText& text : texts) {
@@ -439,7 +450,8 @@ constexpr std::string_view kForecastHelp =
     "\n"
     "  --to TARGET              a call sign or prefix of TARGETS.DAT, or a position;\n"
     "                           give it again for more targets in one run\n"
-    "  --units UNITS            json: distances in mi (default) or km\n"
+    "  --units UNITS            distances in mi (default) or km (table, text, grid\n"
+    "                           and json)\n"
     "  --targets FILE           the targets, one a line (\"-\" reads standard input);\n"
     "                           a bad line is reported and the rest forecast\n"
     "  --all                    every target of TARGETS.DAT\n"
@@ -487,45 +499,42 @@ std::size_t PartsOf(std::size_t count) {
                                              kMostThreads, count / kPerThread}));
 }
 
-// Runs work(part, first, end) for `parts` consecutive ranges of 0 .. count - 1,
-// the first here and the others on threads of their own.
-void ForEachPart(std::size_t count, std::size_t parts,
-                 const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
-  const auto run = [&](std::size_t part) { work(part, count * part / parts, count * (part + 1) / parts); };
-  if (parts == 1) {
-    run(0);
-    return;
+// The flux and A-index of the day from space-weather products, put where
+// --flux or --aindex gave none: those named by --solar (note gets the line
+// for standard error), or without --solar and --flux those saved in the
+// working folder, as Make Forecast takes them (--verbose says what they
+// gave). A result means: give it back.
+std::optional<CliResult> SolarOption(const Arguments& args, const CliContext& context, const CalendarDate& day,
+                                     std::optional<float>& flux, std::optional<float>& aIndex, std::string& note) {
+  const auto take = [&](std::vector<SolarFile> solarFiles) {
+    RefuseIssuedAfter(solarFiles, context.today);
+    const SolarPick pick = PickSolarValues(solarFiles, day);
+    SolarWorkingValues given;
+    given.fluxTyped = flux.has_value();
+    given.aIndexTyped = aIndex.has_value();
+    float fileFlux = flux.value_or(0.0f), fileAIndex = aIndex.value_or(0.0f);
+    // On the command line the operator's own values are --flux and --aindex.
+    const std::string line =
+        ApplySolarPick(pick, fileFlux, fileAIndex, given, {"--flux", "--aindex", "--flux and --aindex"});
+    if (given.fluxPut) flux = fileFlux;
+    if (given.aIndexPut) aIndex = fileAIndex;
+    return "quivora: " + line + "\n";
+  };
+  if (args.Has("--solar")) {
+    std::vector<SolarFile> solarFiles;
+    for (const std::string& name : args.GetAll("--solar")) {
+      const FileBytes read = ReadNamedFile(name, kMaxSolarProductBytes);
+      if (!read.bytes) return Failure(ReadFailure("the space-weather file", name, read));
+      solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
+    }
+    note += take(std::move(solarFiles));
+  } else if (!flux && (args.Has("--dir") || !context.builtInFile)) {
+    std::vector<SolarFile> saved = LoadSolarFiles(args.Has("--dir") ? args.Get("--dir") : context.workDir);
+    if (!saved.empty()) {
+      const std::string line = take(std::move(saved));
+      if (args.Has("--verbose")) note += line;
+    }
   }
-  // One heap for all: a heap of each thread's own would be fresh pages to fault in.
-  mallopt(M_ARENA_MAX, 1);
-  std::vector<std::jthread> helpers;
-  for (std::size_t part = 1; part < parts; ++part) helpers.emplace_back(run, part);
-  run(0);
-}
-
-// --solar: the flux and A-index of the day from saved space-weather
-// products, put where --flux or --aindex gave none; note gets the line for
-// standard error. A result means: give it back.
-std::optional<CliResult> SolarOption(const Arguments& args, const CalendarDate& day, std::optional<float>& flux,
-                                     std::optional<float>& aIndex, std::string& note) {
-  if (!args.Has("--solar")) return std::nullopt;
-  std::vector<SolarFile> solarFiles;
-  for (const std::string& name : args.GetAll("--solar")) {
-    const FileBytes read = ReadDataFile(name);
-    if (!read.bytes) return Failure("cannot read the space-weather file " + name);
-    solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
-  }
-  const SolarPick pick = PickSolarValues(solarFiles, day);
-  SolarWorkingValues given;
-  given.fluxTyped = flux.has_value();
-  given.aIndexTyped = aIndex.has_value();
-  float fileFlux = flux.value_or(0.0f), fileAIndex = aIndex.value_or(0.0f);
-  // On the command line the operator's own values are --flux and --aindex.
-  const std::string line =
-      ApplySolarPick(pick, fileFlux, fileAIndex, given, {"--flux", "--aindex", "--flux and --aindex"});
-  if (given.fluxPut) flux = fileFlux;
-  if (given.aIndexPut) aIndex = fileAIndex;
-  note += "quivora: " + line + "\n";
   return std::nullopt;
 }
 
@@ -597,7 +606,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   if (!date) return *failure;
   const CalendarDate forecastDay = ForecastDay(args, context, *date);
   std::string solarNote;
-  if (auto bad = SolarOption(args, forecastDay, flux, aIndex, solarNote)) return *bad;
+  if (auto bad = SolarOption(args, context, forecastDay, flux, aIndex, solarNote)) return *bad;
 
   if (args.Has("--now") && format->name != "text") {
     return Usage(kCommand, "--now goes with --format text (grid and json always say what is open now)");
@@ -605,8 +614,9 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
 
   std::optional<Units> units = UnitsOption(kCommand, args, failure);
   if (!units) return *failure;
-  if (units->km && format->name != "json") {
-    return Usage(kCommand, "--units km goes with --format json (the table and text screens show miles)");
+  if (units->km && (format->name == "csv" || format->name == "png")) {
+    return Usage(kCommand, "--units km goes with --format table, text, grid or json (" + std::string(format->name) +
+                               " gives no distance)");
   }
 
   std::string warnings = solarNote;
@@ -656,22 +666,24 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
     if (const Settings* settings = files.GetSettings(ignored)) licenceClass = settings->licenceClass;
   }
 
-  // Each target's forecast and its text are its own: a large batch is shared
-  // out in parts, each worked through on a thread of its own and kept in the
-  // targets' order; a forecast is dropped as soon as its text is written.
+  // Each target's forecast and its text are its own: a batch goes in blocks,
+  // each shared out in parts among threads that live for the whole run (each
+  // allocating from a heap of its own, the C library's arenas, so that no
+  // allocation waits for another thread's). A block's texts are written in
+  // the targets' order before the next is begun, so a batch of any length
+  // holds one block's texts at most.
   const bool batch =
       args.Has("--targets") || args.Has("--all") || (args.Has("--to") && args.GetAll("--to").size() > 1);
   const bool oneDocument = format->name == "json" && batch;
+  const bool csv = format->name == "csv";
   struct Part {
-    std::string out;       // the texts: the first whole, the others without the header (csv)
-    std::string header;    // csv: the header at its start
+    std::string out;             // the texts: the first whole, the others without the header (csv)
+    std::size_t headerSize = 0;  // csv: the header at its start
+    std::size_t texts = 0;
     std::string failures;  // targets whose forecast holds a value that is not a number
     std::optional<FormatResult> failed;
-    std::vector<Json> objects;  // json: one document of them all
   };
-  std::vector<Part> parts(PartsOf(targets.size()));
-  ForEachPart(targets.size(), parts.size(), [&](std::size_t part, std::size_t first, std::size_t end) {
-    Part& mine = parts[part];
+  const auto forecastInto = [&](Part& mine, std::size_t first, std::size_t end) {
     for (std::size_t i = first; i < end; ++i) {
       const TargetChoice& target = targets[i];
       ForecastReport report = ComputeForecast(in, *target.entry, step);
@@ -687,7 +699,8 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
         continue;
       }
       if (oneDocument) {
-        mine.objects.push_back(ForecastJsonObject(report));
+        mine.out += mine.texts++ > 0 ? ",\n    " : "";
+        AppendForecastJsonLine(mine.out, report);
         continue;
       }
       if (mine.failed) continue;
@@ -696,12 +709,10 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
         mine.failed = std::move(rendered);
         continue;
       }
-      if (mine.out.empty()) {
-        // Room for the part's texts at once (the first part's for the run's).
+      if (mine.texts++ == 0) {
         mine.out = std::move(rendered.out);
-        mine.out.reserve(mine.out.size() * ((part == 0 ? targets.size() : end) - i) + mine.out.size() / 2);
-        if (format->name == "csv") mine.header = mine.out.substr(0, mine.out.find('\n') + 1);
-      } else if (format->name == "csv") {
+        if (csv) mine.headerSize = mine.out.find('\n') + 1;
+      } else if (csv) {
         // One header for the whole run: each row carries its target.
         mine.out.append(rendered.out, rendered.out.find('\n') + 1);
       } else {
@@ -709,39 +720,87 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
         mine.out += rendered.out;
       }
     }
-  });
-  for (const Part& part : parts) failures += part.failures;
-  for (const Part& part : parts) {
-    if (part.failed) {
-      CliResult r = part.failed->usageError ? Usage(kCommand, part.failed->error) : Failure(part.failed->error);
-      r.err = warnings + failures + r.err;
-      return r;
-    }
-  }
+  };
   std::string out;
-  if (oneDocument) {
-    // Several targets: one document, a forecast a line.
-    Json doc;
-    doc["schema"] = 1;
-    doc["forecasts"] = Json::array();
-    for (Part& part : parts) {
-      for (Json& object : part.objects) doc["forecasts"].push_back(std::move(object));
+  bool written = false;  // a text (or the csv header, or the document's start) is out
+  const auto emit = [&](std::string_view text) {
+    if (context.writeOut) {
+      context.writeOut(text);
+    } else {
+      out.append(text);
     }
-    out = JsonLayout(doc);
-  } else {
-    // Each part's texts begin with the header (csv); the run has it once.
-    for (Part& part : parts) {
-      if (part.out.empty()) continue;
-      if (out.empty()) {
-        out = std::move(part.out);
-      } else if (format->name == "csv") {
-        out.append(part.out, part.header.size());
-      } else {
-        out += '\n';
-        out += part.out;
+  };
+  constexpr std::size_t kBlock = 512;
+  const std::size_t blocks = (targets.size() + kBlock - 1) / kBlock;
+  std::vector<Part> parts(PartsOf(targets.size()));
+  // The part's share of the block: blocks and parts as even as whole targets allow.
+  const auto share = [&](std::size_t block, std::size_t part, std::size_t& first, std::size_t& end) {
+    const std::size_t from = targets.size() * block / blocks;
+    const std::size_t count = targets.size() * (block + 1) / blocks - from;
+    first = from + count * part / parts.size();
+    end = from + count * (part + 1) / parts.size();
+  };
+  // The helpers work a block while this thread works its own share; this
+  // thread then writes the block, and the helpers go on to the next.
+  std::barrier computed(static_cast<std::ptrdiff_t>(parts.size()));
+  std::barrier released(static_cast<std::ptrdiff_t>(parts.size()));
+  bool stop = false;
+  std::vector<std::jthread> helpers;
+  for (std::size_t part = 1; part < parts.size(); ++part) {
+    helpers.emplace_back([&, part] {
+      for (std::size_t block = 0; block < blocks; ++block) {
+        std::size_t first = 0;
+        std::size_t end = 0;
+        share(block, part, first, end);
+        forecastInto(parts[part], first, end);
+        computed.arrive_and_wait();
+        released.arrive_and_wait();
+        if (stop) return;
+      }
+    });
+  }
+  for (std::size_t block = 0; block < blocks; ++block) {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    share(block, 0, first, end);
+    forecastInto(parts[0], first, end);
+    computed.arrive_and_wait();
+    for (const Part& part : parts) failures += part.failures;
+    std::optional<CliResult> refused;
+    for (const Part& part : parts) {
+      if (part.failed && !written && !refused) {
+        refused = part.failed->usageError ? Usage(kCommand, part.failed->error) : Failure(part.failed->error);
+        refused->err = warnings + failures + refused->err;
+      } else if (part.failed && !refused) {
+        failures += "quivora: " + part.failed->error + "\n";
       }
     }
+    for (Part& part : parts) {
+      if (!refused && part.texts > 0) {
+        if (oneDocument) {
+          // Several targets: one document, a forecast a line.
+          emit(written ? ",\n    " : "{\n  \"schema\": 1,\n  \"forecasts\": [\n    ");
+          emit(part.out);
+        } else if (!written) {
+          emit(part.out);
+        } else if (csv) {
+          emit(std::string_view(part.out).substr(part.headerSize));
+        } else {
+          emit("\n");
+          emit(part.out);
+        }
+        written = true;
+      }
+      part.out.clear();
+      part.texts = 0;
+      part.failures.clear();
+      part.failed.reset();
+    }
+    stop = refused.has_value();
+    released.arrive_and_wait();
+    if (refused) return *refused;
   }
+  if (oneDocument) emit(written ? "\n  ]\n}\n" : "{\n  \"schema\": 1,\n  \"forecasts\": [\n  ]\n}\n");
   CliResult result = Output(std::move(out));
   result.err = warnings + failures;
   if (!failures.empty()) result.status = kExitFailure;
@@ -1062,7 +1121,7 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
                                args.Get("--at") + "\"");
   }
   const CalendarDate mapDay{moment->year, DateMonth(moment->date), DateDay(moment->date)};
-  if (auto bad = SolarOption(args, mapDay, flux, aIndex, warnings)) return *bad;
+  if (auto bad = SolarOption(args, context, mapDay, flux, aIndex, warnings)) return *bad;
   ForecastInputs in;
   in.homeLatitude = settings->latitude;
   in.homeLongitude = settings->longitude;

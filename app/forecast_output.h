@@ -47,9 +47,9 @@ ForecastReport ComputeForecast(const ForecastInputs& inputs, const TargetEntry& 
 bool AllFinite(const ForecastReport& report);
 
 // The header and value rows of the table screen, as on screen (rows 1..23).
-std::string ForecastTableText(const Forecast& forecast);
+std::string ForecastTableText(const Forecast& forecast, bool kilometres = false);
 // The header, band labels and band-opening lines of the text screen.
-std::string ForecastTextText(const Forecast& forecast);
+std::string ForecastTextText(const Forecast& forecast, bool kilometres = false);
 // The grid screen, letters only, rows 1..24.
 std::string ForecastGridText(const ForecastReport& report);
 // The "Open now: ... Next: ..." line of the report's day at its clock.
@@ -60,6 +60,9 @@ std::string OpenNowText(const ForecastReport& report);
 std::string ForecastCsv(const ForecastReport& report);
 // The forecast as a JSON object, and as the document of a one-target run.
 Json ForecastJsonObject(const ForecastReport& report);
+// That object as the batch document's line holds it (every member inline),
+// appended to out.
+void AppendForecastJsonLine(std::string& out, const ForecastReport& report);
 std::string ForecastJson(const ForecastReport& report);
 
 // The ISO-8601 UTC time ("2026-03-15T05:15Z") of local time `local` hours on

@@ -202,12 +202,12 @@ StartOptions MakeStartOptions(const MainOptions& o) {
 
 // Runs the program until Exit or until the input ends; a start-up failure
 // leaves its message in error.
-int RunProgram(Console& console, const MainOptions& o, std::string& error) {
+// signalOf: the signal that asked the back end to stop.
+int RunProgram(Console& console, const MainOptions& o, std::string& error, int (*signalOf)() = TerminatingSignal) {
   try {
     return RunInteractive(console, MakeStartOptions(o), error);
   } catch (const RunEnded& ended) {
-    return ended.why == RunEnded::Why::Terminated ? ExitStatusOfSignal(TerminatingSignal())
-                                                  : kExitOk;
+    return ended.why == RunEnded::Why::Terminated ? ExitStatusOfSignal(signalOf()) : kExitOk;
   }
 }
 
@@ -256,7 +256,7 @@ int RunInWindow(const MainOptions& o, char**) {
   {
     Console console(*start.backend);
     ConfigureConsole(console, o);
-    status = RunProgram(console, o, error);
+    status = RunProgram(console, o, error, WindowTerminatingSignal);
   }
   start.backend.reset();  // the window goes before anything is said
   if (!error.empty()) Write(stderr, "quivora: " + WithFolderHint(error) + "\n");
@@ -378,8 +378,10 @@ int Main(int argc, char** argv) {
     case RunMode::Init:
       return InitFolder(o.initDir);
     case RunMode::Subcommand: {
-      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}, ClockSeconds(o), EnvValue("QUIVORA_SOLAR_URL")};
+      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}, ClockSeconds(o), EnvValue("QUIVORA_SOLAR_URL"), {}};
       if (folder.source == FolderSource::None) context.builtInFile = ShippedFileText;
+      // A batch's forecasts go out as they are made, not held to the end.
+      context.writeOut = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
       CliResult result = RunCli(o.subcommandArgs, context);
       Write(stdout, result.out);
       Write(stderr, result.err);
@@ -397,6 +399,11 @@ int Main(int argc, char** argv) {
   if (folder.source == FolderSource::None) {
     if (folder.path.empty()) return Fail(std::string("no working folder: HOME is not set; ") + kFolderHint);
     if (FileSystemProbe().isInstalledData(folder.path)) return Fail(InstalledDataError(folder.path));
+    // A home that does not exist is not made up: it is a mistake in HOME.
+    std::error_code ec;
+    if (folder.path.starts_with(env.home + "/") && !std::filesystem::is_directory(env.home, ec)) {
+      return Fail("no working folder: HOME is " + env.home + ", which does not exist; " + kFolderHint);
+    }
     if (int status = CreateDataHome(folder.path, created); status != kExitOk) return status;
   }
   const int status = o.mode == RunMode::Headless ? RunHeadless(o)

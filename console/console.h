@@ -149,6 +149,9 @@ class Console {
 
   // ---- Clock --------------------------------------------------------------------
   CalendarDate Today() const;
+  // Today at home, UTC + utcOffsetHours (Settings.utcOffset), whatever zone
+  // the machine is set to: the date every screen works with. A fixed date wins.
+  CalendarDate TodayAt(float utcOffsetHours) const;
   void SetToday(const CalendarDate& date);  // tests and scripted runs fix the date
   // The wall clock: seconds since 1970-01-01 00:00 UTC. Home local time is
   // this plus Settings.utcOffset, whatever zone the machine itself is set to.

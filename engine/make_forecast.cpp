@@ -90,6 +90,21 @@ CalendarDate ChosenSolarDate(const RunState& state) {
 
 }  // namespace
 
+std::vector<SolarFile> SavedSolarFiles(const RunState& state) {
+  std::vector<SolarFile> files = LoadSolarFiles(state.workDir);
+  const auto part = [&](std::size_t at, std::size_t length) {
+    return state.startDate.size() >= at + length ? static_cast<int>(ReadNumber(state.startDate.substr(at, length))) : 0;
+  };
+  RefuseIssuedAfter(files, {part(6, 4), part(0, 2), part(3, 2)});
+  return files;
+}
+
+std::string TakeSolarValues(RunState& state, const std::vector<SolarFile>& files, bool& refused) {
+  const SolarPick pick = PickSolarValues(files, ChosenSolarDate(state));
+  refused = pick.refused;
+  return ApplySolarPick(pick, state.forecastFlux, state.forecastAIndex, state.solarValues);
+}
+
 std::vector<std::string> MakeForecastItems(const RunState& state) {
   return {
       "",
@@ -140,14 +155,13 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
 
   // The saved space-weather files give the flux and A-index of the chosen
   // date, read again when the date changes; the line says what they gave.
-  const std::vector<SolarFile> solarFiles = LoadSolarFiles(state.workDir);
+  const std::vector<SolarFile> solarFiles = SavedSolarFiles(state);
   // A line too long for its row (files under the publisher's long names)
   // goes on to the next, broken after the flux's part or at a blank.
   const SavedRect sourceRows = con.SaveRect(kSourceRow, 1, kSourceRow + 1, con.Cols());
   const auto showSource = [&] {
-    const SolarPick pick = PickSolarValues(solarFiles, ChosenSolarDate(state));
-    const std::string line =
-        Utf8ToCp437(ApplySolarPick(pick, state.forecastFlux, state.forecastAIndex, state.solarValues));
+    bool refused = false;
+    const std::string line = Utf8ToCp437(TakeSolarValues(state, solarFiles, refused));
     const std::size_t room = static_cast<std::size_t>(con.Cols()) - 2;
     std::vector<std::string> rows = {line};
     if (line.size() > room) {
@@ -157,12 +171,16 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
       rows = {line.substr(0, cut), std::string(TrimLeft(std::string_view(line).substr(cut)))};
     }
     con.RestoreRect(sourceRows);
+    // White on red only for a file refused; where the values came from, or
+    // that there is no file yet (a newcomer's first forecast), is a plain
+    // note in the menu's own colours.
+    const int colour = refused ? kBoxColour : state.displayConfig.itemColor;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       std::string padded = " ";  // appended, not inserted: GCC 12's -Wrestrict false alarm
       padded += rows[i].substr(0, room);
       padded += ' ';
       con.WriteAt(kSourceRow + static_cast<int>(i), 1 + (con.Cols() - static_cast<int>(padded.size())) / 2, padded,
-                  kBoxColour);
+                  colour);
     }
   };
   showSource();

@@ -2,6 +2,8 @@
 // change the forecast date, flux and A-index, then the forecast.
 #pragma once
 
+#include "engine/solar_files.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +29,14 @@ struct TargetPickers {
 };
 
 void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pickers);
+
+// The saved space-weather files of the working folder, those issued after
+// today refused: wherever a forecast is made (Make Forecast, the Mutual
+// Sunrise/Sunset list's F), they give the working date's flux and A-index.
+std::vector<SolarFile> SavedSolarFiles(const RunState& state);
+// Their values for the working date put in the working flux and A-index (as
+// the operator's own values allow); the line that says what they gave.
+std::string TakeSolarValues(RunState& state, const std::vector<SolarFile>& files, bool& refused);
 
 // The dialog's menu items, index 0 empty, labels from the current values.
 std::vector<std::string> MakeForecastItems(const RunState& state);

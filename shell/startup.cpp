@@ -64,7 +64,8 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
   state.settings = *loaded.settings;
   SeedWorkingValues(state);
   state.graphColours = GraphColours{};
-  state.startDate = DateText(con.Today());
+  // Today is the home zone's (the grid's "now" is too), not the machine's.
+  state.startDate = DateText(con.TodayAt(state.settings.utcOffset));
   state.workingDate = state.startDate;
 
   PixelsResult pixels = LoadPixels(state.workDir);
