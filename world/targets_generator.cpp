@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "console/text_file.h"
+#include "world/entity_countries.h"
 #include "world/portable_call.h"
 #include "world/targets.h"
 
@@ -45,80 +46,25 @@ constexpr double kOwnPlaceScore = 0.25;
 // Rounds of moving chosen lines where they add more.
 constexpr int kImproveRounds = 6;
 
-// Places whose nearest zone cannot be told apart reliably: the zone of the
-// place as its country keeps time today.
-struct ZoneOverride {
-  std::string_view entity;  // primary prefix
-  std::string_view place;   // the place's name ("" for the entity itself)
-  std::string_view zone;
-};
+// Places whose nearest zone of their own country is not the one kept there:
+// the zone of the place as its country keeps time today. Each must be a
+// zone of the place's country (world/entity_countries.cpp).
 constexpr ZoneOverride kZoneOverrides[] = {
-    {"1S", "", "Asia/Manila"},            // Spratly Islands
-    {"3Y/b", "", "Europe/Oslo"},          // Bouvet: Norwegian, no zone of its own
-    {"7Q", "", "Africa/Maputo"},          // Malawi keeps Maputo's time
-    {"9X", "", "Africa/Maputo"},          // Rwanda likewise
-    {"BY", "", "Asia/Shanghai"},          // China keeps one time
-    {"CE0X", "", "America/Santiago"},
-    {"E5/n", "", "Pacific/Rarotonga"},
-    {"FH", "", "Africa/Nairobi"},         // Mayotte keeps Nairobi's time
-    {"FK/c", "", "Pacific/Noumea"},
-    {"FT/j", "", "Africa/Nairobi"},       // Juan de Nova, Europa: as Mayotte
-    {"FT/x", "", "Indian/Maldives"},      // zone1970.tab: Kerguelen keeps the Maldives' time
-    {"FT/z", "", "Indian/Maldives"},      // and so do St Paul and Amsterdam
-    {"GJ", "", "Europe/London"},          // Jersey
-    {"JY", "", "Asia/Amman"},
+    {"BY", "", "Asia/Shanghai"},          // China keeps one time; Urumqi lies nearer
+    {"9Q", "", "Africa/Lubumbashi"},      // the country file's point, in Kasai, keeps the east's time
+    {"CE9", "", "Antarctica/McMurdo"},    // the pole's station keeps McMurdo's time
+    {"FT/w", "", "Asia/Dubai"},           // Crozet, as zone1970.tab files it
     {"K", "", "America/Chicago"},         // the middle of the country, Missouri
     {"K", "Central Plains USA", "America/Chicago"},  // Nebraska
-    {"LA", "", "Europe/Oslo"},
-    {"OD", "", "Asia/Beirut"},
+    {"K", "South Central USA", "America/Chicago"},
+    {"KG4", "", "America/New_York"},      // Guantanamo Bay keeps US Eastern time
     {"OX", "", "America/Nuuk"},           // most of Greenland
-    {"S7", "", "Asia/Dubai"},             // Seychelles: zone1970.tab files them under Dubai
-    {"SV", "", "Europe/Athens"},
-    {"T2", "", "Pacific/Tarawa"},         // Tuvalu
-    {"TF", "", "Atlantic/Reykjavik"},
-    {"TJ", "", "Africa/Lagos"},           // Cameroon keeps Lagos' time
-    {"TZ", "", "Africa/Abidjan"},         // Mali likewise Abidjan's
-    {"UA", "", "Europe/Moscow"},
-    {"UA", "European Russia (NW)", "Europe/Moscow"},  // St Petersburg lies nearer Helsinki
-    {"VK0H", "", "Antarctica/Mawson"},    // Heard Island: the time of its longitude, as Mawson
-    {"XF4", "", "America/Mazatlan"},      // Revillagigedo
-    {"XT", "", "Africa/Abidjan"},         // Burkina Faso
-    {"YK", "", "Asia/Damascus"},
-    {"Z3", "", "Europe/Belgrade"},        // Skopje keeps Belgrade's time
-    {"Z6", "", "Europe/Belgrade"},        // Kosovo likewise
-    {"ZD9", "", "Africa/Abidjan"},        // Tristan da Cunha keeps UTC, as St Helena
-    {"ZL", "New Zealand (Otago)", "Pacific/Auckland"},
-    // Places whose nearest zone in zone1970.tab is another country's: the
-    // zone lists one city for the countries that share it (Stockholm is
-    // filed under Berlin, so Helsinki lies nearer), or a border is near.
-    {"3C", "", "Africa/Lagos"},           // Equatorial Guinea
-    {"3C0", "", "Africa/Lagos"},          // Annobon
-    {"5R", "", "Africa/Nairobi"},         // Madagascar
-    {"5T", "", "Africa/Abidjan"},         // Mauritania
-    {"5V", "", "Africa/Abidjan"},         // Togo
-    {"5X", "", "Africa/Nairobi"},         // Uganda
-    {"9U", "", "Africa/Maputo"},          // Burundi
-    {"AP", "", "Asia/Karachi"},
-    {"CE", "Chile (Antofagasta)", "America/Santiago"},
-    {"CE", "Chile (Los Rios)", "America/Santiago"},
-    {"D2", "", "Africa/Lagos"},           // Angola
-    {"E3", "", "Africa/Nairobi"},         // Eritrea
-    {"ET", "", "Africa/Nairobi"},         // Ethiopia
-    {"FW", "", "Pacific/Tarawa"},         // Wallis & Futuna
-    {"HK0/a", "", "America/Bogota"},      // San Andres
-    {"J2", "", "Africa/Nairobi"},         // Djibouti
-    {"JA", "Japan (Hokkaido)", "Asia/Tokyo"},  // Sakhalin lies nearer
-    {"JW", "", "Europe/Berlin"},          // Svalbard
-    {"JW/b", "", "Europe/Berlin"},        // Bear Island
-    {"JX", "", "Europe/Berlin"},          // Jan Mayen
-    {"KH4", "", "Pacific/Pago_Pago"},     // Midway
-    {"KH8/s", "", "Pacific/Pago_Pago"},   // Swains Island, American Samoa
+    {"PY0T", "", "America/Noronha"},      // Brazil's Atlantic islands
     {"R1FJ", "", "Europe/Moscow"},        // Franz Josef Land
-    {"SM", "", "Europe/Berlin"},          // Sweden
-    {"TN", "", "Africa/Lagos"},           // Republic of the Congo
-    {"TR", "", "Africa/Lagos"},           // Gabon
-    {"ZL8", "", "Pacific/Auckland"},      // Kermadec Islands
-    {"ZL9", "", "Pacific/Auckland"},      // Subantarctic islands
+    {"UA", "", "Europe/Moscow"},
+    {"XF4", "", "America/Mexico_City"},   // Revillagigedo belongs to Colima
+    {"ZL", "New Zealand (Otago)", "Pacific/Auckland"},  // not the Chatham Islands' time
+    {"ZL9", "", "Pacific/Auckland"},      // the subantarctic islands likewise
 };
 
 struct Place {
@@ -580,19 +526,39 @@ bool KeyLess(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::span<const ZoneOverride> ZoneOverrides() { return kZoneOverrides; }
+
+double NauticalOffset(double longitudeWest) { return std::nearbyint(-longitudeWest / 15.0); }
+
 PlaceOffset PlaceStandardOffset(const CtyEntity& entity, const CallArea* area, const TimeZones& zones) {
   PlaceOffset result;
-  const std::string_view placeName = area != nullptr ? area->name : std::string_view();
-  for (const ZoneOverride& o : kZoneOverrides) {
-    if (o.entity != entity.primaryPrefix || o.place != placeName) continue;
-    result.zone = std::string(o.zone);
-    result.hours = ZoneStandardOffset(zones.dir, result.zone);
-    if (!result.hours) result.error = "zone " + result.zone + " not found in " + zones.dir;
+  const std::optional<EntityCountry> country = CountryOfEntity(entity.primaryPrefix);
+  if (!country) {
+    result.error = "no country for entity " + entity.primaryPrefix + " in world/entity_countries.cpp";
     return result;
   }
   const double latitude = area != nullptr ? area->latitude : entity.latitude;
   const double longitude = area != nullptr ? area->longitude : entity.longitude;
-  const ZoneChoice z = NearestZone(zones, latitude, longitude);
+  if (country->country.empty()) {
+    result.zone = "nautical";
+    result.hours = NauticalOffset(longitude);
+    return result;
+  }
+  const std::string_view placeName = area != nullptr ? area->name : std::string_view();
+  for (const ZoneOverride& o : kZoneOverrides) {
+    if (o.entity != entity.primaryPrefix || o.place != placeName) continue;
+    result.zone = std::string(o.zone);
+    const auto zone = std::find_if(zones.zones.begin(), zones.zones.end(),
+                                   [&](const TimeZonePlace& z) { return z.name == o.zone; });
+    if (zone == zones.zones.end() || !ZoneServes(*zone, country->country)) {
+      result.error = "zone " + result.zone + " is not one of country " + std::string(country->country) +
+                     " in " + zones.dir;
+      return result;
+    }
+    result.hours = zone->standardOffset;
+    return result;
+  }
+  const ZoneChoice z = NearestZone(zones, country->country, latitude, longitude);
   if (z.zone == nullptr) {
     result.error = z.error;
     return result;

@@ -16,6 +16,7 @@
 #include "world/call_areas.h"
 #include "world/call_match.h"
 #include "world/cty_file.h"
+#include "world/entity_countries.h"
 #include "world/portable_call.h"
 #include "world/targets.h"
 #include "world/targets_generator.h"
@@ -168,7 +169,11 @@ TEST(ShippedTargets, CallsOperatorsTypeFindTheirCountryAndArea) {
   }
 }
 
-// Each line's place, by its name: an entity of the country file or a call area.
+// Each line's offset against tzdata, by the rule computed here: the
+// nearest zone of the place's country (world/entity_countries.cpp), or the
+// zone of that country the generator names for the place, or the nautical
+// time of its longitude where no zone applies; whole hours, halves to even.
+// Each line's place is found by its name: an entity or a call area.
 TEST(ShippedTargets, OffsetsAreTodaysStandardTimeFromTzdata) {
   const TimeZonesLoad zones = LoadTimeZones();
   ASSERT_TRUE(zones.zones) << zones.error;
@@ -181,28 +186,58 @@ TEST(ShippedTargets, OffsetsAreTodaysStandardTimeFromTzdata) {
   }
   const TargetTable& table = Shipped();
   for (int i = 1; i <= table.count; ++i) {
-    const std::string& label = table.entries[static_cast<std::size_t>(i)].label;
-    std::string name = label.substr(label.find(" - ") + 3);
+    const TargetEntry& entry = table.entries[static_cast<std::size_t>(i)];
+    std::string name = entry.label.substr(entry.label.find(" - ") + 3);
     name.erase(name.find_last_not_of(' ') + 1);
     // Labels keep 26 characters of a name; the place is the one whose name begins so.
     const auto it = std::find_if(places.begin(), places.end(),
                                  [&](const auto& p) { return p.first.substr(0, name.size()) == name; });
-    ASSERT_NE(it, places.end()) << label;
-    const PlaceOffset offset = PlaceStandardOffset(*it->second.first, it->second.second, *zones.zones);
-    ASSERT_TRUE(offset.hours) << label << ": " << offset.error;
-    EXPECT_EQ(table.entries[static_cast<std::size_t>(i)].utcOffset, static_cast<int>(std::nearbyint(*offset.hours)))
-        << label << " (" << offset.zone << ")";
+    ASSERT_NE(it, places.end()) << entry.label;
+    const auto [entity, area] = it->second;
+    const double latitude = area != nullptr ? area->latitude : entity->latitude;
+    const double longitude = area != nullptr ? area->longitude : entity->longitude;
+    const std::optional<EntityCountry> country = CountryOfEntity(entity->primaryPrefix);
+    ASSERT_TRUE(country) << entry.label;
+    double hours = std::nearbyint(-longitude / 15.0);
+    std::string zone = "nautical";
+    if (!country->country.empty()) {
+      const TimeZonePlace* chosen = nullptr;
+      const std::string_view areaName = area != nullptr ? area->name : std::string_view();
+      for (const ZoneOverride& o : ZoneOverrides()) {
+        if (o.entity != entity->primaryPrefix || o.place != areaName) continue;
+        for (const TimeZonePlace& z : zones.zones->zones) chosen = z.name == o.zone ? &z : chosen;
+      }
+      if (chosen == nullptr) {
+        double best = 1e9;
+        for (const TimeZonePlace& z : zones.zones->zones) {
+          const double d = DistanceKm(latitude, longitude, z.latitude, z.longitude);
+          if (ZoneServes(z, country->country) && d < best) {
+            best = d;
+            chosen = &z;
+          }
+        }
+      }
+      ASSERT_NE(chosen, nullptr) << entry.label;
+      EXPECT_TRUE(ZoneServes(*chosen, country->country)) << entry.label << ": " << chosen->name;
+      hours = chosen->standardOffset;
+      zone = chosen->name;
+    }
+    EXPECT_EQ(entry.utcOffset, static_cast<int>(std::nearbyint(hours))) << entry.label << " (" << zone << ")";
   }
 }
 
 // Places whose nearest tzdata zone belongs to another country keep their
 // own country's time: Stockholm is filed under Berlin, Sapporo lies nearer
-// Sakhalin than Tokyo, Antofagasta nearer Argentina than Santiago.
+// Sakhalin than Tokyo, Antofagasta nearer Argentina than Santiago, Asiatic
+// Turkey nearer Nicosia than Istanbul; +5:30 and +6:30 round to the even
+// hour; places no zone serves keep the time of their longitude.
 TEST(ShippedTargets, OffsetsOfPlacesNearerAnotherCountrysZone) {
   const std::pair<const char*, int> cases[] = {
       {"SM5ABC", 1}, {"AP2ABC", 5},  {"ET3ABC", 3},  {"5R8ABC", 3}, {"D2ABC", 1},  {"5X1ABC", 3},
       {"JA8ABC", 9}, {"CE1ABC", -4}, {"CE6ABC", -4}, {"CE8ABC", -3}, {"JW5ABC", 1}, {"RI1FWA", 3},
       {"ZL8ABC", 12}, {"FW5ABC", 12}, {"KH8ABC", -11}, {"OH2ABC", 2}, {"LA1ABC", 1},
+      {"TA2ABC", 3}, {"JD1YAA", 9}, {"VP8PJ", -3}, {"VU7AG", 6}, {"VK9CZ", 6}, {"KH1ABC", -12},
+      {"KH5ABC", -11}, {"3Y0J", 0}, {"VK0EK", 5}, {"LU8ZAB", 12},
   };
   for (const auto& [call, hours] : cases) {
     const Landing landing = Land(call);
