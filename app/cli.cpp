@@ -31,6 +31,7 @@
 #include "world/sun.h"
 #include "world/sun_screens.h"
 #include "world/call_match.h"
+#include "world/exact_calls.h"
 #include "world/targets.h"
 
 namespace quivora {
@@ -109,11 +110,30 @@ class DataFiles {
     return &*targets_;
   }
 
+  // EXACT.DAT beside TARGETS.DAT; none without it, and a damaged one is
+  // said on standard error.
+  const ExactCalls& GetExactCalls(std::string& warnings) {
+    if (!exactCalls_) {
+      ExactCallsResult loaded;
+      if (!builtIn_) {
+        loaded = LoadExactCalls(dir_);
+      } else if (const std::optional<std::string> bytes = builtIn_(kExactCallsFile)) {
+        loaded = ParseExactCalls(*bytes);
+      }
+      if (const std::string problem = ExactCallsProblemText(loaded); !problem.empty()) {
+        warnings += "quivora: " + problem + "\n";
+      }
+      exactCalls_ = std::move(loaded.calls);
+    }
+    return *exactCalls_;
+  }
+
  private:
   std::string dir_;
   CliContext::BuiltInFiles builtIn_;
   std::optional<Settings> settings_;
   std::optional<TargetTable> targets_;
+  std::optional<ExactCalls> exactCalls_;
 };
 
 // The data files a subcommand reads: its own --dir, else the program's
@@ -197,12 +217,21 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
     return choice;
   }
   std::string typed = prefix;
-  const CallMatch match = MatchCall(*table, typed);
-  prefix = match.matched;
-  const std::int16_t first = match.first, last = match.last;
-  if (first < 0) {
-    choice.failure = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
-    return choice;
+  // A call the country file lists one by one first, then the call reading.
+  const std::optional<ExactMatch> exact = FindExactCall(files.GetExactCalls(warnings), *table, typed);
+  std::int16_t first = -1, last = -1;
+  if (exact) {
+    first = last = static_cast<std::int16_t>(exact->index);
+    prefix = exact->index > 0 ? TargetKey(*table, exact->index) : exact->call;
+  } else {
+    const CallMatch match = MatchCall(*table, typed);
+    prefix = match.matched;
+    first = match.first;
+    last = match.last;
+    if (first < 0) {
+      choice.failure = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
+      return choice;
+    }
   }
   int pick = 1;
   if (args.Has("--pick")) {
@@ -223,7 +252,8 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
     choice.failure = Failure(message);
     return choice;
   }
-  choice.entry = table->entries[static_cast<std::size_t>(first + pick - 1)];
+  // A call with a target of its own in EXACT.DAT has no line in the table.
+  choice.entry = exact && exact->index < 0 ? exact->entry : table->entries[static_cast<std::size_t>(first + pick - 1)];
   choice.matched = prefix;
   return choice;
 }
@@ -918,6 +948,8 @@ constexpr std::string_view kPrefixHelp =
     "that begins it, as the \"Enter callsign/prefix\" dialogs search, after reading\n"
     "a portable call for its place (EA8/DL1ABC: EA8, W1AW/KH6: KH6, W1AW/6: W6,\n"
     "DL1ABC/P: DL1ABC), and it shows how it read the call and the key it found.\n"
+    "A call the country file lists one by one (3Y0J, VP8PJ) is found first in\n"
+    "EXACT.DAT, when the working folder has it.\n"
     "Latitudes are north positive, longitudes WEST positive, UTC offsets with\n"
     "local = UTC + offset.\n"
     "\n"
@@ -946,13 +978,25 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
   DataFiles files = FilesFor(args, context, warnings);
   const TargetTable* table = files.GetTargets(error, warnings);
   if (table == nullptr) return Failure(error);
-  const CallMatch match = MatchCall(*table, typed);
-  prefix = match.matched;
-  const std::int16_t first = match.first, last = match.last;
-  if (first < 0) {
-    CliResult r = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
-    r.err = warnings + r.err;
-    return r;
+  // A call the country file lists one by one first, then the call reading.
+  const std::optional<ExactMatch> exact = FindExactCall(files.GetExactCalls(warnings), *table, typed);
+  std::vector<TargetEntry> found;
+  std::string readAs, rule;
+  if (exact) {
+    found.push_back(exact->entry);
+    readAs = prefix = exact->call;
+    rule = "exact call of the country file";
+  } else {
+    const CallMatch match = MatchCall(*table, typed);
+    if (match.first < 0) {
+      CliResult r = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
+      r.err = warnings + r.err;
+      return r;
+    }
+    for (int i = match.first; i <= match.last; ++i) found.push_back(table->entries[static_cast<std::size_t>(i)]);
+    prefix = match.matched;
+    readAs = match.search;
+    rule = CallReadingText(match);
   }
   std::string out;
   if (format == "text") {
@@ -960,11 +1004,9 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
     auto pad = [](const std::string& text, std::size_t width) {
       return std::string(width > text.size() ? width - text.size() : 0, ' ') + text;
     };
-    out = "Read as: " + Cp437ToUtf8(match.search) + " (" + CallReadingText(match) +
-          ")\nMatched: " + Cp437ToUtf8(prefix) + "\n";
+    out = "Read as: " + Cp437ToUtf8(readAs) + " (" + rule + ")\nMatched: " + Cp437ToUtf8(prefix) + "\n";
     out += std::string("Label").append(32, ' ') + pad("Lat", 5) + pad("Lon", 8) + pad("UTC", 6) + "\n";
-    for (int i = first; i <= last; ++i) {
-      const TargetEntry& e = table->entries[static_cast<std::size_t>(i)];
+    for (const TargetEntry& e : found) {
       std::string label = e.label;
       label.resize(37, ' ');
       out += Cp437ToUtf8(label) + pad(ShortestFloat(e.latitude), 5) + pad(ShortestFloat(e.longitude), 8) +
@@ -972,8 +1014,7 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
     }
   } else {
     Json entries = Json::array();
-    for (int i = first; i <= last; ++i) {
-      const TargetEntry& e = table->entries[static_cast<std::size_t>(i)];
+    for (const TargetEntry& e : found) {
       entries.push_back({{"label", JsonText(TrimmedLabel(e.label))},
                          {"latitude", e.latitude},
                          {"longitude", e.longitude},
@@ -981,8 +1022,8 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
     }
     Json doc;
     doc["typed"] = JsonText(typed);
-    doc["readAs"] = JsonText(match.search);
-    doc["rule"] = CallReadingText(match);
+    doc["readAs"] = JsonText(readAs);
+    doc["rule"] = rule;
     doc["matched"] = JsonText(prefix);
     doc["entries"] = std::move(entries);
     out = JsonLayout(doc);

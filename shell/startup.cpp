@@ -84,6 +84,17 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
   // Shown over the about screen, before the menu covers it.
   ReportSkippedTargets(con, targets);
   state.targetTable = std::move(targets.table);
+  // A file of this program's own: without it, or damaged, calls are read as
+  // calls; the damage is said once, over the about screen.
+  ExactCallsResult exact = LoadExactCalls(state.workDir);
+  if (const std::string problem = ExactCallsProblemText(exact); !problem.empty()) {
+    const SavedRect under = con.SaveRect(1, 1, 2, con.Cols());
+    con.Locate(1, 1);
+    con.Print(problem.substr(0, static_cast<std::size_t>(2 * con.Cols() - 1)));
+    con.WaitKeyOrClick();
+    con.RestoreRect(under);
+  }
+  state.exactCalls = std::move(exact.calls);
 
   const std::array<std::uint8_t, 64> pointer = BuildPointerShape();
   con.MouseGraphicsPointer(pointer, 0, 0);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/toolkit/toolkit.h"
 #include "console/trim.h"
 #include "world/call_match.h"
+#include "world/exact_calls.h"
 
 namespace quivora {
 
@@ -77,13 +79,23 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     std::string prefix(Trim(field));
     if (prefix.empty() || exitCode == 27) break;
 
-    // A portable call is read for its place first ("W1AW/KH6" is Hawaii),
-    // and a call of a country numbered by call area finds its area's line.
+    // A call the country file lists one by one finds its own line first;
+    // otherwise a portable call is read for its place ("W1AW/KH6" is
+    // Hawaii), and a call of a country numbered by call area finds its
+    // area's line.
     const std::string typed = prefix;
-    const CallMatch match = MatchCall(state.targetTable, typed);
-    prefix = match.matched;
-    const std::int16_t first = match.first;
-    const std::int16_t last = match.last;
+    std::int16_t first = -1;
+    std::int16_t last = -1;
+    const std::optional<ExactMatch> exact = FindExactCall(state.exactCalls, state.targetTable, typed);
+    if (exact && exact->index > 0) {
+      prefix = exact->call;
+      first = last = static_cast<std::int16_t>(exact->index);
+    } else {
+      const CallMatch match = MatchCall(state.targetTable, typed);
+      prefix = match.matched;
+      first = match.first;
+      last = match.last;
+    }
     if (first == -1) {
       con.Beep();
       con.WriteAt(layout.errorRow, layout.errorCol, "ERROR: CAN'T FIND PREFIX", kBoxColour);

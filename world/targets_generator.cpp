@@ -14,10 +14,12 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "console/text_file.h"
 #include "world/entity_countries.h"
+#include "world/exact_calls.h"
 #include "world/portable_call.h"
 #include "world/targets.h"
 
@@ -524,6 +526,71 @@ bool KeyLess(const std::string& a, const std::string& b) {
   });
 }
 
+// The line each exact call of the country file belongs to (the first entity
+// listing a call has it, as the country file's reading gives it). Its
+// place is its call area, by the digit after a slash where there is one
+// (UA9ABC/1 is in the 1 area); a line of that place whose key begins the call is taken first (3Y0J
+// for 3Y0J), then the place's shortest key, then the nearest line of the
+// entity; an entity without lines gives the call a target of its own.
+std::string ChooseExactLines(const CtyFile& cty, const std::vector<Place>& places,
+                             const std::vector<std::pair<std::string, int>>& chosen, const std::map<int, int>& offsets,
+                             const TimeZones& zones, std::vector<GeneratedExactCall>& out) {
+  std::map<int, std::vector<std::size_t>> byEntity;
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    byEntity[places[static_cast<std::size_t>(chosen[i].second)].entity].push_back(i);
+  }
+  std::set<std::string> seen;
+  std::string failures;
+  for (std::size_t e = 0; e < cty.entities.size(); ++e) {
+    const CtyEntity& entity = cty.entities[e];
+    for (const std::string& call : entity.exactCalls) {
+      if (!seen.insert(call).second) continue;
+      const PortableReading reading = ReadPortableCall(call);
+      const CallArea* area =
+          CallAreaOf(entity.primaryPrefix, reading.rule == PortableRule::AreaDigit ? reading.search : call);
+      const double latitude = area != nullptr ? area->latitude : entity.latitude;
+      const double longitude = area != nullptr ? area->longitude : entity.longitude;
+      const std::pair<std::string, int>* best = nullptr;
+      // Ranked: same place, key beginning the call (longer first), shorter
+      // key, nearer, then key order.
+      std::tuple<int, int, std::size_t, double, std::string> bestRank;
+      for (std::size_t i : byEntity[static_cast<int>(e)]) {
+        const auto& line = chosen[i];
+        const Place& place = places[static_cast<std::size_t>(line.second)];
+        const bool samePlace = place.area == area;
+        const bool begins = samePlace && call.starts_with(line.first);
+        const auto rank = std::make_tuple(samePlace ? 0 : 1, begins ? -static_cast<int>(line.first.size()) : 0,
+                                          line.first.size(),
+                                          DistanceKm(latitude, longitude, place.latitude, place.longitude), line.first);
+        if (best == nullptr || rank < bestRank) {
+          best = &line;
+          bestRank = rank;
+        }
+      }
+      GeneratedExactCall exact;
+      exact.call = call;
+      if (best != nullptr) {
+        const Place& place = places[static_cast<std::size_t>(best->second)];
+        exact.target = {best->first, place.name.substr(0, 40), place.latitude, place.longitude,
+                        offsets.at(best->second)};
+      } else {
+        const PlaceOffset offset = PlaceStandardOffset(entity, area, zones);
+        if (!offset.hours) {
+          failures += "\n  " + call + ": " + offset.error;
+          continue;
+        }
+        exact.ownPlace = true;
+        exact.target = {call.substr(0, 16), std::string(area != nullptr ? area->name : entity.name).substr(0, 40),
+                        latitude, longitude, static_cast<int>(std::nearbyint(*offset.hours))};
+      }
+      out.push_back(std::move(exact));
+    }
+  }
+  std::sort(out.begin(), out.end(),
+            [](const GeneratedExactCall& a, const GeneratedExactCall& b) { return a.call < b.call; });
+  return failures;
+}
+
 }  // namespace
 
 std::span<const ZoneOverride> ZoneOverrides() { return kZoneOverrides; }
@@ -704,6 +771,11 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones, cons
     const Place& place = places[static_cast<std::size_t>(p)];
     result.lines.push_back({key, place.name.substr(0, 40), place.latitude, place.longitude, offsets[p]});
   }
+  if (const std::string exactFailures = ChooseExactLines(cty, places, chosen, offsets, zones, result.exactCalls);
+      !exactFailures.empty()) {
+    result.error = "cannot decide the time zone of the exact calls" + exactFailures;
+    return result;
+  }
   std::stable_sort(result.lines.begin(), result.lines.end(), [](const GeneratedLine& a, const GeneratedLine& b) {
     if (a.key != b.key) return KeyLess(a.key, b.key);
     return a.name < b.name;
@@ -719,6 +791,14 @@ std::string FormatTargetLine(const GeneratedLine& line) {
   offset.insert(0, 5 - std::min<std::size_t>(5, offset.size()), ' ');
   return key + name + kGeneratedMark + DegreesText(line.latitude, 'N', 'S') + "  " +
          DegreesText(line.longitude, 'W', 'E') + offset;
+}
+
+std::string FormatExactCalls(const std::vector<GeneratedExactCall>& calls) {
+  std::string bytes;
+  for (const GeneratedExactCall& c : calls) {
+    bytes += FormatExactCall(c.call, FormatTargetLine(c.target), c.ownPlace) + "\r\n";
+  }
+  return bytes;
 }
 
 int CountOperatorLines(std::string_view bytes) {

@@ -34,8 +34,18 @@ struct GeneratorOptions {
   std::vector<std::string> activeCalls;
 };
 
+// An exact call of the country file with the line it belongs to: a line
+// of its place (entity and call area), else the nearest line of its entity,
+// else (ownPlace) a target of its own at its place.
+struct GeneratedExactCall {
+  std::string call;
+  GeneratedLine target;
+  bool ownPlace = false;
+};
+
 struct GeneratorResult {
   std::vector<GeneratedLine> lines;  // sorted as TARGETS.DAT requires
+  std::vector<GeneratedExactCall> exactCalls;  // sorted by call
   std::string error;
 };
 
@@ -44,6 +54,9 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones,
 
 // The 80-column line, marked as generated.
 std::string FormatTargetLine(const GeneratedLine& line);
+
+// The whole EXACT.DAT (world/exact_calls.h).
+std::string FormatExactCalls(const std::vector<GeneratedExactCall>& calls);
 
 // Where a call belongs by the country file: its entity, and the position of
 // its call area for the countries that have them, else the entity's.

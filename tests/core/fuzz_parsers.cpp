@@ -13,6 +13,7 @@
 #include "engine/solar_files.h"
 #include "shell/settings.h"
 #include "world/cty_file.h"
+#include "world/exact_calls.h"
 #include "world/portable_call.h"
 #include "world/targets.h"
 #include "world/tz_offsets.h"
@@ -79,6 +80,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const std::string& p : e.prefixes) Check(resolver.Resolve(p) >= 0);
     }
   }
+  // EXACT.DAT: every line is a call or a damaged line; a found call is the
+  // table's line of its label, or a target of its own.
+  const ExactCallsResult exact = ParseExactCalls(bytes);
+  Check(exact.calls.calls.size() + exact.skipped.size() <= SplitLines(bytes).size());
+  for (const ExactCall& call : exact.calls.calls) {
+    Check(!call.call.empty() && call.call.size() <= 16 && call.entry.label.size() == 37);
+    const std::optional<ExactMatch> found = FindExactCall(exact.calls, targets.table, call.call);
+    Check(found.has_value() == (call.ownPlace || (found && found->index >= 1)));
+    if (found && found->index >= 1) Check(targets.table.entries[static_cast<std::size_t>(found->index)].label == call.entry.label);
+  }
+  ExactCallsProblemText(exact);
+
   // A portable reading never grows the call.
   Check(ReadPortableCall(bytes.substr(0, 16)).search.size() <= std::min<std::size_t>(size, 16));
   PosixStandardOffset(std::string(bytes.substr(0, 64)));

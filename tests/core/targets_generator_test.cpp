@@ -12,6 +12,7 @@
 #include "world/call_areas.h"
 #include "world/cty_file.h"
 #include "world/entity_countries.h"
+#include "world/exact_calls.h"
 #include "world/targets.h"
 #include "world/tz_offsets.h"
 
@@ -146,6 +147,37 @@ TEST(GenerateTargets, KeepsWithinItsLines) {
     // The most used blocks come first: a German call still finds Germany.
     EXPECT_EQ(Found(g.table, "DL1ABC"), std::vector<std::string>{"DL     - Fed. Rep. of Germany"}) << lines;
   }
+}
+
+// Each exact call of the country file goes with a line of its place, else
+// the nearest of its entity; with no line of its entity, a target of its
+// own at the entity's place and time. The lines read back through EXACT.DAT.
+TEST(GenerateTargets, ExactCallsGoWithTheLineOfTheirPlace) {
+  const Generated g = Generate("small_cty.dat");
+  const ExactCalls exact = ParseExactCalls(FormatExactCalls(g.result.exactCalls)).calls;
+  auto found = [&](const TargetTable& table, const ExactCalls& calls, const char* call) {
+    const std::optional<ExactMatch> m = FindExactCall(calls, table, call);
+    if (!m) return std::string("(none)");
+    std::string label = m->entry.label;
+    label.erase(label.find_last_not_of(' ') + 1);
+    return label + (m->index < 0 ? " (own)" : "");
+  };
+  // W1AW/KH6 is the United States' by the country file, in the 1 area.
+  EXPECT_EQ(found(g.table, exact, "W1AW/KH6"), "K1     - New England");
+  EXPECT_EQ(found(g.table, exact, "3Y/ZS6GCM"), "3Y     - Bouvet");
+  EXPECT_EQ(found(g.table, exact, "3Y/LA1ABC"), "3Y     - Peter 1 Island");
+  EXPECT_EQ(g.result.exactCalls.size(), 3u);
+
+  // Four lines leave the United States without one: its exact call is a
+  // target of its own, in its area, with the area's time.
+  const Generated few = Generate("small_cty.dat", 4);
+  const ExactCalls fewExact = ParseExactCalls(FormatExactCalls(few.result.exactCalls)).calls;
+  EXPECT_TRUE(Found(few.table, "W1AW").empty());
+  EXPECT_EQ(found(few.table, fewExact, "W1AW/KH6"), "W1AW/KH6 - New England (own)");
+  const std::optional<ExactMatch> own = FindExactCall(fewExact, few.table, "W1AW/KH6");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->entry.utcOffset, -5);
+  EXPECT_GT(own->entry.latitude, 40);
 }
 
 TEST(FormatTargetLine, FixedColumnsWithTheGeneratedMark) {
