@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -89,8 +90,14 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
   ExactCallsResult exact = LoadExactCalls(state.workDir);
   if (const std::string problem = ExactCallsProblemText(exact); !problem.empty()) {
     const SavedRect under = con.SaveRect(1, 1, 2, con.Cols());
+    // Two rows at most, broken between words.
+    const std::size_t cols = static_cast<std::size_t>(con.Cols());
+    std::size_t cut = problem.size() <= cols ? problem.size() : problem.rfind(' ', cols);
+    if (cut == std::string::npos || cut == 0) cut = std::min(problem.size(), cols);
     con.Locate(1, 1);
-    con.Print(problem.substr(0, static_cast<std::size_t>(2 * con.Cols() - 1)));
+    con.Print(problem.substr(0, cut));
+    con.Locate(2, 1);
+    con.Print(problem.substr(std::min(problem.size(), cut + 1), cols - 1));
     con.WaitKeyOrClick();
     con.RestoreRect(under);
   }
