@@ -110,15 +110,15 @@ class DataFiles {
     return &*targets_;
   }
 
-  // EXACT.DAT beside TARGETS.DAT; none without it, and a damaged one is
-  // said on standard error.
+  // EXACT.DAT beside TARGETS.DAT, none without it; taken as written, for the
+  // one lookup a run makes (a damaged line is said when it is met).
   const ExactCalls& GetExactCalls(std::string& warnings) {
     if (!exactCalls_) {
       ExactCallsResult loaded;
       if (!builtIn_) {
-        loaded = LoadExactCalls(dir_);
-      } else if (const std::optional<std::string> bytes = builtIn_(kExactCallsFile)) {
-        loaded = ParseExactCalls(*bytes);
+        loaded = LoadExactCalls(dir_, false);
+      } else if (std::optional<std::string> bytes = builtIn_(kExactCallsFile)) {
+        loaded.calls.bytes = std::move(*bytes);
       }
       if (const std::string problem = ExactCallsProblemText(loaded); !problem.empty()) {
         warnings += "quivora: " + problem + "\n";
@@ -218,7 +218,9 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
   }
   std::string typed = prefix;
   // A call the country file lists one by one first, then the call reading.
-  const std::optional<ExactMatch> exact = FindExactCall(files.GetExactCalls(warnings), *table, typed);
+  std::string exactProblem;
+  const std::optional<ExactMatch> exact = FindExactCall(files.GetExactCalls(warnings), *table, typed, &exactProblem);
+  if (!exactProblem.empty()) warnings += "quivora: " + exactProblem + "\n";
   std::int16_t first = -1, last = -1;
   if (exact) {
     first = last = static_cast<std::int16_t>(exact->index);
@@ -979,7 +981,9 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
   const TargetTable* table = files.GetTargets(error, warnings);
   if (table == nullptr) return Failure(error);
   // A call the country file lists one by one first, then the call reading.
-  const std::optional<ExactMatch> exact = FindExactCall(files.GetExactCalls(warnings), *table, typed);
+  std::string exactProblem;
+  const std::optional<ExactMatch> exact = FindExactCall(files.GetExactCalls(warnings), *table, typed, &exactProblem);
+  if (!exactProblem.empty()) warnings += "quivora: " + exactProblem + "\n";
   std::vector<TargetEntry> found;
   std::string readAs, rule;
   if (exact) {

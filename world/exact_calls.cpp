@@ -1,6 +1,7 @@
 #include "world/exact_calls.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "console/text_file.h"
 #include "world/portable_call.h"
@@ -13,27 +14,50 @@ constexpr std::size_t kLineColumns = kCallColumns + 80;
 constexpr std::size_t kKeyedColumns = kCallColumns + 56;  // call, key and name
 
 std::string_view TrimRight(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t')) text.remove_suffix(1);
+  // A DOS end-of-file mark ends the last line as a line end would.
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\t' || text.back() == '\x1a')) {
+    text.remove_suffix(1);
+  }
   return text;
 }
 
-bool IsCall(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/';
-  });
+bool IsCallCharacter(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/'; }
+
+// Columns 1-16 without their trailing blanks.
+std::string_view CallOf(std::string_view line) {
+  std::size_t end = std::min(line.size(), kCallColumns);
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  return line.substr(0, end);
 }
 
-// The reason a line is damaged, or "" when it is sound; entry is filled.
-std::string ReadLine(std::string_view line, ExactCall& call) {
-  line = TrimRight(line.substr(0, std::min(line.size(), kLineColumns)));
-  call.call = std::string(TrimRight(line.substr(0, std::min(line.size(), kCallColumns))));
-  if (!IsCall(call.call)) return "the call in columns 1-16 is not a call sign";
+// Why a line is damaged, or "" when it is sound. Cheap: it runs for every
+// line at start-up.
+std::string_view Problem(std::string_view line) {
+  const std::string_view call = CallOf(line);
+  if (call.empty() || !std::all_of(call.begin(), call.end(), IsCallCharacter)) {
+    return "the call in columns 1-16 is not a call sign";
+  }
   if (line.size() <= kCallColumns) return "no TARGETS.DAT line after the call";
-  std::string target(line.substr(kCallColumns));
-  const std::string_view key = TrimRight(std::string_view(target).substr(0, std::min<std::size_t>(target.size(), 16)));
-  if (key.empty() || key.front() == ' ' || key.find('-') != std::string_view::npos) {
+  // The key: from column 17 to its first blank, with only blanks after it
+  // up to column 32 (a key holds no blank and no "-").
+  const std::string_view field = line.substr(kCallColumns, std::min<std::size_t>(16, line.size() - kCallColumns));
+  const std::size_t keyEnd = std::min(field.find(' '), field.size());
+  if (keyEnd == 0 || field.substr(0, keyEnd).find('-') != std::string_view::npos ||
+      field.find_first_not_of(' ', keyEnd) != std::string_view::npos) {
     return "no TARGETS.DAT key in columns 17-32";
   }
+  // A target of its own needs its latitude, as TARGETS.DAT's loading does.
+  if (line.size() > kKeyedColumns && line.substr(kCallColumns + 57, 10).find_first_not_of(' ') == std::string_view::npos) {
+    return "no latitude in columns 74-83";
+  }
+  return "";
+}
+
+// A sound line's call and entry.
+ExactCall Build(std::string_view line) {
+  ExactCall call;
+  call.call = std::string(CallOf(line));
+  std::string target(line.substr(kCallColumns));
   call.ownPlace = line.size() > kKeyedColumns;
   if (!call.ownPlace) {
     // Only the label is needed: built from the key and name as TARGETS.DAT's
@@ -41,42 +65,103 @@ std::string ReadLine(std::string_view line, ExactCall& call) {
     target.resize(kKeyedColumns - kCallColumns, ' ');
     target += "  0d00m N";
   }
-  if (!BuildTargetEntry(target, call.entry)) return "no latitude in columns 74-83";
-  return "";
+  BuildTargetEntry(target, call.entry);
+  return call;
+}
+
+// Each line of the bytes: its offset, its text (cut at column 96, without
+// trailing blanks) and its number.
+template <typename Visit>
+void ForEachLine(std::string_view all, Visit visit) {
+  int number = 0;
+  for (std::size_t at = 0; at < all.size();) {
+    ++number;
+    const std::size_t end = std::min(all.find('\n', at), all.size());
+    visit(at, TrimRight(all.substr(at, std::min(end - at, kLineColumns))), number);
+    at = end + 1;
+  }
+}
+
+// The start of the first line whose call is not less than call, by a
+// binary search over lines in call order; all.size() when there is none.
+std::size_t LowerBound(std::string_view all, std::string_view call) {
+  std::size_t low = 0, high = all.size();  // low and high are line starts
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    const std::size_t newline = mid == 0 ? std::string_view::npos : all.rfind('\n', mid - 1);
+    std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
+    if (start < low) start = low;
+    const std::size_t end = std::min(all.find('\n', start), all.size());
+    if (CallOf(TrimRight(all.substr(start, end - start))) < call) {
+      low = end + 1;
+    } else {
+      high = start;
+    }
+  }
+  return std::min(low, all.size());
+}
+
+int LineNumberAt(std::string_view all, std::size_t offset) {
+  return 1 + static_cast<int>(std::count(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
 }
 
 }  // namespace
 
-ExactCallsResult ParseExactCalls(std::string_view bytes) {
+std::vector<ExactCall> ExactCallList(const ExactCalls& calls) {
+  std::vector<ExactCall> list;
+  ForEachLine(calls.bytes, [&](std::size_t, std::string_view line, int) {
+    if (!line.empty() && Problem(line).empty()) list.push_back(Build(line));
+  });
+  return list;
+}
+
+ExactCallsResult ParseExactCalls(std::string bytes) {
   ExactCallsResult result;
   result.present = true;
-  const std::vector<std::string_view> lines = SplitLineViews(bytes);
-  std::vector<std::pair<ExactCall, int>> read;
-  read.reserve(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (TrimRight(lines[i]).empty()) continue;
-    ExactCall call;
-    const std::string problem = ReadLine(lines[i], call);
-    if (!problem.empty()) {
-      result.skipped.push_back({static_cast<int>(i + 1), std::string(TrimRight(lines[i])), problem});
+  // One pass over the bytes, keeping nothing: this runs at every start-up,
+  // and a file as the generator writes it needs no more.
+  bool sorted = true;
+  std::string_view previous;
+  ForEachLine(bytes, [&](std::size_t, std::string_view line, int number) {
+    if (line.empty()) return;
+    if (const std::string_view problem = Problem(line); !problem.empty()) {
+      result.skipped.push_back({number, std::string(line), std::string(problem)});
+      return;
+    }
+    const std::string_view call = CallOf(line);
+    if (!previous.empty() && call <= previous) sorted = false;
+    previous = call;
+  });
+  if (sorted && result.skipped.empty()) {
+    result.calls.bytes = std::move(bytes);
+    return result;
+  }
+  struct Sound {
+    int number;
+    std::string_view line;
+    std::string_view call;
+  };
+  std::vector<Sound> sound;
+  ForEachLine(bytes, [&](std::size_t, std::string_view line, int number) {
+    if (!line.empty() && Problem(line).empty()) sound.push_back({number, line, CallOf(line)});
+  });
+  // Not as the generator writes it: the sound lines, in order, each call once.
+  std::stable_sort(sound.begin(), sound.end(), [](const Sound& a, const Sound& b) { return a.call < b.call; });
+  std::string clean;
+  for (std::size_t k = 0; k < sound.size(); ++k) {
+    if (k > 0 && sound[k].call == sound[k - 1].call) {
+      result.skipped.push_back({sound[k].number, std::string(sound[k].call), "the call is listed before"});
       continue;
     }
-    read.emplace_back(std::move(call), static_cast<int>(i + 1));
+    clean.append(sound[k].line).append("\r\n");
   }
-  std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return a.first.call < b.first.call; });
-  for (auto& [call, number] : read) {
-    if (!result.calls.calls.empty() && result.calls.calls.back().call == call.call) {
-      result.skipped.push_back({number, call.call, "the call is listed before"});
-      continue;
-    }
-    result.calls.calls.push_back(std::move(call));
-  }
+  result.calls.bytes = std::move(clean);
   std::sort(result.skipped.begin(), result.skipped.end(),
             [](const TargetLineError& a, const TargetLineError& b) { return a.lineNumber < b.lineNumber; });
   return result;
 }
 
-ExactCallsResult LoadExactCalls(const std::string& dir) {
+ExactCallsResult LoadExactCalls(const std::string& dir, bool checkEveryLine) {
   const std::string path = ResolveCaseless(dir, kExactCallsFile);
   FileBytes read = ReadDataFile(path);
   if (!read.bytes) {
@@ -85,7 +170,11 @@ ExactCallsResult LoadExactCalls(const std::string& dir) {
     if (result.present) result.error = read.error;
     return result;
   }
-  return ParseExactCalls(*read.bytes);
+  if (checkEveryLine) return ParseExactCalls(std::move(*read.bytes));
+  ExactCallsResult result;
+  result.present = true;
+  result.calls.bytes = std::move(*read.bytes);
+  return result;
 }
 
 std::string ExactCallsProblemText(const ExactCallsResult& result) {
@@ -108,22 +197,37 @@ std::string FormatExactCall(std::string_view call, std::string_view targetLine, 
   return std::string(TrimRight(line));
 }
 
-std::optional<ExactMatch> FindExactCall(const ExactCalls& calls, const TargetTable& table, std::string_view typed) {
+std::optional<ExactMatch> FindExactCall(const ExactCalls& calls, const TargetTable& table, std::string_view typed,
+                                        std::string* problem) {
   std::vector<std::string> tries = {std::string(typed)};
   const PortableReading reading = ReadPortableCall(typed);
   if (reading.rule == PortableRule::SuffixIgnored && reading.search != typed) tries.push_back(reading.search);
+  const std::string_view all = calls.bytes;
   for (const std::string& text : tries) {
-    const auto it = std::lower_bound(calls.calls.begin(), calls.calls.end(), text,
-                                     [](const ExactCall& c, const std::string& t) { return c.call < t; });
-    if (it == calls.calls.end() || it->call != text) continue;
-    if (it->ownPlace) return ExactMatch{it->call, -1, it->entry};
-    const std::string& label = it->entry.label;
-    const std::string key(TrimRight(std::string_view(label).substr(0, label.find('-'))));
-    std::int16_t first = -1, last = -1;
-    FindPrefix(table, key, first, last);
-    for (int i = first; first > 0 && i <= last; ++i) {
-      const TargetEntry& entry = table.entries[static_cast<std::size_t>(i)];
-      if (entry.label == label) return ExactMatch{it->call, i, entry};
+    // The first sound line of the call (a checked file has one at most).
+    for (std::size_t at = LowerBound(all, text); at < all.size();) {
+      const std::size_t end = std::min(all.find('\n', at), all.size());
+      const std::string_view line = TrimRight(all.substr(at, std::min(end - at, kLineColumns)));
+      if (CallOf(line) != text) break;
+      if (const std::string_view why = Problem(line); !why.empty()) {
+        if (problem != nullptr && problem->empty()) {
+          *problem = std::string(kExactCallsFile) + " line " + std::to_string(LineNumberAt(all, at)) + ": " +
+                     std::string(why) + "; the line is left out";
+        }
+        at = end + 1;
+        continue;
+      }
+      const ExactCall found = Build(line);
+      if (found.ownPlace) return ExactMatch{found.call, -1, found.entry};
+      const std::string& label = found.entry.label;
+      const std::string key(TrimRight(std::string_view(label).substr(0, label.find('-'))));
+      std::int16_t first = -1, last = -1;
+      FindPrefix(table, key, first, last);
+      for (int i = first; first > 0 && i <= last; ++i) {
+        const TargetEntry& entry = table.entries[static_cast<std::size_t>(i)];
+        if (entry.label == label) return ExactMatch{found.call, i, entry};
+      }
+      break;
     }
   }
   return std::nullopt;

@@ -32,9 +32,16 @@ struct ExactCall {
   bool ownPlace = false;
 };
 
+// The file's lines in the order of their calls, looked up by a binary
+// search over the bytes: nearly twenty thousand lines are searched, never
+// turned into entries, so that start-up and a command-line run stay about
+// as fast as without the file.
 struct ExactCalls {
-  std::vector<ExactCall> calls;  // sorted by call
+  std::string bytes;
 };
+
+// Every call, in call order (for tests and checks).
+std::vector<ExactCall> ExactCallList(const ExactCalls& calls);
 
 struct ExactCallsResult {
   ExactCalls calls;
@@ -43,11 +50,15 @@ struct ExactCallsResult {
   std::string error;                    // present but unreadable
 };
 
-// The calls of an EXACT.DAT; damaged lines are skipped and listed, a call
-// listed twice keeps its first line.
-ExactCallsResult ParseExactCalls(std::string_view bytes);
-// EXACT.DAT (name matched without regard to case) from dir; absent is no error.
-ExactCallsResult LoadExactCalls(const std::string& dir);
+// The calls of an EXACT.DAT, every line checked: damaged lines are left
+// out and listed, a call listed twice keeps its first line, and lines out
+// of call order are put in order.
+ExactCallsResult ParseExactCalls(std::string bytes);
+// EXACT.DAT (name matched without regard to case) from dir; absent is no
+// error. Without checkEveryLine the bytes are taken as the generator writes
+// them, in call order, for a single lookup (the command line): a damaged
+// line is then found only when looked up.
+ExactCallsResult LoadExactCalls(const std::string& dir, bool checkEveryLine = true);
 // "EXACT.DAT line 7: ...; 3 damaged lines left out", or "" for a sound file.
 std::string ExactCallsProblemText(const ExactCallsResult& result);
 
@@ -65,7 +76,9 @@ struct ExactMatch {
 // calls: as typed, then without an operating suffix the call reading
 // ignores (/P, /M, /QRP: 3Y0J/P is 3Y0J's). None when the call is not
 // listed, or its TARGETS.DAT line is no longer in the table (the editor
-// removed or renamed it): the call is then read as a call.
-std::optional<ExactMatch> FindExactCall(const ExactCalls& calls, const TargetTable& table, std::string_view typed);
+// removed or renamed it): the call is then read as a call. A damaged line
+// met on the way is passed over and, with problem given, named there.
+std::optional<ExactMatch> FindExactCall(const ExactCalls& calls, const TargetTable& table, std::string_view typed,
+                                        std::string* problem = nullptr);
 
 }  // namespace quivora

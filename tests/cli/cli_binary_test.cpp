@@ -875,12 +875,17 @@ TEST_F(CliBinary, TargetsWritesTheExactCallsThatAreLookedUpFirst) {
   ASSERT_EQ(path.status, 0) << path.err;
   EXPECT_NE(path.out.find("Peter 1 Island"), std::string::npos) << path.out;
 
-  // Damaged: its sound lines still serve, and the damage is said.
-  WriteWhole(dir.path() / "EXACT.DAT", "W1AW/KH6        K1              New England\r\n3Y/ZS6GCM\r\n");
-  RunResult damaged = RunQuivora({"prefix", "W1AW/KH6"}, dir.path());
+  // Damaged: its sound lines still serve, and a damaged line met is said
+  // and passed over.
+  WriteWhole(dir.path() / "EXACT.DAT", "3Y/ZS6GCM\r\nW1AW/KH6        K1              New England\r\n");
+  RunResult sound = RunQuivora({"prefix", "W1AW/KH6"}, dir.path());
+  EXPECT_EQ(sound.status, 0);
+  EXPECT_NE(sound.out.find("exact call of the country file"), std::string::npos) << sound.out;
+  EXPECT_EQ(sound.err, "");
+  RunResult damaged = RunQuivora({"prefix", "3Y/ZS6GCM"}, dir.path());
   EXPECT_EQ(damaged.status, 0);
-  EXPECT_NE(damaged.out.find("exact call of the country file"), std::string::npos) << damaged.out;
-  EXPECT_EQ(damaged.err, "quivora: EXACT.DAT line 2: no TARGETS.DAT line after the call; the line is left out\n");
+  EXPECT_NE(damaged.out.find("3Y     - Bouvet"), std::string::npos) << damaged.out;  // read as a call
+  EXPECT_EQ(damaged.err, "quivora: EXACT.DAT line 1: no TARGETS.DAT line after the call; the line is left out\n");
 
   // Without it the call is read as a call: Hawaii, by the part after the "/".
   fs::remove(dir.path() / "EXACT.DAT");

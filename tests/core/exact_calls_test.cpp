@@ -33,7 +33,7 @@ TEST(ExactCalls, FindsTheLineOfItsKeyAndNameAsTypedOrWithoutAnOperatingSuffix) {
       "VP8PJ           VP8             South Orkney Islands\r\n"  // a line the table does not have
       "TX5N            TX5N            Clipperton Island                       *10d17m N  109d13mW   -7\n");
   ASSERT_TRUE(parsed.skipped.empty()) << parsed.skipped.front().message;
-  ASSERT_EQ(parsed.calls.calls.size(), 4u);
+  ASSERT_EQ(ExactCallList(parsed.calls).size(), 4u);
   struct Case {
     const char* typed;
     const char* found;
@@ -68,8 +68,8 @@ TEST(ExactCalls, DamagedLinesAreLeftOutAndNamed) {
       "3Y0J            3Y              Antarctica\r\n"
       "TX5N            TX5N            Clipperton Island                       *\r\n"
       "\x1a");
-  ASSERT_EQ(parsed.calls.calls.size(), 1u);
-  EXPECT_EQ(parsed.calls.calls[0].entry.label.substr(0, 15), "3Y0J   - Bouvet");
+  ASSERT_EQ(ExactCallList(parsed.calls).size(), 1u);
+  EXPECT_EQ(ExactCallList(parsed.calls)[0].entry.label.substr(0, 15), "3Y0J   - Bouvet");
   std::vector<std::pair<int, std::string>> skipped;
   for (const TargetLineError& e : parsed.skipped) skipped.emplace_back(e.lineNumber, e.message);
   const std::vector<std::pair<int, std::string>> expected = {
@@ -86,10 +86,30 @@ TEST(ExactCalls, DamagedLinesAreLeftOutAndNamed) {
   EXPECT_EQ(ExactCallsProblemText(ParseExactCalls("3Y0J            3Y0J            Bouvet\r\n")), "");
 }
 
+// The command line takes the file as written and searches it: a damaged
+// line it meets is named and passed over, the others are found.
+TEST(ExactCalls, UncheckedBytesAreSearchedAndADamagedLineMetIsNamed) {
+  const TargetTable table = ParseTargets(kTargets).table;
+  const ExactCalls calls{
+      "3D2AG/P         3D2             Rotuma Island\r\n"
+      "3Y0J\r\n"
+      "3Y0J            3Y0J            Bouvet\r\n"
+      "VP8PJ           VP8             Falkland Islands\r\n"};
+  std::string problem;
+  EXPECT_EQ(Labels(FindExactCall(calls, table, "3Y0J", &problem)), "3Y0J 3 3Y0J   - Bouvet");
+  EXPECT_EQ(problem, "EXACT.DAT line 2: no TARGETS.DAT line after the call; the line is left out");
+  problem.clear();
+  EXPECT_EQ(Labels(FindExactCall(calls, table, "3D2AG/P", &problem)), "3D2AG/P 2 3D2    - Rotuma Island");
+  EXPECT_EQ(Labels(FindExactCall(calls, table, "VP8PJ", &problem)), "VP8PJ 4 VP8    - Falkland Islands");
+  EXPECT_EQ(Labels(FindExactCall(calls, table, "VP8", &problem)), "(none)");
+  EXPECT_EQ(Labels(FindExactCall(calls, table, "ZZ9ZZ", &problem)), "(none)");
+  EXPECT_EQ(problem, "");
+}
+
 TEST(ExactCalls, AFolderWithoutTheFileHasNoneAndNoComplaint) {
   const ExactCallsResult none = LoadExactCalls("/nonexistent-quivora-folder");
   EXPECT_FALSE(none.present);
-  EXPECT_TRUE(none.calls.calls.empty());
+  EXPECT_TRUE(none.calls.bytes.empty());
   EXPECT_EQ(ExactCallsProblemText(none), "");
   // A folder in the file's place cannot be read: said once, and nothing is used.
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quivora-exact-calls-test";
@@ -98,7 +118,7 @@ TEST(ExactCalls, AFolderWithoutTheFileHasNoneAndNoComplaint) {
   const ExactCallsResult folder = LoadExactCalls(dir.string());
   std::filesystem::remove_all(dir);
   EXPECT_TRUE(folder.present);
-  EXPECT_TRUE(folder.calls.calls.empty());
+  EXPECT_TRUE(folder.calls.bytes.empty());
   EXPECT_EQ(ExactCallsProblemText(folder),
             "Cannot read " + (dir / "EXACT.DAT").string() + "; the country file's exact calls are not used");
 }
@@ -112,8 +132,8 @@ TEST(ExactCalls, FormattedLinesReadBack) {
   const std::string own = FormatExactCall("TX5N", line, true);
   EXPECT_EQ(own.size(), 96u);
   const ExactCallsResult parsed = ParseExactCalls(own + "\r\n");
-  ASSERT_EQ(parsed.calls.calls.size(), 1u);
-  EXPECT_TRUE(parsed.calls.calls[0].ownPlace);
+  ASSERT_EQ(ExactCallList(parsed.calls).size(), 1u);
+  EXPECT_TRUE(ExactCallList(parsed.calls)[0].ownPlace);
 }
 
 }  // namespace
