@@ -52,8 +52,8 @@ constexpr int kImproveRounds = 6;
 // the zone of the place as its country keeps time today. Each must be a
 // zone of the place's country (world/entity_countries.cpp).
 constexpr ZoneOverride kZoneOverrides[] = {
-    {"BY", "", "Asia/Shanghai"},          // China keeps one time; Urumqi lies nearer
     {"9Q", "", "Africa/Lubumbashi"},      // the country file's point, in Kasai, keeps the east's time
+    {"BY", "", "Asia/Shanghai"},          // China keeps one time; Urumqi lies nearer
     {"CE9", "", "Antarctica/McMurdo"},    // the pole's station keeps McMurdo's time
     {"FT/w", "", "Asia/Dubai"},           // Crozet, as zone1970.tab files it
     {"K", "", "America/Chicago"},         // the middle of the country, Missouri
@@ -529,9 +529,10 @@ bool KeyLess(const std::string& a, const std::string& b) {
 // The line each exact call of the country file belongs to (the first entity
 // listing a call has it, as the country file's reading gives it). Its
 // place is its call area, by the digit after a slash where there is one
-// (UA9ABC/1 is in the 1 area); a line of that place whose key begins the call is taken first (3Y0J
-// for 3Y0J), then the place's shortest key, then the nearest line of the
-// entity; an entity without lines gives the call a target of its own.
+// (UA9ABC/1 is in the 1 area). A line of that place whose key begins the
+// call is taken first (3Y0J for 3Y0J), then the place's shortest key, then
+// the nearest line of the entity; an entity without lines gives the call a
+// target of its own.
 std::string ChooseExactLines(const CtyFile& cty, const std::vector<Place>& places,
                              const std::vector<std::pair<std::string, int>>& chosen, const std::map<int, int>& offsets,
                              const TimeZones& zones, std::vector<GeneratedExactCall>& out) {
