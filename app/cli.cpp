@@ -31,6 +31,7 @@
 #include "world/sun.h"
 #include "world/sun_screens.h"
 #include "world/call_match.h"
+#include "world/exact_calls.h"
 #include "world/targets.h"
 #include "world/typed_target.h"
 
@@ -110,11 +111,30 @@ class DataFiles {
     return &*targets_;
   }
 
+  // EXACT.DAT beside TARGETS.DAT, none without it; taken as written, for the
+  // one lookup a run makes (a damaged line is said when it is met).
+  const ExactCalls& GetExactCalls(std::string& warnings) {
+    if (!exactCalls_) {
+      ExactCallsResult loaded;
+      if (!builtIn_) {
+        loaded = LoadExactCalls(dir_, false);
+      } else if (std::optional<std::string> bytes = builtIn_(kExactCallsFile)) {
+        loaded.calls.bytes = std::move(*bytes);
+      }
+      if (const std::string problem = ExactCallsProblemText(loaded); !problem.empty()) {
+        warnings += "quivora: " + problem + "\n";
+      }
+      exactCalls_ = std::move(loaded.calls);
+    }
+    return *exactCalls_;
+  }
+
  private:
   std::string dir_;
   CliContext::BuiltInFiles builtIn_;
   std::optional<Settings> settings_;
   std::optional<TargetTable> targets_;
+  std::optional<ExactCalls> exactCalls_;
 };
 
 // The data files a subcommand reads: its own --dir, else the program's
@@ -188,21 +208,35 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
     return choice;
   }
   const std::string typed = prefix;
-  const TypedTarget target = ReadTypedTarget(*table, text);
-  if (target.brokenLocator) {
-    choice.failure = Usage(command, target.refusal);
-    return choice;
-  }
-  if (!target.refusal.empty()) {
-    choice.failure = Failure(target.refusal);
-    return choice;
-  }
-  const CallMatch& match = target.match;
-  prefix = match.matched;
-  const std::int16_t first = match.first, last = match.last;
-  if (first < 0) {
-    choice.failure = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
-    return choice;
+  // A call the country file lists one by one first, then the call reading.
+  std::string exactProblem;
+  // A call at sea or in the air names no country, whatever the list says.
+  const std::optional<ExactMatch> exact =
+      NamesNoCountry(ReadPortableCall(typed).rule)
+          ? std::nullopt
+          : FindExactCall(files.GetExactCalls(warnings), *table, typed, &exactProblem);
+  if (!exactProblem.empty()) warnings += "quivora: " + exactProblem + "\n";
+  std::int16_t first = -1, last = -1;
+  if (exact) {
+    first = last = static_cast<std::int16_t>(exact->index);
+    prefix = exact->index > 0 ? TargetKey(*table, exact->index) : exact->call;
+  } else {
+    const TypedTarget target = ReadTypedTarget(*table, text);
+    if (target.brokenLocator) {
+      choice.failure = Usage(command, target.refusal);
+      return choice;
+    }
+    if (!target.refusal.empty()) {
+      choice.failure = Failure(target.refusal);
+      return choice;
+    }
+    prefix = target.match.matched;
+    first = target.match.first;
+    last = target.match.last;
+    if (first < 0) {
+      choice.failure = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
+      return choice;
+    }
   }
   int pick = 1;
   if (args.Has("--pick")) {
@@ -223,7 +257,8 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
     choice.failure = Failure(message);
     return choice;
   }
-  choice.entry = table->entries[static_cast<std::size_t>(first + pick - 1)];
+  // A call with a target of its own in EXACT.DAT has no line in the table.
+  choice.entry = exact && exact->index < 0 ? exact->entry : table->entries[static_cast<std::size_t>(first + pick - 1)];
   choice.matched = prefix;
   return choice;
 }
@@ -918,7 +953,8 @@ constexpr std::string_view kPrefixHelp =
     "the call and the key it found. K1KW/MM and K1KW/AM name no country (exit 1).\n"
     "A Maidenhead locator (JO62qm) shows its square; a text shaped like one that\n"
     "breaks its rules (FN31yy) is refused with the rule (exit 2); prefix:FN31\n"
-    "searches it as a prefix.\n"
+    "searches it as a prefix. A call the country file lists one by one (3Y0J,\n"
+    "VP8PJ) is found first in EXACT.DAT, when the working folder has it.\n"
     "Latitudes are north positive, longitudes WEST positive, UTC offsets with\n"
     "local = UTC + offset.\n"
     "\n"
@@ -953,12 +989,21 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
   }
   const TargetTable* table = nullptr;
   TypedTarget target;
+  std::optional<ExactMatch> exact;
   if (!square) {
     table = files.GetTargets(error, warnings);
     if (table == nullptr) return Failure(error);
-    target = ReadTypedTarget(*table, given);
+    // A call the country file lists one by one first, then the call reading.
+    std::string exactProblem;
+    if (!NamesNoCountry(ReadPortableCall(typed).rule)) {
+      exact = FindExactCall(files.GetExactCalls(warnings), *table, typed, &exactProblem);
+    }
+    if (!exactProblem.empty()) warnings += "quivora: " + exactProblem + "\n";
+    if (!exact) target = ReadTypedTarget(*table, given);
     std::optional<CliResult> refused;
-    if (target.brokenLocator) {
+    if (exact) {
+      // Found as the country file lists it.
+    } else if (target.brokenLocator) {
       refused = Usage(kCommand, target.refusal);
     } else if (!target.refusal.empty()) {
       refused = Failure(target.refusal);
@@ -973,12 +1018,15 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
   const CallMatch& match = target.match;
   std::vector<const TargetEntry*> found;
   if (square) found.push_back(&*square);
-  for (int i = match.first; table != nullptr && i <= match.last; ++i) {
+  if (exact) found.push_back(&exact->entry);
+  for (int i = match.first; table != nullptr && i >= 1 && i <= match.last; ++i) {
     found.push_back(&table->entries[static_cast<std::size_t>(i)]);
   }
-  const std::string readAs = square ? square->label : match.search;
-  const std::string rule = square ? "Maidenhead locator: the square's centre" : CallReadingText(match);
-  prefix = match.matched;
+  const std::string readAs = square ? square->label : exact ? exact->call : match.search;
+  const std::string rule = square ? "Maidenhead locator: the square's centre"
+                           : exact ? "exact call of the country file"
+                                   : CallReadingText(match);
+  prefix = exact ? exact->call : match.matched;
   std::string out;
   if (format == "text") {
     // Fixed columns: the 37-character label, then latitude, longitude and UTC offset.

@@ -12,6 +12,7 @@
 #include "engine/forecast_run.h"
 #include "engine/solar_files.h"
 #include "shell/settings.h"
+#include "world/exact_calls.h"
 #include "world/projection.h"
 #include "world/targets.h"
 
@@ -43,6 +44,7 @@ struct RunState {
   SolarWorkingValues solarValues;  // what saved space-weather files put in the two above
 
   TargetTable targetTable;
+  ExactCalls exactCalls;  // EXACT.DAT, looked up before the call reading; empty without it
   PixelLatitudes pixelLatitudes{};
   std::array<float, 11> bandFrequencies{};  // indices 1..10
   GraphColours graphColours;

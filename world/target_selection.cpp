@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/toolkit/toolkit.h"
 #include "console/trim.h"
+#include "world/exact_calls.h"
 #include "world/typed_target.h"
 
 namespace quivora {
@@ -81,11 +83,22 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     std::string prefix(Trim(field));
     if (prefix.empty() || exitCode == 27) break;
 
-    // A locator is a position; a portable call is read for its place
-    // first ("W1AW/KH6" is Hawaii), and a call of a country numbered by
+    // A call the country file lists one by one finds its own line first;
+    // otherwise a locator is a position, a portable call is read for its
+    // place ("W1AW/KH6" is Hawaii), and a call of a country numbered by
     // call area finds its area's line.
     const std::string typed = prefix;
-    const TypedTarget target = ReadTypedTarget(state.targetTable, typed);
+    TypedTarget target;
+    // A call at sea or in the air names no country, whatever the list says.
+    const std::optional<ExactMatch> exact = NamesNoCountry(ReadPortableCall(typed).rule)
+                                                ? std::nullopt
+                                                : FindExactCall(state.exactCalls, state.targetTable, typed);
+    if (exact && exact->index > 0) {
+      target.match.matched = exact->call;
+      target.match.first = target.match.last = static_cast<std::int16_t>(exact->index);
+    } else {
+      target = ReadTypedTarget(state.targetTable, typed);
+    }
     if (target.position) {
       // The field shows the locator as it is written: "JO62qm".
       std::string written = target.position->label;

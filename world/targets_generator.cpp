@@ -14,9 +14,12 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "console/text_file.h"
+#include "world/entity_countries.h"
+#include "world/exact_calls.h"
 #include "world/portable_call.h"
 #include "world/targets.h"
 
@@ -45,80 +48,25 @@ constexpr double kOwnPlaceScore = 0.25;
 // Rounds of moving chosen lines where they add more.
 constexpr int kImproveRounds = 6;
 
-// Places whose nearest zone cannot be told apart reliably: the zone of the
-// place as its country keeps time today.
-struct ZoneOverride {
-  std::string_view entity;  // primary prefix
-  std::string_view place;   // the place's name ("" for the entity itself)
-  std::string_view zone;
-};
+// Places whose nearest zone of their own country is not the one kept there:
+// the zone of the place as its country keeps time today. Each must be a
+// zone of the place's country (world/entity_countries.cpp).
 constexpr ZoneOverride kZoneOverrides[] = {
-    {"1S", "", "Asia/Manila"},            // Spratly Islands
-    {"3Y/b", "", "Europe/Oslo"},          // Bouvet: Norwegian, no zone of its own
-    {"7Q", "", "Africa/Maputo"},          // Malawi keeps Maputo's time
-    {"9X", "", "Africa/Maputo"},          // Rwanda likewise
-    {"BY", "", "Asia/Shanghai"},          // China keeps one time
-    {"CE0X", "", "America/Santiago"},
-    {"E5/n", "", "Pacific/Rarotonga"},
-    {"FH", "", "Africa/Nairobi"},         // Mayotte keeps Nairobi's time
-    {"FK/c", "", "Pacific/Noumea"},
-    {"FT/j", "", "Africa/Nairobi"},       // Juan de Nova, Europa: as Mayotte
-    {"FT/x", "", "Indian/Maldives"},      // zone1970.tab: Kerguelen keeps the Maldives' time
-    {"FT/z", "", "Indian/Maldives"},      // and so do St Paul and Amsterdam
-    {"GJ", "", "Europe/London"},          // Jersey
-    {"JY", "", "Asia/Amman"},
+    {"9Q", "", "Africa/Lubumbashi"},      // the country file's point, in Kasai, keeps the east's time
+    {"BY", "", "Asia/Shanghai"},          // China keeps one time; Urumqi lies nearer
+    {"CE9", "", "Antarctica/McMurdo"},    // the pole's station keeps McMurdo's time
+    {"FT/w", "", "Asia/Dubai"},           // Crozet, as zone1970.tab files it
     {"K", "", "America/Chicago"},         // the middle of the country, Missouri
     {"K", "Central Plains USA", "America/Chicago"},  // Nebraska
-    {"LA", "", "Europe/Oslo"},
-    {"OD", "", "Asia/Beirut"},
+    {"K", "South Central USA", "America/Chicago"},
+    {"KG4", "", "America/New_York"},      // Guantanamo Bay keeps US Eastern time
     {"OX", "", "America/Nuuk"},           // most of Greenland
-    {"S7", "", "Asia/Dubai"},             // Seychelles: zone1970.tab files them under Dubai
-    {"SV", "", "Europe/Athens"},
-    {"T2", "", "Pacific/Tarawa"},         // Tuvalu
-    {"TF", "", "Atlantic/Reykjavik"},
-    {"TJ", "", "Africa/Lagos"},           // Cameroon keeps Lagos' time
-    {"TZ", "", "Africa/Abidjan"},         // Mali likewise Abidjan's
-    {"UA", "", "Europe/Moscow"},
-    {"UA", "European Russia (NW)", "Europe/Moscow"},  // St Petersburg lies nearer Helsinki
-    {"VK0H", "", "Antarctica/Mawson"},    // Heard Island: the time of its longitude, as Mawson
-    {"XF4", "", "America/Mazatlan"},      // Revillagigedo
-    {"XT", "", "Africa/Abidjan"},         // Burkina Faso
-    {"YK", "", "Asia/Damascus"},
-    {"Z3", "", "Europe/Belgrade"},        // Skopje keeps Belgrade's time
-    {"Z6", "", "Europe/Belgrade"},        // Kosovo likewise
-    {"ZD9", "", "Africa/Abidjan"},        // Tristan da Cunha keeps UTC, as St Helena
-    {"ZL", "New Zealand (Otago)", "Pacific/Auckland"},
-    // Places whose nearest zone in zone1970.tab is another country's: the
-    // zone lists one city for the countries that share it (Stockholm is
-    // filed under Berlin, so Helsinki lies nearer), or a border is near.
-    {"3C", "", "Africa/Lagos"},           // Equatorial Guinea
-    {"3C0", "", "Africa/Lagos"},          // Annobon
-    {"5R", "", "Africa/Nairobi"},         // Madagascar
-    {"5T", "", "Africa/Abidjan"},         // Mauritania
-    {"5V", "", "Africa/Abidjan"},         // Togo
-    {"5X", "", "Africa/Nairobi"},         // Uganda
-    {"9U", "", "Africa/Maputo"},          // Burundi
-    {"AP", "", "Asia/Karachi"},
-    {"CE", "Chile (Antofagasta)", "America/Santiago"},
-    {"CE", "Chile (Los Rios)", "America/Santiago"},
-    {"D2", "", "Africa/Lagos"},           // Angola
-    {"E3", "", "Africa/Nairobi"},         // Eritrea
-    {"ET", "", "Africa/Nairobi"},         // Ethiopia
-    {"FW", "", "Pacific/Tarawa"},         // Wallis & Futuna
-    {"HK0/a", "", "America/Bogota"},      // San Andres
-    {"J2", "", "Africa/Nairobi"},         // Djibouti
-    {"JA", "Japan (Hokkaido)", "Asia/Tokyo"},  // Sakhalin lies nearer
-    {"JW", "", "Europe/Berlin"},          // Svalbard
-    {"JW/b", "", "Europe/Berlin"},        // Bear Island
-    {"JX", "", "Europe/Berlin"},          // Jan Mayen
-    {"KH4", "", "Pacific/Pago_Pago"},     // Midway
-    {"KH8/s", "", "Pacific/Pago_Pago"},   // Swains Island, American Samoa
+    {"PY0T", "", "America/Noronha"},      // Brazil's Atlantic islands
     {"R1FJ", "", "Europe/Moscow"},        // Franz Josef Land
-    {"SM", "", "Europe/Berlin"},          // Sweden
-    {"TN", "", "Africa/Lagos"},           // Republic of the Congo
-    {"TR", "", "Africa/Lagos"},           // Gabon
-    {"ZL8", "", "Pacific/Auckland"},      // Kermadec Islands
-    {"ZL9", "", "Pacific/Auckland"},      // Subantarctic islands
+    {"UA", "", "Europe/Moscow"},
+    {"XF4", "", "America/Mexico_City"},   // Revillagigedo belongs to Colima
+    {"ZL", "New Zealand (Otago)", "Pacific/Auckland"},  // not the Chatham Islands' time
+    {"ZL9", "", "Pacific/Auckland"},      // the subantarctic islands likewise
 };
 
 struct Place {
@@ -578,21 +526,107 @@ bool KeyLess(const std::string& a, const std::string& b) {
   });
 }
 
+// The line each exact call of the country file belongs to (the first entity
+// listing a call has it, as the country file's reading gives it). Its
+// place is its call area, by the digit after a slash where there is one
+// (UA9ABC/1 is in the 1 area). A line of that place whose key begins the
+// call is taken first (3Y0J for 3Y0J), then the place's shortest key, then
+// the nearest line of the entity; an entity without lines gives the call a
+// target of its own.
+std::string ChooseExactLines(const CtyFile& cty, const std::vector<Place>& places,
+                             const std::vector<std::pair<std::string, int>>& chosen, const std::map<int, int>& offsets,
+                             const TimeZones& zones, std::vector<GeneratedExactCall>& out) {
+  std::map<int, std::vector<std::size_t>> byEntity;
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    byEntity[places[static_cast<std::size_t>(chosen[i].second)].entity].push_back(i);
+  }
+  std::set<std::string> seen;
+  std::string failures;
+  for (std::size_t e = 0; e < cty.entities.size(); ++e) {
+    const CtyEntity& entity = cty.entities[e];
+    for (const std::string& call : entity.exactCalls) {
+      if (!seen.insert(call).second) continue;
+      const PortableReading reading = ReadPortableCall(call);
+      const CallArea* area =
+          CallAreaOf(entity.primaryPrefix, reading.rule == PortableRule::AreaDigit ? reading.search : call);
+      const double latitude = area != nullptr ? area->latitude : entity.latitude;
+      const double longitude = area != nullptr ? area->longitude : entity.longitude;
+      const std::pair<std::string, int>* best = nullptr;
+      // Ranked: same place, key beginning the call (longer first), shorter
+      // key, nearer, then key order.
+      std::tuple<int, int, std::size_t, double, std::string> bestRank;
+      for (std::size_t i : byEntity[static_cast<int>(e)]) {
+        const auto& line = chosen[i];
+        const Place& place = places[static_cast<std::size_t>(line.second)];
+        const bool samePlace = place.area == area;
+        const bool begins = samePlace && call.starts_with(line.first);
+        const auto rank = std::make_tuple(samePlace ? 0 : 1, begins ? -static_cast<int>(line.first.size()) : 0,
+                                          line.first.size(),
+                                          DistanceKm(latitude, longitude, place.latitude, place.longitude), line.first);
+        if (best == nullptr || rank < bestRank) {
+          best = &line;
+          bestRank = rank;
+        }
+      }
+      GeneratedExactCall exact;
+      exact.call = call;
+      if (best != nullptr) {
+        const Place& place = places[static_cast<std::size_t>(best->second)];
+        exact.target = {best->first, place.name.substr(0, 40), place.latitude, place.longitude,
+                        offsets.at(best->second)};
+      } else {
+        const PlaceOffset offset = PlaceStandardOffset(entity, area, zones);
+        if (!offset.hours) {
+          failures += "\n  " + call + ": " + offset.error;
+          continue;
+        }
+        exact.ownPlace = true;
+        exact.target = {call.substr(0, 16), std::string(area != nullptr ? area->name : entity.name).substr(0, 40),
+                        latitude, longitude, static_cast<int>(std::nearbyint(*offset.hours))};
+      }
+      out.push_back(std::move(exact));
+    }
+  }
+  std::sort(out.begin(), out.end(),
+            [](const GeneratedExactCall& a, const GeneratedExactCall& b) { return a.call < b.call; });
+  return failures;
+}
+
 }  // namespace
+
+std::span<const ZoneOverride> ZoneOverrides() { return kZoneOverrides; }
+
+double NauticalOffset(double longitudeWest) { return std::nearbyint(-longitudeWest / 15.0); }
 
 PlaceOffset PlaceStandardOffset(const CtyEntity& entity, const CallArea* area, const TimeZones& zones) {
   PlaceOffset result;
-  const std::string_view placeName = area != nullptr ? area->name : std::string_view();
-  for (const ZoneOverride& o : kZoneOverrides) {
-    if (o.entity != entity.primaryPrefix || o.place != placeName) continue;
-    result.zone = std::string(o.zone);
-    result.hours = ZoneStandardOffset(zones.dir, result.zone);
-    if (!result.hours) result.error = "zone " + result.zone + " not found in " + zones.dir;
+  const std::optional<EntityCountry> country = CountryOfEntity(entity.primaryPrefix);
+  if (!country) {
+    result.error = "no country for entity " + entity.primaryPrefix + " in world/entity_countries.cpp";
     return result;
   }
   const double latitude = area != nullptr ? area->latitude : entity.latitude;
   const double longitude = area != nullptr ? area->longitude : entity.longitude;
-  const ZoneChoice z = NearestZone(zones, latitude, longitude);
+  if (country->country.empty()) {
+    result.zone = "nautical";
+    result.hours = NauticalOffset(longitude);
+    return result;
+  }
+  const std::string_view placeName = area != nullptr ? area->name : std::string_view();
+  for (const ZoneOverride& o : kZoneOverrides) {
+    if (o.entity != entity.primaryPrefix || o.place != placeName) continue;
+    result.zone = std::string(o.zone);
+    const auto zone = std::find_if(zones.zones.begin(), zones.zones.end(),
+                                   [&](const TimeZonePlace& z) { return z.name == o.zone; });
+    if (zone == zones.zones.end() || !ZoneServes(*zone, country->country)) {
+      result.error = "zone " + result.zone + " is not one of country " + std::string(country->country) +
+                     " in " + zones.dir;
+      return result;
+    }
+    result.hours = zone->standardOffset;
+    return result;
+  }
+  const ZoneChoice z = NearestZone(zones, country->country, latitude, longitude);
   if (z.zone == nullptr) {
     result.error = z.error;
     return result;
@@ -738,6 +772,11 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones, cons
     const Place& place = places[static_cast<std::size_t>(p)];
     result.lines.push_back({key, place.name.substr(0, 40), place.latitude, place.longitude, offsets[p]});
   }
+  if (const std::string exactFailures = ChooseExactLines(cty, places, chosen, offsets, zones, result.exactCalls);
+      !exactFailures.empty()) {
+    result.error = "cannot decide the time zone of the exact calls" + exactFailures;
+    return result;
+  }
   std::stable_sort(result.lines.begin(), result.lines.end(), [](const GeneratedLine& a, const GeneratedLine& b) {
     if (a.key != b.key) return KeyLess(a.key, b.key);
     return a.name < b.name;
@@ -753,6 +792,14 @@ std::string FormatTargetLine(const GeneratedLine& line) {
   offset.insert(0, 5 - std::min<std::size_t>(5, offset.size()), ' ');
   return key + name + kGeneratedMark + DegreesText(line.latitude, 'N', 'S') + "  " +
          DegreesText(line.longitude, 'W', 'E') + offset;
+}
+
+std::string FormatExactCalls(const std::vector<GeneratedExactCall>& calls) {
+  std::string bytes;
+  for (const GeneratedExactCall& c : calls) {
+    bytes += FormatExactCall(c.call, FormatTargetLine(c.target), c.ownPlace) + "\r\n";
+  }
+  return bytes;
 }
 
 int CountOperatorLines(std::string_view bytes) {

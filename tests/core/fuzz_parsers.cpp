@@ -13,6 +13,7 @@
 #include "engine/solar_files.h"
 #include "shell/settings.h"
 #include "world/cty_file.h"
+#include "world/exact_calls.h"
 #include "world/locator.h"
 #include "world/portable_call.h"
 #include "world/typed_target.h"
@@ -92,6 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TypedTarget typed = ReadTypedTarget(targets.table, bytes.substr(0, 16));
   Check(typed.match.first == -1 ||
         (typed.match.first >= 1 && typed.match.first <= typed.match.last && typed.match.last <= targets.table.count));
+  // EXACT.DAT: every line is a call or a damaged line; a found call is the
+  // table's line of its label, or a target of its own.
+  const ExactCallsResult exact = ParseExactCalls(std::string(bytes));
+  const std::vector<ExactCall> exactCalls = ExactCallList(exact.calls);
+  Check(exactCalls.size() + exact.skipped.size() <= SplitLines(bytes).size());
+  for (std::size_t i = 0; i < exactCalls.size(); ++i) {
+    const ExactCall& call = exactCalls[i];
+    Check(!call.call.empty() && call.call.size() <= 16 && call.entry.label.size() == 37);
+    if (i > 0) Check(exactCalls[i - 1].call < call.call);
+    const std::optional<ExactMatch> found = FindExactCall(exact.calls, targets.table, call.call);
+    Check(found.has_value() == (call.ownPlace || (found && found->index >= 1)));
+    if (found && found->index >= 1) Check(targets.table.entries[static_cast<std::size_t>(found->index)].label == call.entry.label);
+  }
+  // The same bytes unchecked, as the command line takes them: any lookup is calm.
+  std::string problem;
+  FindExactCall(ExactCalls{std::string(bytes)}, targets.table, std::string(bytes.substr(0, 16)), &problem);
+  ExactCallsProblemText(exact);
+
   // A portable reading never grows the call.
   Check(ReadPortableCall(bytes.substr(0, 16)).search.size() <= std::min<std::size_t>(size, 16));
   PosixStandardOffset(std::string(bytes.substr(0, 64)));

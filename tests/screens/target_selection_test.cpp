@@ -164,6 +164,36 @@ TEST_F(TargetSelectionTest, TextsThatNameNoTargetSayWhy) {
   }
 }
 
+// A call of EXACT.DAT finds its own line first, without the list of
+// several matches its key would open; one whose line is not in the table
+// (the editor removed it) is read as a call, as is a call EXACT.DAT lacks.
+TEST_F(TargetSelectionTest, ExactCallsFindTheirOwnLineFirst) {
+  const ExactCalls exact = ParseExactCalls(
+      "VK9XX           VK              Australia, Queensland\r\n"
+      "VK9YY           VK              Australia, Tasmania\r\n"
+      "DL0XX/P         W1              United States, New England\r\n").calls;
+  Start("Enter \"vk9xx\" Enter");
+  state().exactCalls = exact;
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 24, 65), "│ Target: VK9XX - Australia, Queensland  │");
+  const TargetEntry& queensland = state().targetTable.entries[6];
+  EXPECT_EQ(Cut(15, 26, 63), ShortPathLine(ShortPath(42.0f, 85.0f, queensland.latitude, queensland.longitude)));
+
+  // Listed with its suffix, and found so.
+  Start("Enter \"dl0xx/p\" Enter");
+  state().exactCalls = exact;
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 24, 65), "│ Target: DL0XX/P - United States, New En│");
+
+  for (const char* typed : {"vk9yy", "vk9zz"}) {
+    Start("Enter \"" + std::string(typed) + "\" Enter");
+    state().exactCalls = exact;
+    EXPECT_FALSE(Run(DistanceAndBearing));
+    EXPECT_EQ(Cut(15, 38, 76), "┌─────────────────────────────────────┐") << typed;  // VK's several matches
+    EXPECT_EQ(Cut(16, 40, 74), "VK     - Australia, New South Wales") << typed;
+  }
+}
+
 TEST_F(TargetSelectionTest, UnknownPrefixBeepsAndShowsTheErrorForThreeSeconds) {
   Start("Enter \"q\" Enter");
   EXPECT_FALSE(Run(DistanceAndBearing));  // ends at the next prompt
