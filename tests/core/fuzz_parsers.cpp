@@ -102,9 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ExactCall& call = exactCalls[i];
     Check(!call.call.empty() && call.call.size() <= 16 && call.entry.label.size() == 37);
     if (i > 0) Check(exactCalls[i - 1].call < call.call);
+    // Its own line; or, where that names a line the table lacks, the line
+    // of the call without its operating suffix (3D2/R: 3D2's).
     const std::optional<ExactMatch> found = FindExactCall(exact.calls, targets.table, call.call);
-    Check(found.has_value() == (call.ownPlace || (found && found->index >= 1)));
-    if (found && found->index >= 1) Check(targets.table.entries[static_cast<std::size_t>(found->index)].label == call.entry.label);
+    if (call.ownPlace) Check(found && found->call == call.call && found->index == -1);
+    if (found && found->call == call.call && found->index >= 1) {
+      Check(targets.table.entries[static_cast<std::size_t>(found->index)].label == call.entry.label);
+    }
+    if (found && found->call != call.call) Check(found->call == ReadPortableCall(call.call).search);
   }
   // The same bytes unchecked, as the command line takes them: any lookup is calm.
   std::string problem;
