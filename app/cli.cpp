@@ -165,16 +165,9 @@ std::string ZoneNameOf(float utcOffset) {
 TargetChoice ChooseTarget(std::string_view command, std::string_view option, const std::string& text,
                           const Arguments& args, DataFiles& files, std::string& warnings) {
   TargetChoice choice;
-  // "prefix:FN31" is a prefix even where it looks like a locator; a locator
-  // and a position need no TARGETS.DAT.
+  // "prefix:FN31" is a prefix even where it looks like a locator; a position
+  // needs no TARGETS.DAT, and a locator needs none where there is none.
   const std::optional<std::string_view> forced = ForcedPrefix(text);
-  if (!forced) {
-    if (std::optional<LocatorCentre> locator = ParseLocator(text)) {
-      choice.entry = LocatorTarget(*locator);
-      choice.fromPosition = true;
-      return choice;
-    }
-  }
   if (!forced && text.find(',') != std::string::npos) {
     PositionParse parsed = ParsePosition(text);
     if (!parsed.position) {
@@ -204,40 +197,44 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
   std::string error;
   const TargetTable* table = files.GetTargets(error, warnings);
   if (table == nullptr) {
+    if (std::optional<LocatorCentre> locator = forced ? std::nullopt : ParseLocator(text)) {
+      choice.entry = LocatorTarget(*locator);
+      choice.fromPosition = true;
+      return choice;
+    }
     choice.failure = Failure(error);
     return choice;
   }
   const std::string typed = prefix;
-  // A call the country file lists one by one first, then the call reading.
   std::string exactProblem;
-  // A call at sea or in the air names no country, whatever the list says.
-  const std::optional<ExactMatch> exact =
-      NamesNoCountry(ReadPortableCall(typed).rule)
-          ? std::nullopt
-          : FindExactCall(files.GetExactCalls(warnings), *table, typed, &exactProblem);
+  const TypedTarget target = ReadTypedTarget(*table, text, &files.GetExactCalls(warnings), &exactProblem);
   if (!exactProblem.empty()) warnings += "quivora: " + exactProblem + "\n";
-  std::int16_t first = -1, last = -1;
-  if (exact) {
-    first = last = static_cast<std::int16_t>(exact->index);
-    prefix = exact->index > 0 ? TargetKey(*table, exact->index) : exact->call;
-  } else {
-    const TypedTarget target = ReadTypedTarget(*table, text);
-    if (target.brokenLocator) {
-      choice.failure = Usage(command, target.refusal);
-      return choice;
-    }
-    if (!target.refusal.empty()) {
-      choice.failure = Failure(target.refusal);
-      return choice;
-    }
-    prefix = target.match.matched;
-    first = target.match.first;
-    last = target.match.last;
-    if (first < 0) {
-      choice.failure = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
-      return choice;
-    }
+  if (target.position) {
+    choice.entry = *target.position;
+    choice.fromPosition = true;
+    return choice;
   }
+  if (target.exact && target.exact->index < 0) {
+    // A call with a target of its own in EXACT.DAT has no line in the table.
+    choice.entry = target.exact->entry;
+    choice.matched = target.exact->call;
+    return choice;
+  }
+  if (target.brokenLocator) {
+    choice.failure = Usage(command, target.refusal);
+    return choice;
+  }
+  if (!target.refusal.empty()) {
+    choice.failure = Failure(target.refusal);
+    return choice;
+  }
+  const std::int16_t first = target.match.first, last = target.match.last;
+  if (first < 0) {
+    choice.failure = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
+    return choice;
+  }
+  // An exact call is known in reports by its line's key.
+  prefix = target.exact ? TargetKey(*table, first) : target.match.matched;
   int pick = 1;
   if (args.Has("--pick")) {
     std::optional<int> n = ParseInteger(args.Get("--pick"));
@@ -257,8 +254,7 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
     choice.failure = Failure(message);
     return choice;
   }
-  // A call with a target of its own in EXACT.DAT has no line in the table.
-  choice.entry = exact && exact->index < 0 ? exact->entry : table->entries[static_cast<std::size_t>(first + pick - 1)];
+  choice.entry = table->entries[static_cast<std::size_t>(first + pick - 1)];
   choice.matched = prefix;
   return choice;
 }
@@ -954,7 +950,8 @@ constexpr std::string_view kPrefixHelp =
     "A Maidenhead locator (JO62qm) shows its square; a text shaped like one that\n"
     "breaks its rules (FN31yy) is refused with the rule (exit 2); prefix:FN31\n"
     "searches it as a prefix. A call the country file lists one by one (3Y0J,\n"
-    "VP8PJ) is found first in EXACT.DAT, when the working folder has it.\n"
+    "VP8PJ, GB22GD) is found first in EXACT.DAT, when the working folder has it,\n"
+    "before any locator reading.\n"
     "Latitudes are north positive, longitudes WEST positive, UTC offsets with\n"
     "local = UTC + offset.\n"
     "\n"
@@ -982,51 +979,42 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
 
   std::string error, warnings;
   DataFiles files = FilesFor(args, context, warnings);
-  // A locator names its square, with or without a TARGETS.DAT.
-  std::optional<TargetEntry> square;
-  if (!ForcedPrefix(given)) {
-    if (std::optional<LocatorCentre> locator = ParseLocator(given)) square = LocatorTarget(*locator);
-  }
-  const TargetTable* table = nullptr;
   TypedTarget target;
-  std::optional<ExactMatch> exact;
-  if (!square) {
-    table = files.GetTargets(error, warnings);
-    if (table == nullptr) return Failure(error);
-    // A call the country file lists one by one first, then the call reading.
+  const TargetTable* table = files.GetTargets(error, warnings);
+  if (table != nullptr) {
     std::string exactProblem;
-    if (!NamesNoCountry(ReadPortableCall(typed).rule)) {
-      exact = FindExactCall(files.GetExactCalls(warnings), *table, typed, &exactProblem);
-    }
+    target = ReadTypedTarget(*table, given, &files.GetExactCalls(warnings), &exactProblem);
     if (!exactProblem.empty()) warnings += "quivora: " + exactProblem + "\n";
-    if (!exact) target = ReadTypedTarget(*table, given);
-    std::optional<CliResult> refused;
-    if (exact) {
-      // Found as the country file lists it.
-    } else if (target.brokenLocator) {
-      refused = Usage(kCommand, target.refusal);
-    } else if (!target.refusal.empty()) {
-      refused = Failure(target.refusal);
-    } else if (target.match.first < 0) {
-      refused = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
-    }
-    if (refused) {
-      refused->err = warnings + refused->err;
-      return *refused;
-    }
+  } else if (std::optional<LocatorCentre> locator = ForcedPrefix(given) ? std::nullopt : ParseLocator(given)) {
+    // A locator names its square without a TARGETS.DAT as well.
+    target.position = LocatorTarget(*locator);
+  } else {
+    return Failure(error);
+  }
+  std::optional<CliResult> refused;
+  if (TargetOfItsOwn(target) != nullptr) {
+    // Found: a square, or an exact call's target of its own.
+  } else if (target.brokenLocator) {
+    refused = Usage(kCommand, target.refusal);
+  } else if (!target.refusal.empty()) {
+    refused = Failure(target.refusal);
+  } else if (target.match.first < 0) {
+    refused = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
+  }
+  if (refused) {
+    refused->err = warnings + refused->err;
+    return *refused;
   }
   const CallMatch& match = target.match;
+  const std::optional<TargetEntry>& square = target.position;
   std::vector<const TargetEntry*> found;
-  if (square) found.push_back(&*square);
-  if (exact) found.push_back(&exact->entry);
+  if (const TargetEntry* own = TargetOfItsOwn(target)) found.push_back(own);
   for (int i = match.first; table != nullptr && i >= 1 && i <= match.last; ++i) {
     found.push_back(&table->entries[static_cast<std::size_t>(i)]);
   }
-  const std::string readAs = square ? square->label : exact ? exact->call : match.search;
-  const std::string rule = square ? "Maidenhead locator: the square's centre"
-                           : exact ? "exact call of the country file"
-                                   : CallReadingText(match);
-  prefix = exact ? exact->call : match.matched;
+  const std::string readAs = square ? square->label : match.search;
+  const std::string rule = TypedTargetRule(target);
+  prefix = match.matched;
   std::string out;
   if (format == "text") {
     // Fixed columns: the 37-character label, then latitude, longitude and UTC offset.

@@ -8,7 +8,6 @@
 
 #include "console/toolkit/toolkit.h"
 #include "console/trim.h"
-#include "world/exact_calls.h"
 #include "world/typed_target.h"
 
 namespace quivora {
@@ -88,23 +87,18 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     // place ("W1AW/KH6" is Hawaii), and a call of a country numbered by
     // call area finds its area's line.
     const std::string typed = prefix;
-    TypedTarget target;
-    // A call at sea or in the air names no country, whatever the list says.
-    const std::optional<ExactMatch> exact = NamesNoCountry(ReadPortableCall(typed).rule)
-                                                ? std::nullopt
-                                                : FindExactCall(state.exactCalls, state.targetTable, typed);
-    if (exact && exact->index > 0) {
-      target.match.matched = exact->call;
-      target.match.first = target.match.last = static_cast<std::int16_t>(exact->index);
-    } else {
-      target = ReadTypedTarget(state.targetTable, typed);
-    }
-    if (target.position) {
-      // The field shows the locator as it is written: "JO62qm".
-      std::string written = target.position->label;
-      written.resize(kFieldWidth, ' ');
-      con.WriteAt(layout.fieldRow, layout.fieldCol, written, kBoxColour);
-      if (action(*target.position, TargetSource::PrefixBox) == AfterPick::EndDialog) {
+    const TypedTarget target = ReadTypedTarget(state.targetTable, typed, &state.exactCalls);
+    if (const TargetEntry* own = TargetOfItsOwn(target)) {
+      if (target.position) {
+        // The field shows the locator as it is written: "JO62qm".
+        std::string written = target.position->label;
+        written.resize(kFieldWidth, ' ');
+        con.WriteAt(layout.fieldRow, layout.fieldCol, written, kBoxColour);
+      } else if (layout.showName) {
+        // An exact call's target of its own: its name after the call.
+        ShowMatchedName(con, *own, kNameBaseCol + static_cast<int>(typed.size()), layout.innerRight);
+      }
+      if (action(*own, TargetSource::PrefixBox) == AfterPick::EndDialog) {
         con.RestoreRect(saved);
         return true;
       }

@@ -920,6 +920,33 @@ TEST_F(CliBinary, TargetsRebuildsTheDatabaseKeepingTheOperatorsLines) {
   EXPECT_NE(again.out.find("0 lines added, 0 removed and 0 changed"), std::string::npos) << again.out;
 }
 
+// The shipped EXACT.DAT is asked before a text is read as a locator: a
+// call of the country file shaped like one is that call, broken (RA22NY) or
+// sound (GB22GD), on every command; other such texts are still locators or
+// refused, and prefix: still searches the keys alone.
+TEST_F(CliBinary, CallsShapedLikeLocatorsAreTheCountryFilesCalls) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // on standard output, or standard error when not 0
+  };
+  const Case cases[] = {
+      {{"prefix", "ra22ny"}, 0, "Read as: RA22NY (exact call of the country file)\nMatched: RA22NY\n"},
+      {{"prefix", "GB22GD"}, 0, "Read as: GB22GD (exact call of the country file)\nMatched: GB22GD\n"},
+      {{"path", "--to", "GB22GD", "-f", "json"}, 0, "Isle of Man"},
+      {{"forecast", "--to", "RA22NY"}, 0, "TO: R2     - European Russia"},
+      {{"prefix", "JO62qm"}, 0, "Read as: JO62qm (Maidenhead locator: the square's centre)\n"},
+      {{"prefix", "prefix:GB22GD"}, 0, "Read as: GB22GD (as typed)\n"},
+      {{"path", "--to", "FN31yy"}, 2, "\"FN31yy\" is not a locator: third pair runs a-x"},
+      {{"prefix", "LU8AEU/MM"}, 1, "LU8AEU/MM is maritime mobile: no country; give the position"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.says), std::string::npos) << c.args[1] << ": " << r.out << r.err;
+  }
+}
+
 // EXACT.DAT comes with TARGETS.DAT; the calls it lists are found there
 // first, by prefix and by the command line's targets. A damaged one is said
 // on standard error, and without it calls are read as before.

@@ -82,17 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const std::string& p : e.prefixes) Check(resolver.Resolve(p) >= 0);
     }
   }
-  // A locator is read within the globe, or refused with a rule, or neither;
-  // a typed target finds entries of the table or says why not.
+  // A locator is read within the globe, or refused with a rule, or neither.
   const LocatorReading locator = ReadLocator(bytes.substr(0, 16));
   Check(!(locator.centre && !locator.problem.empty()));
   if (locator.centre) {
     Check(std::fabs(locator.centre->latitude) <= 90.0f && std::fabs(locator.centre->longitude) <= 180.0f);
     Check(locator.centre->text.size() == std::min<std::size_t>(size, 16));
   }
-  const TypedTarget typed = ReadTypedTarget(targets.table, bytes.substr(0, 16));
-  Check(typed.match.first == -1 ||
-        (typed.match.first >= 1 && typed.match.first <= typed.match.last && typed.match.last <= targets.table.count));
   // EXACT.DAT: every line is a call or a damaged line; a found call is the
   // table's line of its label, or a target of its own.
   const ExactCallsResult exact = ParseExactCalls(std::string(bytes));
@@ -110,6 +106,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Check(targets.table.entries[static_cast<std::size_t>(found->index)].label == call.entry.label);
     }
     if (found && found->call != call.call) Check(found->call == ReadPortableCall(call.call).search);
+  }
+  // A typed target finds entries of the table or says why not, without
+  // exact calls and with these: an exact call is one line of the table, or
+  // a target of its own.
+  for (const ExactCalls* list : {static_cast<const ExactCalls*>(nullptr), &exact.calls}) {
+    const TypedTarget typed = ReadTypedTarget(targets.table, bytes.substr(0, 16), list);
+    Check(typed.match.first == -1 || (typed.match.first >= 1 && typed.match.first <= typed.match.last &&
+                                      typed.match.last <= targets.table.count));
+    if (typed.exact) {
+      Check(typed.exact->index >= 1 ? typed.match.first == typed.exact->index && typed.match.last == typed.match.first
+                                    : typed.match.first == -1);
+    }
+    Check(!(typed.position && typed.exact));
   }
   // The same bytes unchecked, as the command line takes them: any lookup is calm.
   std::string problem;

@@ -22,6 +22,7 @@
 #include "world/portable_call.h"
 #include "world/targets.h"
 #include "world/targets_generator.h"
+#include "world/typed_target.h"
 #include "world/tz_offsets.h"
 
 namespace quivora {
@@ -65,24 +66,18 @@ const ExactCalls& ShippedExact() {
   return parsed.calls;
 }
 
-// The entries a call finds, read as the dialogs read it: an exact call of
-// EXACT.DAT first (unless left out), then the call reading.
+// The entries a call finds, read as the dialogs read it (an exact call of
+// EXACT.DAT first, unless left out, then a locator or the call reading).
 struct Landing {
   std::vector<TargetEntry> entries;
   std::string matched;
 };
 Landing Land(const std::string& call, bool withExact = true) {
   Landing landing;
-  if (withExact) {
-    if (const std::optional<ExactMatch> exact = FindExactCall(ShippedExact(), Shipped(), call)) {
-      landing.entries.push_back(exact->entry);
-      landing.matched = exact->call;
-      return landing;
-    }
-  }
-  const CallMatch match = MatchCall(Shipped(), call);
-  landing.matched = match.matched;
-  const int first = match.first, last = match.last;
+  const TypedTarget target = ReadTypedTarget(Shipped(), call, withExact ? &ShippedExact() : nullptr);
+  landing.matched = target.match.matched;
+  if (const TargetEntry* own = TargetOfItsOwn(target)) landing.entries.push_back(*own);
+  const int first = target.match.first, last = target.match.last;
   for (int i = first; first > 0 && i <= last; ++i) {
     landing.entries.push_back(Shipped().entries[static_cast<std::size_t>(i)]);
   }
@@ -474,6 +469,44 @@ TEST(ShippedTargets, CallFormsLandByTheirRule) {
                             [&](const TargetEntry& e) { return e.label.find(c.name) != std::string::npos; }))
         << c.call << " -> " << landing.entries.front().label;
   }
+}
+
+// The country file's word on a call it lists comes before every reading:
+// calls shaped like locators, broken (RA22NY) or sound (GB22GD), and calls
+// the rules would read otherwise (FR5IZ/E, HK5MQZ/0). A call at sea stays
+// no country though the file lists it under its home country.
+TEST(ShippedTargets, ExactCallsComeBeforeEveryReading) {
+  struct Case {
+    const char* call;
+    const char* name;      // a part of the label found with EXACT.DAT
+    const char* without;   // the rule without it
+  };
+  const Case cases[] = {
+      {"RA22NY", "European Russia", ""},  // refused as a broken locator
+      {"GB22GD", "Isle of Man", "Maidenhead locator: the square's centre"},
+      {"FR5IZ/E", "Juan de Nova", "operating suffix ignored"},
+      {"HK5MQZ/0", "Malpelo", "call area after the /"},
+      {"3Y0J/P", "Bouvet", "operating suffix ignored"},
+  };
+  for (const Case& c : cases) {
+    const TypedTarget target = ReadTypedTarget(Shipped(), c.call, &ShippedExact());
+    EXPECT_EQ(TypedTargetRule(target), "exact call of the country file") << c.call;
+    const Landing landing = Land(c.call);
+    ASSERT_EQ(landing.entries.size(), 1u) << c.call;
+    EXPECT_NE(landing.entries[0].label.find(c.name), std::string::npos) << c.call << " -> " << landing.entries[0].label;
+    const TypedTarget plain = ReadTypedTarget(Shipped(), c.call);
+    EXPECT_EQ(plain.brokenLocator, *c.without == '\0') << c.call;
+    if (*c.without != '\0') {
+      EXPECT_EQ(TypedTargetRule(plain), c.without) << c.call;
+    }
+  }
+  ASSERT_TRUE(FindExactCall(ShippedExact(), Shipped(), "LU8AEU/MM")) << "listed under Argentina";
+  const TypedTarget atSea = ReadTypedTarget(Shipped(), "LU8AEU/MM", &ShippedExact());
+  EXPECT_FALSE(atSea.exact);
+  EXPECT_EQ(atSea.match.first, -1);
+  EXPECT_EQ(atSea.refusal, "LU8AEU/MM is maritime mobile: no country; give the position");
+  // prefix: searches TARGETS.DAT's keys alone.
+  EXPECT_FALSE(ReadTypedTarget(Shipped(), "prefix:GB22GD", &ShippedExact()).exact);
 }
 
 // The entity a shipped line names: the country file's entity of that name,
