@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "console/text_file.h"
+#include "world/call_match.h"
 #include "world/entity_countries.h"
 #include "world/exact_calls.h"
 #include "world/portable_call.h"
@@ -592,6 +593,64 @@ std::string ChooseExactLines(const CtyFile& cty, const std::vector<Place>& place
   return failures;
 }
 
+// The entities whose main prefix ("1S", "4U1V", "R1FJ", "VK0H") is none of
+// the country file's prefixes: their calls carry other prefixes (Spratly's
+// are 9M0 and BV9S), so no line need be chosen under it.
+std::vector<int> MainPrefixesOfNoPrefix(const CtyFile& cty) {
+  std::set<std::string> prefixes;
+  for (const CtyEntity& e : cty.entities) {
+    for (std::string p : e.prefixes) {
+      for (char& c : p) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      prefixes.insert(p);
+    }
+  }
+  std::vector<int> out;
+  for (std::size_t i = 0; i < cty.entities.size(); ++i) {
+    if (prefixes.count(UpperPrimary(cty.entities[i])) == 0) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+// Of those entities, the ones the lines do not find by their main prefix
+// typed alone, as the program reads it (MatchCall), each with a line under
+// it: operators type an entity by the prefix it is known by. Entities that
+// share a main prefix and are told apart by a letter (FT/g, FT/x) are found
+// by it as one of them.
+std::vector<std::pair<std::string, int>> MainPrefixLines(const CtyFile& cty, Chooser& chooser,
+                                                         const std::vector<std::pair<std::string, int>>& lines,
+                                                         const std::vector<int>& entities) {
+  const std::vector<Place>& places = chooser.places();
+  std::vector<std::pair<std::string, int>> sorted = lines;
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return KeyLess(a.first, b.first);
+    return places[static_cast<std::size_t>(a.second)].name.substr(0, 40) <
+           places[static_cast<std::size_t>(b.second)].name.substr(0, 40);
+  });
+  std::string bytes;
+  for (const auto& [key, p] : sorted) {
+    const Place& place = places[static_cast<std::size_t>(p)];
+    bytes += FormatTargetLine({key, place.name.substr(0, 40), place.latitude, place.longitude, 0}) + "\r\n";
+  }
+  const TargetsResult table = ParseTargets(bytes);
+  std::vector<std::pair<std::string, int>> added;
+  if (table.table.count != static_cast<int>(sorted.size())) return added;  // more lines than a file holds
+  for (int entity : entities) {
+    const CtyEntity& e = cty.entities[static_cast<std::size_t>(entity)];
+    const std::string primary = UpperPrimary(e);
+    const std::size_t slash = e.primaryPrefix.find('/');
+    const std::string group = slash == std::string::npos ? "" : e.primaryPrefix.substr(0, slash + 1);  // "FT/"
+    const CallMatch match = MatchCall(table.table, primary);
+    bool found = false;
+    for (int i = match.first; match.first > 0 && i <= match.last && !found; ++i) {
+      const int other = places[static_cast<std::size_t>(sorted[static_cast<std::size_t>(i - 1)].second)].entity;
+      const std::string& otherPrimary = cty.entities[static_cast<std::size_t>(other)].primaryPrefix;
+      found = other == entity || (!group.empty() && otherPrimary.starts_with(group));
+    }
+    if (!found) added.emplace_back(primary, chooser.PlaceIndex(entity, nullptr));
+  }
+  return added;
+}
+
 }  // namespace
 
 std::span<const ZoneOverride> ZoneOverrides() { return kZoneOverrides; }
@@ -734,22 +793,51 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones, cons
     return result;
   }
   chooser.Prepare();
-  chooser.Choose(room);
-  chooser.Improve(kImproveRounds);
-  // An entity of exact calls that still has no line gets one under the
-  // beginning of its primary prefix ("3Y" for "3Y/b"), beside whatever else
-  // uses that key; the dialog then lists them all.
-  std::vector<std::pair<std::string, int>> shared;
-  for (int entity : exactOnly) {
-    if (chooser.HasLineFor(entity)) continue;
-    shared.emplace_back(UpperPrimary(cty.entities[static_cast<std::size_t>(entity)]),
-                        chooser.PlaceIndex(entity, nullptr));
+  const std::vector<int> ownMainPrefix = MainPrefixesOfNoPrefix(cty);
+  struct Choice {
+    Chooser chooser;
+    std::vector<std::pair<std::string, int>> shared, main;
+  };
+  // A choice from the prepared chooser with reserve lines kept for the main
+  // prefixes that are no prefix of the country file.
+  auto choose = [&](int reserve) {
+    Choice c{chooser, {}, {}};
+    c.chooser.Choose(room - reserve);
+    c.chooser.Improve(kImproveRounds);
+    // An entity of exact calls that still has no line gets one under the
+    // beginning of its primary prefix ("3Y" for "3Y/b"), beside whatever
+    // else uses that key; the dialog then lists them all.
+    for (int entity : exactOnly) {
+      if (c.chooser.HasLineFor(entity)) continue;
+      c.shared.emplace_back(UpperPrimary(cty.entities[static_cast<std::size_t>(entity)]),
+                            c.chooser.PlaceIndex(entity, nullptr));
+    }
+    c.chooser.Choose(static_cast<int>(exactOnly.size() - c.shared.size()));
+    std::vector<std::pair<std::string, int>> lines = c.chooser.Lines();
+    lines.insert(lines.end(), c.shared.begin(), c.shared.end());
+    c.main = MainPrefixLines(cty, c.chooser, lines, ownMainPrefix);
+    return c;
+  };
+  // The room they take is what a choice without it leaves unfound (a few
+  // lines: Spratly's 1S, Heard's VK0H), so that the rest is chosen as well
+  // as before; a choice with that room may leave another unfound.
+  std::optional<Choice> choice(choose(0));
+  int reserve = 0;
+  for (int attempt = 0; attempt < 3 && static_cast<int>(choice->main.size()) > reserve; ++attempt) {
+    reserve = std::min(static_cast<int>(choice->main.size()), room - 1);
+    choice.reset();
+    choice.emplace(choose(reserve));
   }
-  chooser.Choose(static_cast<int>(exactOnly.size() - shared.size()));
-  std::vector<std::pair<std::string, int>> chosen = chooser.Lines();
-  chosen.insert(chosen.end(), shared.begin(), shared.end());
+  if (static_cast<int>(choice->main.size()) > reserve) choice->main.resize(static_cast<std::size_t>(reserve));
+  Chooser& chosenBy = choice->chooser;
+  chosenBy.Choose(reserve - static_cast<int>(choice->main.size()));
+  std::vector<std::pair<std::string, int>> chosen = chosenBy.Lines();
+  chosen.insert(chosen.end(), choice->shared.begin(), choice->shared.end());
+  for (const auto& line : choice->main) {
+    if (std::find(chosen.begin(), chosen.end(), line) == chosen.end()) chosen.push_back(line);
+  }
 
-  const std::vector<Place>& places = chooser.places();
+  const std::vector<Place>& places = chosenBy.places();
   std::map<int, int> offsets;
   std::string failures;
   for (const auto& [key, p] : chosen) {

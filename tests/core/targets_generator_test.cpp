@@ -149,6 +149,27 @@ TEST(GenerateTargets, KeepsWithinItsLines) {
   }
 }
 
+// A main prefix that is none of the country file's prefixes (Spratly's 1S:
+// its calls are 9M0 and BV9S, West Malaysia's and Taiwan's blocks) gets a
+// line of its own, so that it finds its entity typed alone; the calls keep
+// their lines, and a file of few lines keeps within them.
+TEST(GenerateTargets, AMainPrefixThatIsNoPrefixFindsItsEntity) {
+  const Generated g = Generate("spratly_cty.dat");
+  EXPECT_EQ(Found(g.table, "1S"), std::vector<std::string>{"1S     - Spratly Islands"});
+  // The name of the one line a call finds.
+  auto place = [&](const std::string& call) {
+    const std::vector<std::string> labels = Found(g.table, call);
+    return labels.size() == 1 ? labels[0].substr(labels[0].find(" - ") + 3) : "lines: " + std::to_string(labels.size());
+  };
+  EXPECT_EQ(place("9M0ABC"), "Spratly Islands");
+  EXPECT_EQ(place("BV9SA"), "Spratly Islands");
+  EXPECT_EQ(place("9M2AA"), "West Malaysia");
+  EXPECT_EQ(place("BV2AA"), "Taiwan");
+  for (int lines : {1, 2, 3}) {
+    EXPECT_LE(static_cast<int>(Generate("spratly_cty.dat", lines).result.lines.size()), lines);
+  }
+}
+
 // Each exact call of the country file goes with a line of its place, else
 // the nearest of its entity; with no line of its entity, a target of its
 // own at the entity's place and time. The lines read back through EXACT.DAT.

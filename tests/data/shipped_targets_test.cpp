@@ -535,10 +535,6 @@ int EntityOfEntry(const TargetEntry& entry) {
 // Entities that share a main prefix and are told apart by a letter (FT/g
 // Glorioso, FT/x Kerguelen) are found by it as one of them.
 TEST(ShippedTargets, EveryMainPrefixTypedAloneFindsItsEntity) {
-  // Main prefixes the country file gives no calls of their own (1S, 4U1V,
-  // R1FJ, VK0H: Spratly's calls are 9M0 and BV9S, Franz Josef Land's RI1F),
-  // for which the shipped file has no line to find.
-  const std::set<std::string> withoutLine = {"1S", "4U1V", "R1FJ", "VK0H"};
   const CtyResolver resolver(Cty());
   int tried = 0;
   for (std::size_t i = 0; i < Cty().entities.size(); ++i) {
@@ -546,7 +542,6 @@ TEST(ShippedTargets, EveryMainPrefixTypedAloneFindsItsEntity) {
     const std::size_t slash = e.primaryPrefix.find('/');
     std::string prefix = e.primaryPrefix.substr(0, slash);
     for (char& c : prefix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (withoutLine.count(prefix) != 0) continue;
     ++tried;
     std::set<int> expected = {static_cast<int>(i), resolver.Resolve(prefix)};
     for (std::size_t k = 0; slash != std::string::npos && k < Cty().entities.size(); ++k) {
