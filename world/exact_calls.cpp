@@ -91,8 +91,15 @@ std::size_t LowerBound(std::string_view all, std::string_view call) {
     const std::size_t newline = mid == 0 ? std::string_view::npos : all.rfind('\n', mid - 1);
     std::size_t start = newline == std::string_view::npos ? 0 : newline + 1;
     if (start < low) start = low;
-    const std::size_t end = std::min(all.find('\n', start), all.size());
-    if (CallOf(TrimRight(all.substr(start, end - start))) < call) {
+    // A blank line says nothing of the order: the next line that is not
+    // blank decides, and the search goes on around the blank ones.
+    std::size_t next = start;
+    std::size_t end = std::min(all.find('\n', next), all.size());
+    while (next < high && TrimRight(all.substr(next, end - next)).empty()) {
+      next = end + 1;
+      end = std::min(all.find('\n', std::min(next, all.size())), all.size());
+    }
+    if (next < high && CallOf(TrimRight(all.substr(next, end - next))) < call) {
       low = end + 1;
     } else {
       high = start;
@@ -208,6 +215,10 @@ std::optional<ExactMatch> FindExactCall(const ExactCalls& calls, const TargetTab
     for (std::size_t at = LowerBound(all, text); at < all.size();) {
       const std::size_t end = std::min(all.find('\n', at), all.size());
       const std::string_view line = TrimRight(all.substr(at, std::min(end - at, kLineColumns)));
+      if (line.empty()) {  // blank lines before the call's
+        at = end + 1;
+        continue;
+      }
       if (CallOf(line) != text) break;
       if (const std::string_view why = Problem(line); !why.empty()) {
         if (problem != nullptr && problem->empty()) {

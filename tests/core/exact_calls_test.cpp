@@ -106,6 +106,25 @@ TEST(ExactCalls, UncheckedBytesAreSearchedAndADamagedLineMetIsNamed) {
   EXPECT_EQ(problem, "");
 }
 
+// Blank lines (a hand-edited file) say nothing of the order: every call
+// around them is found, checked at start-up or taken as written.
+TEST(ExactCalls, BlankLinesHideNoCall) {
+  const TargetTable table = ParseTargets(kTargets).table;
+  std::string blanks;
+  for (int i = 0; i < 40; ++i) blanks += i % 2 == 0 ? "\r\n" : "   \r\n";
+  const std::string bytes = "\r\n3D2AG/P         3D2             Rotuma Island\r\n" + blanks +
+                            "3Y0J            3Y0J            Bouvet\r\n" + blanks +
+                            "VP8PJ           VP8             Falkland Islands\r\n" + blanks;
+  const ExactCallsResult checked = ParseExactCalls(bytes);
+  EXPECT_TRUE(checked.skipped.empty());
+  for (const ExactCalls& calls : {checked.calls, ExactCalls{bytes}}) {
+    EXPECT_EQ(Labels(FindExactCall(calls, table, "3D2AG/P")), "3D2AG/P 2 3D2    - Rotuma Island");
+    EXPECT_EQ(Labels(FindExactCall(calls, table, "3Y0J")), "3Y0J 3 3Y0J   - Bouvet");
+    EXPECT_EQ(Labels(FindExactCall(calls, table, "VP8PJ")), "VP8PJ 4 VP8    - Falkland Islands");
+    EXPECT_EQ(Labels(FindExactCall(calls, table, "3Y0K")), "(none)");
+  }
+}
+
 TEST(ExactCalls, AFolderWithoutTheFileHasNoneAndNoComplaint) {
   const ExactCallsResult none = LoadExactCalls("/nonexistent-quivora-folder");
   EXPECT_FALSE(none.present);
