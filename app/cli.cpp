@@ -36,6 +36,7 @@
 #include "world/sun_screens.h"
 #include "world/band_map_screen.h"
 #include "world/call_match.h"
+#include "world/exact_calls.h"
 #include "world/targets.h"
 #include "world/typed_target.h"
 
@@ -107,11 +108,30 @@ class DataFiles {
     return &*targets_;
   }
 
+  // EXACT.DAT beside TARGETS.DAT, none without it; taken as written, for the
+  // one lookup a run makes (a damaged line is said when it is met).
+  const ExactCalls& GetExactCalls(std::string& warnings) {
+    if (!exactCalls_) {
+      ExactCallsResult loaded;
+      if (!builtIn_) {
+        loaded = LoadExactCalls(dir_, false);
+      } else if (std::optional<std::string> bytes = builtIn_(kExactCallsFile)) {
+        loaded.calls.bytes = std::move(*bytes);
+      }
+      if (const std::string problem = ExactCallsProblemText(loaded); !problem.empty()) {
+        warnings += "quivora: " + problem + "\n";
+      }
+      exactCalls_ = std::move(loaded.calls);
+    }
+    return *exactCalls_;
+  }
+
  private:
   std::string dir_;
   CliContext::BuiltInFiles builtIn_;
   std::optional<Settings> settings_;
   std::optional<TargetTable> targets_;
+  std::optional<ExactCalls> exactCalls_;
 };
 
 // The data files a subcommand reads: its own --dir, else the program's
@@ -142,16 +162,9 @@ std::string ZoneNameOf(float utcOffset) {
 TargetChoice ChooseTarget(std::string_view command, std::string_view option, const std::string& text,
                           const Arguments& args, DataFiles& files, std::string& warnings) {
   TargetChoice choice;
-  // "prefix:FN31" is a prefix even where it looks like a locator; a locator
-  // and a position need no TARGETS.DAT.
+  // "prefix:FN31" is a prefix even where it looks like a locator; a position
+  // needs no TARGETS.DAT, and a locator needs none where there is none.
   const std::optional<std::string_view> forced = ForcedPrefix(text);
-  if (!forced) {
-    if (std::optional<LocatorCentre> locator = ParseLocator(text)) {
-      choice.entry = LocatorTarget(*locator);
-      choice.fromPosition = true;
-      return choice;
-    }
-  }
   if (!forced && text.find(',') != std::string::npos) {
     PositionParse parsed = ParsePosition(text);
     if (!parsed.position) {
@@ -181,11 +194,29 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
   std::string error;
   const TargetTable* table = files.GetTargets(error, warnings);
   if (table == nullptr) {
+    if (std::optional<LocatorCentre> locator = forced ? std::nullopt : ParseLocator(text)) {
+      choice.entry = LocatorTarget(*locator);
+      choice.fromPosition = true;
+      return choice;
+    }
     choice.failure = Failure(error);
     return choice;
   }
   const std::string typed = prefix;
-  const TypedTarget target = ReadTypedTarget(*table, text);
+  std::string exactProblem;
+  const TypedTarget target = ReadTypedTarget(*table, text, &files.GetExactCalls(warnings), &exactProblem);
+  if (!exactProblem.empty()) warnings += "quivora: " + exactProblem + "\n";
+  if (target.position) {
+    choice.entry = *target.position;
+    choice.fromPosition = true;
+    return choice;
+  }
+  if (target.exact && target.exact->index < 0) {
+    // A call with a target of its own in EXACT.DAT has no line in the table.
+    choice.entry = target.exact->entry;
+    choice.matched = target.exact->call;
+    return choice;
+  }
   if (target.brokenLocator) {
     choice.failure = Usage(command, target.refusal);
     return choice;
@@ -194,13 +225,13 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
     choice.failure = Failure(target.refusal);
     return choice;
   }
-  const CallMatch& match = target.match;
-  prefix = match.matched;
-  const std::int16_t first = match.first, last = match.last;
+  const std::int16_t first = target.match.first, last = target.match.last;
   if (first < 0) {
     choice.failure = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
     return choice;
   }
+  // An exact call is known in reports by its line's key.
+  prefix = target.exact ? TargetKey(*table, first) : target.match.matched;
   int pick = 1;
   if (args.Has("--pick")) {
     std::optional<int> n = ParseInteger(args.Get("--pick"));
@@ -1230,7 +1261,9 @@ constexpr std::string_view kPrefixHelp =
     "the call and the key it found. K1KW/MM and K1KW/AM name no country (exit 1).\n"
     "A Maidenhead locator (JO62qm) shows its square; a text shaped like one that\n"
     "breaks its rules (FN31yy) is refused with the rule (exit 2); prefix:FN31\n"
-    "searches it as a prefix.\n"
+    "searches it as a prefix. A call the country file lists one by one (3Y0J,\n"
+    "VP8PJ, GB22GD) is found first in EXACT.DAT, when the working folder has it,\n"
+    "before any locator reading.\n"
     "Latitudes are north positive, longitudes WEST positive, UTC offsets with\n"
     "local = UTC + offset.\n"
     "\n"
@@ -1258,38 +1291,41 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
 
   std::string error, warnings;
   DataFiles files = FilesFor(args, context, warnings);
-  // A locator names its square, with or without a TARGETS.DAT.
-  std::optional<TargetEntry> square;
-  if (!ForcedPrefix(given)) {
-    if (std::optional<LocatorCentre> locator = ParseLocator(given)) square = LocatorTarget(*locator);
-  }
-  const TargetTable* table = nullptr;
   TypedTarget target;
-  if (!square) {
-    table = files.GetTargets(error, warnings);
-    if (table == nullptr) return Failure(error);
-    target = ReadTypedTarget(*table, given);
-    std::optional<CliResult> refused;
-    if (target.brokenLocator) {
-      refused = Usage(kCommand, target.refusal);
-    } else if (!target.refusal.empty()) {
-      refused = Failure(target.refusal);
-    } else if (target.match.first < 0) {
-      refused = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
-    }
-    if (refused) {
-      refused->err = warnings + refused->err;
-      return *refused;
-    }
+  const TargetTable* table = files.GetTargets(error, warnings);
+  if (table != nullptr) {
+    std::string exactProblem;
+    target = ReadTypedTarget(*table, given, &files.GetExactCalls(warnings), &exactProblem);
+    if (!exactProblem.empty()) warnings += "quivora: " + exactProblem + "\n";
+  } else if (std::optional<LocatorCentre> locator = ForcedPrefix(given) ? std::nullopt : ParseLocator(given)) {
+    // A locator names its square without a TARGETS.DAT as well.
+    target.position = LocatorTarget(*locator);
+  } else {
+    return Failure(error);
+  }
+  std::optional<CliResult> refused;
+  if (TargetOfItsOwn(target) != nullptr) {
+    // Found: a square, or an exact call's target of its own.
+  } else if (target.brokenLocator) {
+    refused = Usage(kCommand, target.refusal);
+  } else if (!target.refusal.empty()) {
+    refused = Failure(target.refusal);
+  } else if (target.match.first < 0) {
+    refused = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
+  }
+  if (refused) {
+    refused->err = warnings + refused->err;
+    return *refused;
   }
   const CallMatch& match = target.match;
+  const std::optional<TargetEntry>& square = target.position;
   std::vector<const TargetEntry*> found;
-  if (square) found.push_back(&*square);
-  for (int i = match.first; table != nullptr && i <= match.last; ++i) {
+  if (const TargetEntry* own = TargetOfItsOwn(target)) found.push_back(own);
+  for (int i = match.first; table != nullptr && i >= 1 && i <= match.last; ++i) {
     found.push_back(&table->entries[static_cast<std::size_t>(i)]);
   }
   const std::string readAs = square ? square->label : match.search;
-  const std::string rule = square ? "Maidenhead locator: the square's centre" : CallReadingText(match);
+  const std::string rule = TypedTargetRule(target);
   prefix = match.matched;
   std::string out;
   if (format == "text") {

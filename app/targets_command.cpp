@@ -8,6 +8,7 @@
 #include "console/cp437.h"
 #include "console/text_file.h"
 #include "world/cty_file.h"
+#include "world/exact_calls.h"
 #include "world/targets.h"
 #include "world/targets_generator.h"
 #include "world/tz_offsets.h"
@@ -25,6 +26,9 @@ constexpr std::string_view kHelp =
     "today's standard time from the system's time-zone data. Your own lines (those\n"
     "without the \"*\" in column 57 that generated lines carry) are kept, and 20\n"
     "lines are left free for more. The previous file is kept as TARGETS.BAK.\n"
+    "EXACT.DAT beside it gets the calls the country file lists one by one\n"
+    "(DXpeditions, special stations), each with the TARGETS.DAT line it belongs to;\n"
+    "those calls are looked up there first.\n"
     "\n"
     "  --from FILE      the country file\n"
     "  --calls FILE     call signs heard on the air, one a line (a Super Check\n"
@@ -137,8 +141,10 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   const TargetsUpdate update = MergeTargets(oldBytes, generated.lines);
 
   CliResult result;
+  const std::string exactPath = ResolveCaseless(dir, kExactCallsFile);
   if (args.Has("--dry-run")) {
-    result.out = DryRunReport(update);
+    result.out = DryRunReport(update) + "EXACT.DAT would list " + std::to_string(generated.exactCalls.size()) +
+                 " exact calls of the country file.\n";
     return result;
   }
   // The new file and the backup are both written beside their places
@@ -156,10 +162,13 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   }
   error = CommitFile(fresh);
   if (!error.empty()) return Failure(error + "; the previous file is TARGETS.BAK");
+  // Keyed to the lines just written; nothing in it is the operator's own.
+  error = WriteFileAtomic(exactPath, FormatExactCalls(generated.exactCalls));
+  if (!error.empty()) return Failure(error + "; TARGETS.DAT was written");
   result.out = targetsPath + ": " + std::to_string(generated.lines.size() + update.operatorLines) +
                " lines, " + std::to_string(generated.lines.size()) + " generated from " + from + " and " +
                std::to_string(update.operatorLines) + " of your own" + (old ? "; the previous file is TARGETS.BAK" : "") +
-               "\n";
+               "\n" + exactPath + ": " + std::to_string(generated.exactCalls.size()) + " exact calls\n";
   return result;
 }
 

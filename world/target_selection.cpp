@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,17 +82,23 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     std::string prefix(Trim(field));
     if (prefix.empty() || exitCode == 27) break;
 
-    // A locator is a position; a portable call is read for its place
-    // first ("W1AW/KH6" is Hawaii), and a call of a country numbered by
+    // A call the country file lists one by one finds its own line first;
+    // otherwise a locator is a position, a portable call is read for its
+    // place ("W1AW/KH6" is Hawaii), and a call of a country numbered by
     // call area finds its area's line.
     const std::string typed = prefix;
-    const TypedTarget target = ReadTypedTarget(state.targetTable, typed);
-    if (target.position) {
-      // The field shows the locator as it is written: "JO62qm".
-      std::string written = target.position->label;
-      written.resize(kFieldWidth, ' ');
-      con.WriteAt(layout.fieldRow, layout.fieldCol, written, kBoxColour);
-      if (action(*target.position, TargetSource::PrefixBox) == AfterPick::EndDialog) {
+    const TypedTarget target = ReadTypedTarget(state.targetTable, typed, &state.exactCalls);
+    if (const TargetEntry* own = TargetOfItsOwn(target)) {
+      if (target.position) {
+        // The field shows the locator as it is written: "JO62qm".
+        std::string written = target.position->label;
+        written.resize(kFieldWidth, ' ');
+        con.WriteAt(layout.fieldRow, layout.fieldCol, written, kBoxColour);
+      } else if (layout.showName) {
+        // An exact call's target of its own: its name after the call.
+        ShowMatchedName(con, *own, kNameBaseCol + static_cast<int>(typed.size()), layout.innerRight);
+      }
+      if (action(*own, TargetSource::PrefixBox) == AfterPick::EndDialog) {
         con.RestoreRect(saved);
         return true;
       }

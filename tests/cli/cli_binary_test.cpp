@@ -943,7 +943,7 @@ TEST_F(CliBinary, TargetsThatNameNoPlaceSayWhy) {
        "Read as: FN31pr27ab (Maidenhead locator: the square's centre)\n"
        "Label                                  Lat     Lon   UTC\n"
        "FN31pr27ab                           41.74   72.73    -5\n"},
-      {{"prefix", "HK3JJH/0M"}, 0, "Read as: HK0M (call area after the /)\nMatched: HK0M\n"},
+      {{"prefix", "HK3XYZ/0M"}, 0, "Read as: HK0M (call area after the /)\nMatched: HK0M\n"},
       {{"prefix", "CM"}, 0, "Read as: CO (main prefix of its country)\nMatched: CO\n"},
   };
   for (const Case& c : cases) {
@@ -993,6 +993,82 @@ TEST_F(CliBinary, TargetsRebuildsTheDatabaseKeepingTheOperatorsLines) {
   // Running again changes nothing.
   RunResult again = RunQuivora({"targets", "--from", "cty.dat", "--dry-run"}, dir.path());
   EXPECT_NE(again.out.find("0 lines added, 0 removed and 0 changed"), std::string::npos) << again.out;
+}
+
+// The shipped EXACT.DAT is asked before a text is read as a locator: a
+// call of the country file shaped like one is that call, broken (RA22NY) or
+// sound (GB22GD), on every command; other such texts are still locators or
+// refused, and prefix: still searches the keys alone.
+TEST_F(CliBinary, CallsShapedLikeLocatorsAreTheCountryFilesCalls) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // on standard output, or standard error when not 0
+  };
+  const Case cases[] = {
+      {{"prefix", "ra22ny"}, 0, "Read as: RA22NY (exact call of the country file)\nMatched: RA22NY\n"},
+      {{"prefix", "GB22GD"}, 0, "Read as: GB22GD (exact call of the country file)\nMatched: GB22GD\n"},
+      {{"path", "--to", "GB22GD", "-f", "json"}, 0, "Isle of Man"},
+      {{"forecast", "--to", "RA22NY"}, 0, "TO: R2     - European Russia"},
+      {{"prefix", "JO62qm"}, 0, "Read as: JO62qm (Maidenhead locator: the square's centre)\n"},
+      {{"prefix", "prefix:GB22GD"}, 0, "Read as: GB22GD (as typed)\n"},
+      {{"path", "--to", "FN31yy"}, 2, "\"FN31yy\" is not a locator: third pair runs a-x"},
+      {{"prefix", "LU8AEU/MM"}, 1, "LU8AEU/MM is maritime mobile: no country; give the position"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.says), std::string::npos) << c.args[1] << ": " << r.out << r.err;
+  }
+}
+
+// EXACT.DAT comes with TARGETS.DAT; the calls it lists are found there
+// first, by prefix and by the command line's targets. A damaged one is said
+// on standard error, and without it calls are read as before.
+TEST_F(CliBinary, TargetsWritesTheExactCallsThatAreLookedUpFirst) {
+  TempDir dir;
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "targets" / "small_cty.dat", dir.path() / "cty.dat");
+  WriteWhole(dir.path() / "TARGETS.DAT", "DL              My club station                          50d00m N   8d00m E    1\r\n");
+  RunResult dry = RunQuivora({"targets", "--from", "cty.dat", "--dry-run"}, dir.path());
+  EXPECT_NE(dry.out.find("EXACT.DAT would list 3 exact calls of the country file."), std::string::npos) << dry.out;
+  EXPECT_FALSE(fs::exists(dir.path() / "EXACT.DAT"));
+  RunResult made = RunQuivora({"targets", "--from", "cty.dat"}, dir.path());
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.out.find("EXACT.DAT: 3 exact calls"), std::string::npos) << made.out;
+  EXPECT_EQ(ReadWhole(dir.path() / "EXACT.DAT"),
+            "3Y/LA1ABC       3Y              Peter 1 Island\r\n"
+            "3Y/ZS6GCM       3Y              Bouvet\r\n"
+            "W1AW/KH6        K1              New England\r\n");
+
+  RunResult exact = RunQuivora({"prefix", "w1aw/kh6"}, dir.path());
+  ASSERT_EQ(exact.status, 0) << exact.err;
+  EXPECT_EQ(exact.out.substr(0, exact.out.find("Label")),
+            "Read as: W1AW/KH6 (exact call of the country file)\nMatched: W1AW/KH6\n");
+  EXPECT_NE(exact.out.find("K1     - New England"), std::string::npos) << exact.out;
+  RunResult json = RunQuivora({"prefix", "3Y/ZS6GCM", "--format", "json"}, dir.path());
+  EXPECT_NE(json.out.find("\"rule\": \"exact call of the country file\""), std::string::npos) << json.out;
+  RunResult path = RunQuivora({"path", "--home", "42,72", "--to", "3Y/LA1ABC", "-f", "json"}, dir.path());
+  ASSERT_EQ(path.status, 0) << path.err;
+  EXPECT_NE(path.out.find("Peter 1 Island"), std::string::npos) << path.out;
+
+  // Damaged: its sound lines still serve, and a damaged line met is said
+  // and passed over.
+  WriteWhole(dir.path() / "EXACT.DAT", "3Y/ZS6GCM\r\nW1AW/KH6        K1              New England\r\n");
+  RunResult sound = RunQuivora({"prefix", "W1AW/KH6"}, dir.path());
+  EXPECT_EQ(sound.status, 0);
+  EXPECT_NE(sound.out.find("exact call of the country file"), std::string::npos) << sound.out;
+  EXPECT_EQ(sound.err, "");
+  RunResult damaged = RunQuivora({"prefix", "3Y/ZS6GCM"}, dir.path());
+  EXPECT_EQ(damaged.status, 0);
+  EXPECT_NE(damaged.out.find("3Y     - Bouvet"), std::string::npos) << damaged.out;  // read as a call
+  EXPECT_EQ(damaged.err, "quivora: EXACT.DAT line 1: no TARGETS.DAT line after the call; the line is left out\n");
+
+  // Without it the call is read as a call: Hawaii, by the part after the "/".
+  fs::remove(dir.path() / "EXACT.DAT");
+  RunResult without = RunQuivora({"prefix", "W1AW/KH6"}, dir.path());
+  EXPECT_EQ(without.status, 0);
+  EXPECT_EQ(without.err, "");
+  EXPECT_NE(without.out.find("Hawaii"), std::string::npos) << without.out;
 }
 
 TEST_F(CliBinary, TargetsRefusesWhatIsNotACountryFile) {
