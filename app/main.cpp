@@ -182,6 +182,8 @@ int RunInTerminal(const MainOptions& o) {
   TerminalOptions terminalOptions;
   terminalOptions.graphics = GraphicsMethodOf(std::getenv("QUIVORA_GRAPHICS"));
   terminalOptions.kittyQuery = !UnderMultiplexer(std::getenv("TERM"), std::getenv("TMUX"), std::getenv("STY"));
+  terminalOptions.multiplexer = MultiplexerOf(std::getenv("TMUX"), std::getenv("STY"));
+  terminalOptions.charset = CharsetOfEnvironment();
   TerminalStart start = StartTerminal(terminalOptions);
   if (!start.backend) {
     Write(stderr, "quivora: " + start.error + "\n");

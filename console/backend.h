@@ -54,6 +54,10 @@ struct InputEvent {
   int y = 0;
   int row = 0;
   int col = 0;
+  // A key that may be Alt with this letter ('a'..'z', 'A'..'Z'): a Latin-1
+  // character alone, as a terminal's 8-bit meta sends Alt+W (U+00F7). Menus
+  // take it as Alt and the letter; text fields take ch.
+  char metaLetter = 0;
 
   bool operator==(const InputEvent&) const = default;
 };

@@ -493,6 +493,8 @@ void Console::HandleEvent(const InputEvent& ev) {
   using Kind = InputEvent::Kind;
   switch (ev.kind) {
     case Kind::Key: {
+      // Ctrl+C, not a typed character 3 (a heart).
+      if (ev.ch == 3 && (ev.modifiers & kModCtrl) != 0 && !ctrlCAsKey_) throw RunEnded{RunEnded::Why::Quit};
       QueuedKey key;
       if (ev.ch != 0) {
         key.key = std::string(1, static_cast<char>(ev.ch));
@@ -500,6 +502,7 @@ void Console::HandleEvent(const InputEvent& ev) {
         key.key = std::string{'\0', static_cast<char>(ev.scan)};
       }
       key.modifiers = ev.modifiers;
+      key.metaLetter = ev.metaLetter;
       typeahead_.push_back(std::move(key));
       return;
     }
@@ -568,6 +571,7 @@ std::string Console::InKey() {
   QueuedKey key = std::move(keys_.front());
   keys_.erase(keys_.begin());
   lastModifiers_ = key.modifiers;
+  lastMetaLetter_ = key.metaLetter;
   return key.key;
 }
 

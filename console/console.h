@@ -25,10 +25,11 @@
 namespace quivora {
 
 // Thrown out of the polling calls when the run must end at once: the input
-// script is exhausted, the terminal went away, or a termination signal came.
+// script is exhausted, the terminal went away, a termination signal came, or
+// the operator pressed Ctrl+C (Quit, which ends the run as Exit does).
 // It unwinds every modal loop; main catches it and restores the terminal.
 struct RunEnded {
-  enum class Why { EndOfInput, Terminated } why = Why::EndOfInput;
+  enum class Why { EndOfInput, Terminated, Quit } why = Why::EndOfInput;
 };
 
 // A saved rectangle of text cells: (character, attribute) pairs, row by row.
@@ -106,8 +107,14 @@ class Console {
   std::string InKey();
   // Shift state (KeyModifier bits) of the key InKey returned last.
   std::uint8_t LastKeyModifiers() const { return lastModifiers_; }
+  // The letter the key InKey returned last may be Alt with (InputEvent::metaLetter), or 0.
+  char LastKeyMetaLetter() const { return lastMetaLetter_; }
   void KeyFlush();
   bool KeyWaiting();  // true when a key is queued (pumps input without waiting)
+  // Ctrl+C ends the run wherever input is read (RunEnded, Why::Quit). A
+  // screen that must ask first (unsaved changes) takes it as the key "\x03"
+  // while it sets this.
+  void SetCtrlCAsKey(bool asKey) { ctrlCAsKey_ = asKey; }
 
   // ---- Mouse driver -------------------------------------------------------------
   int MouseReset();  // -1 when a mouse is present, else 0
@@ -212,6 +219,7 @@ class Console {
   struct QueuedKey {
     std::string key;
     std::uint8_t modifiers = 0;
+    char metaLetter = 0;
   };
   std::vector<QueuedKey> keys_;
   // Keys read from the back end by a mouse call: still "on their way" to the
@@ -222,6 +230,8 @@ class Console {
   // presses to read; the run ends when it has read them (or stops reading).
   int endPolls_ = 0;
   std::uint8_t lastModifiers_ = 0;
+  char lastMetaLetter_ = 0;
+  bool ctrlCAsKey_ = false;
   int emptyPolls_ = 0;
   std::uint64_t serial_ = 1;
   std::uint64_t presentedSerial_ = 0;

@@ -109,7 +109,9 @@ std::ostream& operator<<(std::ostream& out, const InputEvent& ev) {
       } else {
         out << "Key scan=" << static_cast<int>(ev.scan);
       }
-      return out << " mods=" << static_cast<int>(ev.modifiers);
+      out << " mods=" << static_cast<int>(ev.modifiers);
+      if (ev.metaLetter != 0) out << " meta=" << ev.metaLetter;
+      return out;
     case Kind::MouseMove: out << "MouseMove"; break;
     case Kind::MousePress: out << "MousePress button=" << static_cast<int>(ev.button); break;
     case Kind::MouseRelease: out << "MouseRelease button=" << static_cast<int>(ev.button); break;

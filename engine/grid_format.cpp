@@ -20,15 +20,18 @@ constexpr GridColours kColourScheme{15, 14};
 constexpr GridColours kMonoScheme{0x07, 0x0F};
 constexpr std::uint8_t kNowHourAttr = 0x70;  // the column of the hour now: reverse, in both schemes
 
-// Green, cyan, brown and magenta backgrounds from the PC palette, so that an
-// open stretch reads as a bar; closed hours stay dark. On a monochrome screen
-// the best hours are reverse and the open ones bright, and the letters say the rest.
+// Green, cyan, blue and magenta backgrounds from the PC palette, so that an
+// open stretch reads as a bar; closed hours stay dark. Every letter reads at
+// 4.5:1 or better on its background (WCAG AA) both in the PC's colours and in
+// xterm's default 16, whose brown is olive and whose green is light. On a
+// monochrome screen the best hours are reverse and the open ones bright, and
+// the letters say the rest.
 constexpr std::array<GridLook, 5> kLooks = {{
-    {'.', 0x08, 0x07, "closed"},             // Closed: dark grey on black
+    {'.', 0x07, 0x07, "closed"},             // Closed: light grey on black
     {'A', 0x5F, 0x07, "absorbed"},           // Absorbed: bright white on magenta
-    {'M', 0x6E, 0x07, "marginal (MUF-HPF)"}, // Marginal: yellow on brown
+    {'M', 0x1E, 0x07, "marginal (MUF-HPF)"}, // Marginal: yellow on blue
     {'O', 0x30, 0x0F, "open (FOT-MUF)"},     // Open: black on cyan
-    {'B', 0x2F, 0x70, "best (LUF-FOT)"},     // Best: bright white on green
+    {'B', 0x20, 0x70, "best (LUF-FOT)"},     // Best: black on green
 }};
 // The legend's order: from the best down.
 constexpr std::array<BandState, 5> kLegendOrder = {BandState::Best, BandState::Open, BandState::Marginal,

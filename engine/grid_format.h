@@ -52,7 +52,7 @@ struct GridLook {
   std::string_view legend;
 };
 const GridLook& LookOf(BandState state);
-inline constexpr std::uint8_t kUnlicensedColourAttr = 0x08;  // dark grey on black
+inline constexpr std::uint8_t kUnlicensedColourAttr = 0x07;  // light grey on black
 inline constexpr std::uint8_t kUnlicensedMonoAttr = 0x07;
 
 }  // namespace quivora

@@ -3,7 +3,7 @@
 namespace quivora {
 
 const char kNoticeLine[] =
-    "  Quivora III 1.10   HF propagation forecasts for radio amateurs   Alt+letter   ";
+    "  Quivora III 1.10   HF propagation for radio amateurs   Alt+letter   F1 help   ";
 static_assert(sizeof(kNoticeLine) - 1 == 80, "the notice line fills row 24");
 
 void DrawAboutScreen(Console& console) {

@@ -1,6 +1,8 @@
 #include "shell/main_menu.h"
 
 #include <array>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "forecast/forecast_formats.h"
@@ -33,7 +35,94 @@ constexpr std::array<std::string_view, kMenuItems * kMenuCount> kMenuData = {
     "Beacons", "", "", "Save Defaults", "",
 };
 
+// Help on F1 for every menu item, by the item's text as the menu shows it.
+// One to three short sentences: what the item does and what it needs. The
+// screen reader line mode reads the same table.
+constexpr MenuHelp kMenuHelp[] = {
+    {"Make Forecast...",
+     "Make Forecast: the day's HPF, MUF, FOT and LUF from home to a target you choose by call sign, "
+     "prefix or locator, in the format chosen under Defaults. The date, solar flux and A-index can be "
+     "changed for the run first."},
+    {"Retrieve Forecast...",
+     "Retrieve Forecast: shows again a forecast saved with Save Last Forecast, chosen from the list of "
+     "saved files, in the format it was made in."},
+    {"Save Last Forecast...",
+     "Save Last Forecast: writes the forecast made or retrieved last to a file named from the target's "
+     "prefix and the date, for Retrieve Forecast."},
+    {"Delete Forecast...",
+     "Delete Forecast: removes saved forecast files. Mark them in the list with Space; Enter deletes "
+     "them."},
+    {"Local Sunrise/Sunset",
+     "Local Sunrise/Sunset: today's sunrise and sunset at home in UTC, from the latitude and longitude "
+     "under Defaults."},
+    {"Target Sunrise/Sunset...",
+     "Target Sunrise/Sunset: today's sunrise and sunset in UTC at home and at a target you choose by "
+     "call sign, prefix or locator, or from the list."},
+    {"Mutual Sunrise/Sunset",
+     "Mutual Sunrise/Sunset: lists the targets whose sunrise or sunset today falls within the grayline "
+     "width of a sunrise or sunset at home. Esc stops the search."},
+    {"Distance & Bearing...",
+     "Distance & Bearing: the short-path and long-path distance and bearing from home to a target you "
+     "choose by call sign, prefix or locator, or from the list."},
+    {"Beacons",
+     "Beacons: the HF beacons of a band you choose from the list, or the beacon clock."},
+    {"Authorized Freqs...",
+     "Authorized Freqs: the frequencies each licence class may use, band by band. The class comes up "
+     "first that is set as yours."},
+    {"UTC Conversion", "UTC Conversion: a table for turning local time into UTC."},
+    {"W1AW Schedule",
+     "W1AW Schedule: the times and frequencies of W1AW's code practice and bulletins, for the summer or "
+     "the winter as today's date falls."},
+    {"Given Prefix...",
+     "Given Prefix: the world map with a target you choose by call sign, prefix or locator marked on "
+     "it, and its short and long path from home."},
+    {"Shown Point",
+     "Shown Point: the world map as a pointing surface. Wherever the pointer is, it shows the path from "
+     "home; a click or Enter lists the nearest targets."},
+    {"Edit Database...",
+     "Edit Database: edits the target database TARGETS.DAT as text, in its fixed columns. F2 saves; "
+     "Esc leaves, and the targets are read again."},
+    {"Call", "Call: your call sign, as the forecasts show it."},
+    {"Location", "Location: the name of your home station's place, as the forecasts show it."},
+    {"Latitude/Longitude",
+     "Latitude/Longitude: your home position in degrees, north and west positive, east and south "
+     "negative. Every path and sun time starts from it."},
+    {"Time Zone...",
+     "Time Zone: your time zone, or OTHER for an offset from UTC in hours that you type. Forecasts "
+     "show local time by it."},
+    {"Time Increment...",
+     "Time Increment: the step between the points of the forecast graph, from a quarter hour to four "
+     "hours."},
+    {"Grayline Width...",
+     "Grayline Width: how near in minutes a target's sunrise or sunset must be to one at home for "
+     "Mutual Sunrise/Sunset to list it."},
+    {"Forecast Format...",
+     "Forecast Format: how Make Forecast shows a forecast: a graph, a table, a text summary of band "
+     "openings, or a grid of the bands by the hour."},
+    {"Monitor Type...",
+     "Monitor Type: the graphics screen the forecast graph is drawn for. The choices are those of the "
+     "display found."},
+    {"Flux Value...",
+     "Flux Value: the solar flux that forecasts start from. Make Forecast can change it for one run."},
+    {"A-Index...",
+     "A-Index: the geomagnetic A-index that forecasts start from. Make Forecast can change it for one "
+     "run."},
+    {"Save Defaults",
+     "Save Defaults: writes the settings of this menu to DEFAULTS.DAT, so that the next start begins "
+     "with them."},
+    {"Return to DOS",
+     "Return to DOS: ends the program and gives back the screen as it was. Defaults not saved with "
+     "Save Defaults are not kept."},
+};
+
 constexpr int kExitMenu = 4;
+
+// The help box: its top on row 9, as wide as the text and a blank either
+// side, or wrapped at 50 columns when that would pass 70.
+constexpr int kHelpTopRow = 9;
+constexpr int kHelpWidestBox = 70;
+constexpr int kHelpWrapWidth = 50;
+const std::string kF1Key("\0;", 2);  // scan code 59
 
 // The operations behind the menu items; a separator has no entry and does
 // nothing when chosen. Wrapped operations get the screen under them back.
@@ -80,6 +169,28 @@ MenuText BuildMenuText() {
   return text;
 }
 
+std::span<const MenuHelp> MenuHelpTable() { return kMenuHelp; }
+
+std::string_view MenuHelpText(std::string_view itemText) {
+  for (const MenuHelp& help : kMenuHelp) {
+    if (help.item == itemText) return help.text;
+  }
+  return {};
+}
+
+void ShowMenuHelp(RunState& state, std::string_view itemText) {
+  const std::string_view text = MenuHelpText(itemText);
+  if (text.empty()) return;
+  Console& con = state.console;
+  int width = static_cast<int>(text.size()) + 2;
+  if (width > kHelpWidestBox) width = kHelpWrapWidth;
+  MessageBox box;
+  con.Locate(kHelpTopRow, 1);
+  box.Show(con, text, width, state.displayConfig);
+  con.WaitKeyOrClick();
+  box.Show(con, "", width, state.displayConfig);
+}
+
 bool DispatchMenuChoice(RunState& state, int menu, int item) {
   if (menu == kExitMenu && item == 1) return false;
   for (const MenuCommand& command : kCommands) {
@@ -110,6 +221,9 @@ void RunMainMenu(RunState& state) {
     con.MouseShow();
     do {
       menu.Call(con, text, itemState, menuIndex, item, key, action, state.displayConfig);
+      if (key == kF1Key) {
+        ShowMenuHelp(state, text[static_cast<std::size_t>(item)][static_cast<std::size_t>(menuIndex)]);
+      }
     } while (action != kActionDone);
     action = kActionRedraw;
     if (key == "\x1b") continue;  // Esc at the main menu is ignored

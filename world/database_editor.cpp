@@ -20,6 +20,7 @@ constexpr int kMessageRow = 9;
 constexpr int kMessageWidth = 50;
 const std::string kF2Key("\0<", 2);  // scan code 60
 const std::string kEscKey = "\x1b";
+const std::string kCtrlCKey = "\x03";
 
 void DrawLegend(Console& con) {
   con.WriteAt(kLegendRow, 1, std::string(kLegendText) + std::string(35, ' '), kLegendColour);
@@ -47,14 +48,15 @@ void ShowMessage(RunState& state, const std::string& text) {
 // file that changed on disk since it was read (or last saved) is another
 // program's save: it is replaced only when the operator says so. The stamp
 // follows the file each time it is written.
-void Save(RunState& state, const std::string& path, const DatabaseText& text, FileStamp& stamp) {
+// True when the text was written.
+bool Save(RunState& state, const std::string& path, const DatabaseText& text, FileStamp& stamp) {
   Console& con = state.console;
   if (StampOf(path) != stamp) {
     con.Locate(kMessageRow, 1);
     if (!AskYesNo(con, "TARGETS.DAT was changed by another program since you opened it: overwrite?",
                   kMessageWidth, state.displayConfig)) {
       DrawLegend(con);
-      return;
+      return false;
     }
   }
   const std::string error = WriteFileAtomic(path, JoinDatabase(text));
@@ -65,7 +67,36 @@ void Save(RunState& state, const std::string& path, const DatabaseText& text, Fi
     ShowMessage(state, error + (sentenceEnded ? " " : ". ") + "TARGETS.DAT was not changed.");
   }
   DrawLegend(con);
+  return error.empty();
 }
+
+// Ctrl+C leaves the program as Exit does; edits not saved with F2 would be
+// lost, so with any the operator is asked first (Y leaves, anything else
+// goes on editing).
+void LeaveOnCtrlC(RunState& state, const DatabaseText& text, const DatabaseText& saved) {
+  if (text.lines != saved.lines) {
+    Console& con = state.console;
+    con.Locate(kMessageRow, 1);
+    if (!AskYesNo(con, "TARGETS.DAT has changes not saved with F2: leave the program without saving them?",
+                  kMessageWidth, state.displayConfig)) {
+      DrawLegend(con);
+      return;
+    }
+  }
+  throw RunEnded{RunEnded::Why::Quit};
+}
+
+// Ctrl+C reaches the editor as a key while it is open.
+class CtrlCAsKey {
+ public:
+  explicit CtrlCAsKey(Console& con) : con_(con) { con_.SetCtrlCAsKey(true); }
+  ~CtrlCAsKey() { con_.SetCtrlCAsKey(false); }
+  CtrlCAsKey(const CtrlCAsKey&) = delete;
+  CtrlCAsKey& operator=(const CtrlCAsKey&) = delete;
+
+ private:
+  Console& con_;
+};
 
 // The table in use is replaced only by one that loaded: a TARGETS.DAT that
 // went missing, cannot be read or holds no targets leaves the old table.
@@ -161,12 +192,18 @@ void EditDatabase(RunState& state) {
 
   int action = kActionSetUp;
   std::string key;
-  while (true) {
-    TextEditor(con, text.lines, key, action, window);
-    if (key == kF2Key) {
-      Save(state, path, text, stamp);
-    } else if (key == kEscKey) {
-      break;
+  DatabaseText saved = text;  // what TARGETS.DAT holds
+  {
+    const CtrlCAsKey ctrlC(con);
+    while (true) {
+      TextEditor(con, text.lines, key, action, window);
+      if (key == kF2Key) {
+        if (Save(state, path, text, stamp)) saved = text;
+      } else if (key == kCtrlCKey) {
+        LeaveOnCtrlC(state, text, saved);
+      } else if (key == kEscKey) {
+        break;
+      }
     }
   }
   action = kActionClose;

@@ -177,7 +177,21 @@ struct PullDownMenu::Impl {
     key = k.raw;
     int newMenu = menu;
     int newItem = item;
-    if (k.IsChar()) {
+    // Alt+letter: as the extended key, or as the Latin-1 character a
+    // terminal's 8-bit meta sends for it (tmux inside xterm passes that on).
+    char altLetter = k.IsChar() ? 0 : ScanLetter(k.scan);
+    if (k.IsChar() && k.metaLetter != 0) {
+      altLetter = static_cast<char>(std::toupper(static_cast<unsigned char>(k.metaLetter)));
+    }
+    if (altLetter != 0) {
+      for (int m = 0; m < kMenuCount; ++m) {
+        if (HasTitle(m) && FirstLetter(Text(0, m)) == altLetter) {
+          newMenu = m;
+          newItem = 1;
+          break;
+        }
+      }
+    } else if (k.IsChar()) {
       if (k.ch == '\r') {
         if (ItemCount(menu) > 0 && !Selectable(item, menu)) return false;
         key.assign(1, '\r');
@@ -210,14 +224,6 @@ struct PullDownMenu::Impl {
       newItem = Step(menu, 1, 1);
     } else if (k.IsScan(kScanEnd)) {
       newItem = Step(menu, ItemCount(menu), -1);
-    } else if (const char letter = ScanLetter(k.scan); letter != 0) {
-      for (int m = 0; m < kMenuCount; ++m) {
-        if (HasTitle(m) && FirstLetter(Text(0, m)) == letter) {
-          newMenu = m;
-          newItem = 1;
-          break;
-        }
-      }
     }
     Move(con, menu, item, newMenu, newItem);
     return false;

@@ -567,6 +567,7 @@ class Editor {
     if (k.IsChar()) {
       switch (k.ch) {
         case 27: return true;
+        case 3: return true;  // Ctrl+C, when the console hands it over: the caller's to answer
         case '\r': SplitLine(); return false;
         case 8: Backspace(); return false;
         case '\t': {

@@ -140,8 +140,8 @@ struct EditorWindow {
 
 // Edits lines (indexed from 1; index 0 unused) in a window at the cursor.
 // The table's size is the capacity: no edit pushes a line out of it.
-// Returns to the caller with key set for Esc and for keys it does not handle
-// (function keys other than F1), with action 4; key is "" otherwise.
+// Returns to the caller with key set for Esc, Ctrl+C and for keys it does not
+// handle (function keys other than F1), with action 4; key is "" otherwise.
 // action as above.
 void TextEditor(Console& con, std::vector<std::string>& lines, std::string& key, int& action,
                 EditorWindow& window);

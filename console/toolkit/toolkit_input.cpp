@@ -57,6 +57,7 @@ UiEvent PollEvent(Console& con, bool mouse) {
   if (!raw.empty()) {
     ev.kind = UiEvent::Kind::Key;
     ev.key = NormaliseKey(raw, con.LastKeyModifiers());
+    ev.key.metaLetter = con.LastKeyMetaLetter();
     return ev;
   }
   if (!mouse) return ev;

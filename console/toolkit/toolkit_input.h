@@ -18,6 +18,7 @@ struct Key {
   int scan = 0;  // scan code of an extended key
   std::uint8_t modifiers = 0;
   std::string raw;  // the key as InKey returned it
+  char metaLetter = 0;  // the letter an 8-bit meta key may be Alt with (see InputEvent)
 
   bool IsChar() const { return ch >= 0; }
   bool IsScan(int code) const { return ch < 0 && scan == code; }

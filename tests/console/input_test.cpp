@@ -62,6 +62,24 @@ TEST(Keyboard, EndOfInputAndTerminateEndTheRun) {
   }
 }
 
+// Ctrl+C ends the run as Exit does wherever keys are read; a typed heart
+// (character 3 without Ctrl) is a key, and so is Ctrl+C while a screen asks for it.
+TEST(Keyboard, CtrlCQuitsUnlessAScreenTakesItAsAKey) {
+  auto s = Session("x Ctrl+C y");
+  EXPECT_EQ(s->console.InKey(), "x");
+  try {
+    s->console.InKey();
+    FAIL() << "no RunEnded";
+  } catch (const RunEnded& ended) {
+    EXPECT_EQ(ended.why, RunEnded::Why::Quit);
+  }
+  auto heart = Session("\u2665");
+  EXPECT_EQ(heart->console.InKey(), "\x03");
+  auto asKey = Session("Ctrl+C");
+  asKey->console.SetCtrlCAsKey(true);
+  EXPECT_EQ(asKey->console.InKey(), "\x03");
+}
+
 TEST(Polling, PresentsOnlyWhenSomethingChanged) {
   auto s = Session("Wait 10000 q");
   Console& c = s->console;

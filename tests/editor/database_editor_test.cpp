@@ -450,6 +450,41 @@ TEST_F(DatabaseEditorTest, RebuildAfterTheFileChangedOnDisk) {
   }
 }
 
+// Ctrl+C in the editor leaves the program at once when everything is saved,
+// and asks first when there are edits F2 has not saved; nothing unsaved is
+// ever written.
+TEST_F(DatabaseEditorTest, CtrlCAsksFirstOnlyWhenThereAreUnsavedChanges) {
+  const struct {
+    const char* script;
+    bool quits;   // else the script runs out in the editor
+    bool savedX;  // the file holds the typed x
+  } cases[] = {
+      {"Ctrl+C", true, false},
+      {"x F2 Ctrl+C", true, true},  // saved: no question
+      {"x Ctrl+C y", true, false},
+      {"x Ctrl+C n Esc", false, false},
+      {"x Ctrl+C n Ctrl+C Y", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    WriteBytes(Targets(), FixtureBytes());
+    Start(c.script);
+    std::optional<RunEnded::Why> why;
+    try {
+      EditDatabase(*state_);
+    } catch (const RunEnded& ended) {
+      why = ended.why;
+    }
+    EXPECT_EQ(why == RunEnded::Why::Quit, c.quits);
+    std::string expected = FixtureBytes();
+    if (c.savedX) expected[0] = 'x';
+    EXPECT_EQ(ReadBytes(Targets()), expected);
+  }
+  // The question, in the message box on row 9.
+  EXPECT_FALSE(Run("x Ctrl+C"));
+  EXPECT_EQ(BoxText(), "TARGETS.DAT has changes not saved with F2: leave the program without saving them?");
+}
+
 TEST(DatabaseText, SlotsAndSaving) {
   const DatabaseText text = SplitDatabase("A\r\n\r\nB\nC");
   ASSERT_EQ(text.lines.size(), 601u);

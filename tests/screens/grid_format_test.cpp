@@ -1,7 +1,14 @@
 // The grid-format forecast screen, through the headless console.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 
+#include "console/backends/terminal/terminal_cells.h"
 #include "console/display_config.h"
+#include "console/pc_palette.h"
 #include "console/screen_dump.h"
 #include "engine/band_grid.h"
 #include "engine/grid_format.h"
@@ -123,7 +130,7 @@ TEST_F(GridFormatTest, LettersAndColoursInBothSchemes) {
   con().Cls();
   DrawGridScreen(con(), FiveStates(), ViewOf(true, 1));
   EXPECT_EQ(Cut(13, 1, 22), "20 m    .  A  M  O  B ");
-  const std::map<std::uint8_t, char> colours = {{0x08, '.'}, {0x5F, 'A'}, {0x6E, 'M'}, {0x30, 'O'}, {0x2F, 'B'},
+  const std::map<std::uint8_t, char> colours = {{0x07, '.'}, {0x5F, 'A'}, {0x1E, 'M'}, {0x30, 'O'}, {0x20, 'B'},
                                                 {15, 'w'}};
   EXPECT_EQ(AttrRows(con(), 13, 1, 13, 22, colours)[0], "wwwwwww...AAAMMMOOOBBB");
   // The legend shows each letter in its own colour.
@@ -141,6 +148,64 @@ TEST_F(GridFormatTest, LettersAndColoursInBothSchemes) {
   const std::map<std::uint8_t, char> mono = {{0x07, 'n'}, {0x0F, 'h'}, {0x70, 'r'}};
   EXPECT_EQ(AttrRows(con(), 13, 1, 13, 22, mono)[0], "nnnnnnnnnnnnnnnnhhhrrr");
   EXPECT_EQ(AttrRows(con(), 2, 53, 2, 59, mono)[0], "nnnnnnh");  // labels normal, values bright
+}
+
+// WCAG's contrast ratio of two colours (0xRRGGBB): (L1 + 0.05) / (L2 + 0.05)
+// of their relative luminances, the lighter over the darker.
+double Contrast(std::uint32_t a, std::uint32_t b) {
+  const auto luminance = [](std::uint32_t rgb) {
+    const auto channel = [](std::uint32_t v) {
+      const double c = v / 255.0;
+      return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel((rgb >> 16) & 0xFF) + 0.7152 * channel((rgb >> 8) & 0xFF) + 0.0722 * channel(rgb & 0xFF);
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// xterm's default palette by ANSI index, from the fixture.
+std::array<std::uint32_t, 16> XtermPalette() {
+  std::array<std::uint32_t, 16> palette{};
+  std::ifstream in(std::string(QUIVORA_FIXTURES) + "/screens/xterm-16-colours.txt");
+  std::string line;
+  int found = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    int index = 0, r = 0, g = 0, b = 0;
+    std::string name;
+    fields >> index >> name >> r >> g >> b;
+    palette.at(static_cast<std::size_t>(index)) = static_cast<std::uint32_t>(r << 16 | g << 8 | b);
+    ++found;
+  }
+  EXPECT_EQ(found, 16);
+  return palette;
+}
+
+// Every state's letter, and a letter of a band the licence does not give,
+// reads at 4.5:1 or better in 16 colours: in the PC's palette and in
+// xterm's default one (where the PC's colours go as ANSI colours).
+TEST(GridColours, EveryStateReadsAtAaContrastInBothPalettes) {
+  const std::array<std::uint32_t, 16> xterm = XtermPalette();
+  std::vector<std::pair<std::string, std::uint8_t>> looks;
+  for (BandState state : {BandState::Closed, BandState::Absorbed, BandState::Marginal, BandState::Open,
+                          BandState::Best}) {
+    looks.emplace_back(LookOf(state).legend, LookOf(state).colourAttr);
+    looks.emplace_back(std::string(LookOf(state).legend) + " (mono)", LookOf(state).monoAttr);
+  }
+  looks.emplace_back("not licensed", kUnlicensedColourAttr);
+  for (const auto& [name, attr] : looks) {
+    const auto fg = static_cast<std::uint8_t>(attr & 0x0F);
+    const auto bg = static_cast<std::uint8_t>((attr >> 4) & 0x07);
+    EXPECT_GE(Contrast(RgbOfPc(fg), RgbOfPc(bg)), 4.5) << name << " in the PC's colours";
+    EXPECT_GE(Contrast(xterm[AnsiOfPc(fg)], xterm[AnsiOfPc(bg)]), 4.5) << name << " in xterm's";
+  }
+  // The ratio as WCAG defines it: black on white is 21, yellow on olive (the
+  // old marginal cells in xterm) about 1.6.
+  EXPECT_NEAR(Contrast(0x000000, 0xFFFFFF), 21.0, 1e-9);
+  EXPECT_NEAR(Contrast(xterm[11], xterm[3]), 1.59, 0.01);
 }
 
 TEST_F(GridFormatTest, MonochromeDisplayGivesTheMonochromeGrid) {
@@ -179,7 +244,7 @@ TEST_F(GridFormatTest, LicenceMarksForEachClass) {
   con().Cls();
   DrawGridScreen(con(), FiveStates(), ViewOf(true, 4));
   EXPECT_EQ(Cut(13, 1, 22), "20 m  - .  a  m  o  b ");
-  const std::map<std::uint8_t, char> dim = {{0x08, 'd'}, {15, 'w'}};
+  const std::map<std::uint8_t, char> dim = {{0x07, 'd'}, {15, 'w'}};
   EXPECT_EQ(AttrRows(con(), 13, 8, 13, 22, dim)[0], "ddddddddddddddd");
 }
 

@@ -53,7 +53,8 @@ TEST(Colours256, DepthFollowsColortermThenTerminfo) {
       {"truecolor", 256, ColourDepth::TrueColour}, {"24bit", 8, ColourDepth::TrueColour},
       {nullptr, 256, ColourDepth::Cube256},        {"", 88, ColourDepth::Ansi16},
       {nullptr, 16, ColourDepth::Ansi16},          {nullptr, 8, ColourDepth::Ansi16},
-      {"yes", 0x1000000, ColourDepth::Cube256},    {nullptr, 0, ColourDepth::Ansi16},
+      {"yes", 0x1000000, ColourDepth::Cube256},    {nullptr, 0, ColourDepth::None},
+      {"truecolor", 0, ColourDepth::None},  // a VT100 in a truecolour terminal's session
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ColourDepthOf(c.colorterm, c.colours), c.depth)

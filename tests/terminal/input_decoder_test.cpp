@@ -20,6 +20,13 @@ InputEvent Ch(int ch, int mods = 0) {
   return ev;
 }
 
+// A character typed alone that 8-bit meta may have sent for Alt+letter.
+InputEvent Meta(int ch, char letter) {
+  InputEvent ev = Ch(ch);
+  ev.metaLetter = letter;
+  return ev;
+}
+
 InputEvent Scan(int scan, int mods = 0) {
   InputEvent ev;
   ev.scan = static_cast<std::uint8_t>(scan);
@@ -107,8 +114,15 @@ TEST(InputDecoder, TableOfSequences) {
       {"\x1b" "1", {Scan(120, kModAlt)}},
       {"\x1b" "0", {Scan(129, kModAlt)}},
       {"\x1b" ",", {Ch(',', kModAlt)}},
-      // UTF-8 typed characters become their code page 437 codes
-      {"\xc3\xa9", {Ch(0x82)}},
+      // UTF-8 typed characters become their code page 437 codes; one alone
+      // in the range 8-bit meta sends for Alt+letter may be that (xterm's
+      // Alt+i is U+00E9, Alt+W U+00D7), one that the PC has not is only that
+      {"\xc3\xa9", {Meta(0x82, 'i')}},
+      {"\xc3\xb7", {Meta(0xF6, 'w')}},
+      {"\xc3\xb0", {Scan(25, kModAlt)}},
+      {"\xc3\xa0", {Ch(0x85)}},  // U+00E0: 8-bit meta of the back quote, no letter
+      {"caf\xc3\xa9", {Ch('c'), Ch('a'), Ch('f'), Ch(0x82)}},
+      {"\xc3\xa9\xc3\xa9", {Ch(0x82), Ch(0x82)}},
       {"\xe2\x95\x90", {Ch(0xCD)}},
       {"\xe2\x82\xac", {}},  // the euro sign: not in the PC set
       // Replies and sequences that are not keys are dropped whole
@@ -117,6 +131,32 @@ TEST(InputDecoder, TableOfSequences) {
       {"ab\x1b[Ac", {Ch('a'), Ch('b'), Scan(72), Ch('c')}},
   };
   for (const auto& c : cases) ExpectEvents(DecodeSettled(c.bytes), c.events, "bytes: " + c.bytes.substr(c.bytes[0] == 27 ? 1 : 0));
+}
+
+// Outside a UTF-8 locale each byte above 127 is one character: Latin-1 (what
+// xterm's 8-bit input sends there, also in the C locale), or ISO 8859-15.
+TEST(InputDecoder, SingleByteCharacterSets) {
+  const struct {
+    TerminalCharset charset;
+    std::string bytes;
+    std::vector<InputEvent> events;
+  } cases[] = {
+      {TerminalCharset::Ascii, "\xf7", {Meta(0xF6, 'w')}},
+      {TerminalCharset::Ascii, "\xe5", {Meta(0x86, 'e')}},
+      {TerminalCharset::Ascii, "\xf0", {Scan(25, kModAlt)}},
+      {TerminalCharset::Ascii, "\xc4", {Meta(0x8E, 'D')}},
+      {TerminalCharset::Ascii, "caf\xe9", {Ch('c'), Ch('a'), Ch('f'), Ch(0x82)}},
+      {TerminalCharset::Latin1, "\xc3\xa9", {}},  // UTF-8 read byte by byte: A-tilde and (c), no PC characters
+      {TerminalCharset::Latin1, "\xa3", {Ch(0x9C)}},
+      {TerminalCharset::Latin9, "\xa4", {}},  // the euro sign
+      {TerminalCharset::Latin9, "\xbd", {}},  // oe, where Latin-1 has one half
+      {TerminalCharset::Latin1, "\xbd", {Ch(0xAB)}},
+  };
+  for (const auto& c : cases) {
+    InputDecoder decoder;
+    decoder.SetCharset(c.charset);
+    ExpectEvents(decoder.Feed(c.bytes, 0), c.events, "bytes: " + c.bytes);
+  }
 }
 
 TEST(InputDecoder, SgrMouseReports) {

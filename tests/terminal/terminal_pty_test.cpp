@@ -116,6 +116,35 @@ TEST(TerminalOnPty, KeysAndLoneEscArrive) {
   EXPECT_EQ(start.backend->WaitEvent(0)->kind, InputEvent::Kind::EndOfInput);
 }
 
+// Inside tmux or screen the request for Alt as Esc goes to the multiplexer
+// and, wrapped in its passthrough, to the terminal around it; leaving undoes
+// both.
+TEST(TerminalOnPty, AltAsEscPassesThroughAMultiplexer) {
+  EXPECT_EQ(MultiplexerOf("/tmp/tmux-0/default,1,0", nullptr), Multiplexer::Tmux);
+  EXPECT_EQ(MultiplexerOf(nullptr, "4567.pts-1.host"), Multiplexer::Screen);
+  EXPECT_EQ(MultiplexerOf("", ""), Multiplexer::None);
+  EXPECT_EQ(ThroughMultiplexer(Multiplexer::Tmux, "\x1b[?1036h"), "\x1bPtmux;\x1b\x1b[?1036h\x1b\\");
+  EXPECT_EQ(ThroughMultiplexer(Multiplexer::Screen, "\x1b[?1036h"), "\x1bP\x1b[?1036h\x1b\\");
+  EXPECT_EQ(ThroughMultiplexer(Multiplexer::None, "\x1b[?1036h"), "\x1b[?1036h");
+
+  FakeTerminal terminal("\x1b[?1;2c");
+  ASSERT_TRUE(terminal.ok());
+  setenv("TERM", "screen", 1);
+  TerminalOptions options;
+  options.inFd = terminal.slave();
+  options.outFd = terminal.slave();
+  options.handleSignals = false;
+  options.graphics = GraphicsMethod::Cells;
+  options.multiplexer = Multiplexer::Tmux;
+  TerminalStart start = StartTerminal(options);
+  ASSERT_TRUE(start.backend) << start.error;
+  const std::string wrapped = "\x1bPtmux;\x1b\x1b[?1036;1039s\x1b\x1b[?1036h\x1b\x1b[?1039h\x1b\\";
+  ASSERT_TRUE(terminal.WaitForOutput(wrapped));
+  EXPECT_NE(terminal.Output().find("\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h\x1bPtmux;"), std::string::npos);
+  start.backend->Restore();
+  ASSERT_TRUE(terminal.WaitForOutput("\x1bPtmux;\x1b\x1b[?1036;1039r\x1b\\\x1b[?1036;1039r"));
+}
+
 TEST(TerminalOnPty, RefusesWhatIsNotATerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);

@@ -4,6 +4,7 @@
 // start-up file.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -254,6 +255,166 @@ TEST_F(MenuInTmux, ExitLeavesTheShellScreenAsItWas) {
   ASSERT_TRUE(ShowsDropDown(session, Menus()[4]));
   session.SendKeys({"Enter"});
   ExpectShellScreenBack(session, "0");
+}
+
+// F1 shows the highlighted item's help in a box whose top frame is row 9;
+// the next key takes it away and leaves the menu as it was.
+TEST_F(MenuInTmux, F1ShowsTheHelpOfTheItemAtRow9UntilTheNextKey) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  const struct {
+    std::vector<std::string> keys;
+    const char* firstWords;
+    int menu;
+  } cases[] = {
+      {{"F1"}, "Make Forecast: the day's HPF, MUF, FOT and LUF", 0},
+      {{"M-w", "End", "F1"}, "Edit Database: edits the target database", 2},
+      {{"M-d", "F1"}, "Call: your call sign", 3},
+  };
+  for (const auto& c : cases) {
+    session.SendKeys(c.keys);
+    ASSERT_TRUE(session.WaitForText(c.firstWords)) << session.Capture();
+    const std::vector<std::string> lines = session.Lines();
+    ASSERT_GE(lines.size(), 10u);
+    EXPECT_NE(lines[8].find("\u2554\u2550\u2550"), std::string::npos) << "row 9: " << lines[8];
+    EXPECT_EQ(lines[7].find("\u2554"), std::string::npos) << "row 8: " << lines[7];
+    EXPECT_NE(lines[9].find("\u2551 " + std::string(c.firstWords)), std::string::npos) << "row 10: " << lines[9];
+    session.SendKeys({"Down"});
+    ASSERT_TRUE(session.WaitForGone(c.firstWords)) << session.Capture();
+    ASSERT_TRUE(ShowsDropDown(session, Menus()[static_cast<std::size_t>(c.menu)]));
+  }
+  session.SendKeys({"M-e", "Enter"});
+  ExpectShellScreenBack(session, "0");
+}
+
+// Ctrl+C at the map (a graphics screen) ends the program as Exit does.
+TEST_F(MenuInTmux, CtrlCAtTheMapLeavesWithTheTerminalRestored) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  session.SendKeys({"M-w", "Down", "Enter"});
+  ASSERT_TRUE(session.WaitForText("Short Path:")) << session.Capture();
+  session.SendKeys({"C-c"});
+  ExpectShellScreenBack(session, "0");
+}
+
+// Ctrl+Z in a shell with job control: the shell's screen and prompt come
+// back with every mode as before; fg brings the menu back whole.
+TEST_F(MenuInTmux, CtrlZGivesTheShellAndFgGivesTheMenuBack) {
+  TmuxSession session("PS1='qv$ ' exec bash --norc --noprofile -i");
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("qv$")) << session.Capture();
+  session.SendText("s=$(stty -g); cd " + dir_.string() + " && " + binary_);
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  session.SendKeys({"M-w"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[2]));
+  session.SendKeys({"C-z"});
+  ASSERT_TRUE(session.WaitForText("Stopped")) << session.Capture();
+  ASSERT_TRUE(session.Eventually([&] { return session.Lines().back() == "qv$"; })) << session.Capture();
+  EXPECT_EQ(session.Query("#{alternate_on}#{cursor_flag}"), "01");
+  EXPECT_EQ(session.Query("#{mouse_any_flag}#{mouse_sgr_flag}#{mouse_standard_flag}#{keypad_cursor_flag}"),
+            "0000");
+  session.SendText("[ \"$(stty -g)\" = \"$s\" ] && echo TTY-SAME");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(session.WaitForText("TTY-SAME")) << session.Capture();
+  session.SendText("fg");
+  session.SendKeys({"Enter"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[2]));
+  EXPECT_EQ(session.Query("#{alternate_on}#{mouse_any_flag}"), "11");
+  // The program takes keys again.
+  session.SendKeys({"M-r"});
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[1]));
+  session.SendKeys({"M-e", "Enter"});
+  ASSERT_TRUE(session.WaitForText("TTY-SAME")) << session.Capture();
+  EXPECT_EQ(session.Query("#{alternate_on}"), "0");
+}
+
+// The bytes the program sent to its terminal, recorded by script(1).
+std::string Recorded(const fs::path& log) {
+  const auto bytes = ReadFileBytes(log.string());
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// A drop-down's rows as a terminal's VT100 line drawing holds them (tmux
+// keeps such cells as the VT100 letters, marked as line drawing).
+std::vector<std::string> LineDrawnRows(const MenuColumn& menu) {
+  std::vector<std::string> rows;
+  for (const std::string& row : DropDownRows(menu)) {
+    std::string drawn;
+    for (const std::string& cell : CellsOf(row)) {
+      static const std::vector<std::pair<std::string, char>> kLetters = {
+          {"\u2500", 'q'}, {"\u2502", 'x'}, {"\u250C", 'l'}, {"\u2510", 'k'},
+          {"\u2514", 'm'}, {"\u2518", 'j'}, {"\u251C", 't'}, {"\u2524", 'u'}};
+      const auto it = std::find_if(kLetters.begin(), kLetters.end(), [&](const auto& l) { return l.first == cell; });
+      drawn += it == kLetters.end() ? cell : std::string(1, it->second);
+    }
+    rows.push_back(drawn);
+  }
+  return rows;
+}
+
+// In the C locale the menus are drawn as in UTF-8, but the stream holds no
+// byte above 127: boxes go as the terminal's line drawing (shift out and in
+// for TERM=screen, as terminfo gives it).
+TEST_F(MenuInTmux, WithoutUtf8BoxesGoAsTheTerminalsLineDrawing) {
+  const fs::path log = dir_ / "stream.log";
+  TmuxSession session("cd " + dir_.string() + " && LC_ALL=C script -qfec '" + binary_ + "' " + log.string() +
+                      "; echo AFTER $?");
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Delete Forecast")) << session.Capture();
+  session.SendKeys({"M-d"});
+  ASSERT_TRUE(session.WaitForText("Save Defaults")) << session.Capture();
+  const std::vector<std::string> box = LineDrawnRows(Menus()[3]);
+  ASSERT_TRUE(session.Eventually([&] {
+    const std::vector<std::string> lines = session.Lines();
+    for (std::size_t i = 0; i < box.size(); ++i) {
+      if (lines.size() <= i + 1 || lines[i + 1].substr(35, box[i].size()) != box[i]) return false;
+    }
+    return true;
+  })) << session.Capture();
+  EXPECT_NE(session.Capture(true).find("\x0elqqqq"), std::string::npos) << "the frame is not line drawing";
+  const std::string stream = Recorded(log);
+  ASSERT_NE(stream.find("Make Forecast..."), std::string::npos);
+  EXPECT_EQ(std::count_if(stream.begin(), stream.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }),
+            0);
+  EXPECT_NE(stream.find("\x0elqqqq"), std::string::npos) << "no line-drawn frame";
+  session.SendKeys({"M-e", "Enter"});
+  ASSERT_TRUE(session.WaitForText("AFTER 0")) << session.Capture();
+}
+
+// A VT100 has no colours: the menus show in bold and reverse, and the
+// stream holds no colour sequence at all.
+TEST_F(MenuInTmux, AVt100WithoutColoursGetsNoColourSequences) {
+  const fs::path log = dir_ / "stream.log";
+  TmuxSession session("cd " + dir_.string() + " && TERM=vt100 LC_ALL=C script -qfec '" + binary_ + "' " +
+                      log.string() + "; echo AFTER $?");
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Delete Forecast")) << session.Capture();
+  const std::string stream = Recorded(log);
+  for (std::size_t at = stream.find("\x1b["); at != std::string::npos; at = stream.find("\x1b[", at + 1)) {
+    const std::size_t end = stream.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || stream[end] != 'm') continue;
+    const std::string params = stream.substr(at + 2, end - at - 2);
+    EXPECT_TRUE(params == "0" || params == "0;1" || params == "0;7" || params == "0;5" || params == "0;1;5" ||
+                params == "0;7;5")
+        << "SGR " << params;
+  }
+  // The monochrome scheme: the bar reverse, the selection bold.
+  // Attributes only: the shifts in and out of line drawing taken out.
+  std::string colours = session.Capture(true);
+  std::erase_if(colours, [](char c) { return c == '\x0e' || c == '\x0f'; });
+  EXPECT_TRUE(colours.starts_with("\x1b[7m ")) << colours;
+  const auto rowWith = [&](const std::string& text) {
+    const std::size_t at = colours.find(text);
+    const std::size_t start = colours.rfind('\n', at);
+    return at == std::string::npos ? std::string() : colours.substr(start + 1, at - start - 1);
+  };
+  EXPECT_TRUE(rowWith(" Make Forecast...").ends_with("\x1b[0;1m\x1b[39m\x1b[49m")) << colours;
+  EXPECT_TRUE(rowWith(" Retrieve Forecast...").starts_with(" \x1b[7m")) << colours;
+  session.SendKeys({"M-e", "Enter"});
+  ASSERT_TRUE(session.WaitForText("AFTER 0")) << session.Capture();
 }
 
 TEST_F(MenuInTmux, MonochromeSwitchGivesGreyOnBlack) {

@@ -150,6 +150,43 @@ TEST(PullDownMenu, KeysMoveTheBarAndEndTheMenu) {
   }
 }
 
+// A Latin-1 character typed alone, as a terminal's 8-bit meta sends
+// Alt+letter (tmux inside xterm): at the menu it is Alt with the letter; in
+// a text field it stays the character.
+TEST(PullDownMenu, EightBitMetaOpensMenusAndTypesInFields) {
+  const auto key = [](std::uint8_t ch, char metaLetter = 0) {
+    ScriptStep step;
+    step.event = CharKey(ch);
+    step.event.metaLetter = metaLetter;
+    return step;
+  };
+  const MenuText text = MainMenu();
+  const MenuState state{};
+  const struct {
+    std::vector<ScriptStep> steps;
+    int menu;
+  } cases[] = {
+      {{key(0xF6, 'w'), key(13)}, 2},  // U+00F7, Alt+W
+      {{key(0x84, 'd'), key(13)}, 3},  // U+00E4, Alt+D
+      {{key(0x82, 'i'), key(13)}, 0},  // U+00E9, Alt+I: no such menu
+      {{key(0xF6), key(13)}, 0},       // the same character among others: typed, no Alt
+  };
+  for (const auto& c : cases) {
+    HeadlessSession s(c.steps);
+    PullDownMenu pd;
+    const MenuRun r = Drive(s.console, pd, text, state, Colours());
+    EXPECT_EQ(r.menu, c.menu);
+    EXPECT_EQ(r.item, 1);
+  }
+  HeadlessSession field({key(0x82, 'i'), key(13)});
+  std::string typed = "   ";
+  int length = 0;
+  int exitCode = 0;
+  TextField(field.console, typed, length, exitCode, {.row = 12, .col = 41});
+  EXPECT_EQ(typed, "\x82  ");
+  EXPECT_EQ(exitCode, 13);
+}
+
 TEST(PullDownMenu, DisabledItemsAreSkippedAndShownDisabled) {
   auto s = Session("Down Enter");
   Console& con = s->console;

@@ -278,6 +278,18 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheProgram) {
   EXPECT_EQ(status, 0);
 }
 
+// Ctrl+C ends the program as Exit does; Ctrl+Z, which has no shell to go
+// back to here, does nothing: the menu stays as it was.
+TEST_F(WindowTest, CtrlCEndsTheProgramAndCtrlZDoesNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  test::TypeKey(x_, CharKey(26, kModCtrl));
+  Drive("Right");
+  test::TypeKey(x_, CharKey(3, kModCtrl));
+  int status = -1;
+  ASSERT_TRUE(program_->Ended(kShowMs, status)) << "the program is still running";
+  EXPECT_EQ(status, 0);
+}
+
 // Without a display the window is refused before anything is set up; with
 // one named that cannot be reached, the window program itself says so.
 TEST(WindowStart, WithoutADisplayItSaysSoAndExitsOne) {

@@ -86,6 +86,8 @@ TEST(WindowKeys, KeysGiveWhatTheTerminalGivesForThem) {
     EXPECT_EQ(KeyEventOf(c.key, c.mod), std::optional<InputEvent>(want[0]))
         << SDL_GetKeyName(c.key) << " with modifiers " << c.mod;
   }
+  // Ctrl+Z suspends a terminal program; in a window it is no key.
+  EXPECT_EQ(KeyEventOf(SDLK_z, KMOD_LCTRL), std::nullopt);
   InputDecoder decoder;
   decoder.Feed("\x1b", 0);
   EXPECT_EQ(KeyEventOf(SDLK_ESCAPE, KMOD_NONE), std::optional<InputEvent>(decoder.Expire(1000).at(0)));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "console/backends/terminal/kitty_image.h"
 #include "console/cp437.h"
@@ -9,6 +10,17 @@
 
 namespace quivora {
 namespace {
+
+// The length of the one UTF-8 character that starts bytes (0 when it starts
+// with no lead byte).
+std::size_t Utf8Length(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  const auto b = static_cast<unsigned char>(bytes[0]);
+  if ((b & 0xE0) == 0xC0) return 2;
+  if ((b & 0xF0) == 0xE0) return 3;
+  if ((b & 0xF8) == 0xF0) return 4;
+  return 0;
+}
 
 // Longer than any key or mouse report: what is still unfinished at this
 // length is garbage, and waiting for more would let it grow without end.
@@ -151,6 +163,8 @@ std::optional<std::int64_t> InputDecoder::Deadline() const {
 std::vector<InputEvent> InputDecoder::Feed(std::string_view bytes, std::int64_t nowMs) {
   std::vector<InputEvent> out;
   if (const auto deadline = Deadline(); deadline && nowMs >= *deadline) out = Expire(nowMs);
+  loneFeed_ = pending_.empty() && !skipping_ &&
+              (charset_ == TerminalCharset::Utf8 ? Utf8Length(bytes) == bytes.size() : bytes.size() == 1);
   pending_.append(bytes);
   while (!pending_.empty()) {
     if (DecodeOne(out, false) == Step::NeedMore) break;
@@ -334,6 +348,12 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
     consume(1);
     return Step::Done;
   }
+  const bool lone = std::exchange(loneFeed_, false);
+  if (charset_ != TerminalCharset::Utf8) {
+    consume(1);
+    TypedCharacter(out, UnicodeOfByte(charset_, b), lone);
+    return Step::Done;
+  }
 
   // UTF-8: typed characters the PC character set has become their CP437 code.
   std::size_t length = 0;
@@ -364,8 +384,23 @@ InputDecoder::Step InputDecoder::DecodeOne(std::vector<InputEvent>& out, bool fi
     cp = (cp << 6) | (byte(k) & 0x3F);
   }
   consume(length);
-  if (const auto code = UnicodeToCp437(cp)) out.push_back(CharKey(*code));
+  TypedCharacter(out, cp, lone);
   return Step::Done;
+}
+
+void InputDecoder::TypedCharacter(std::vector<InputEvent>& out, char32_t cp, bool lone) {
+  // 8-bit meta sets the top bit of the letter: Alt+a is U+00E1, Alt+W U+00D7.
+  const char32_t letter = cp - 0x80;
+  const bool meta = lone && ((letter >= U'a' && letter <= U'z') || (letter >= U'A' && letter <= U'Z'));
+  const auto code = UnicodeToCp437(cp);
+  if (!code) {
+    // Nothing the PC could type: only Alt+letter can be meant.
+    if (meta) out.push_back(ScanKey(LetterScan(static_cast<char>(letter)), kModAlt));
+    return;
+  }
+  InputEvent ev = CharKey(*code);
+  if (meta) ev.metaLetter = static_cast<char>(letter);
+  out.push_back(ev);
 }
 
 }  // namespace quivora

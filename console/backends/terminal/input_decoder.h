@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/backends/terminal/glyph_output.h"
 
 namespace quivora {
 
@@ -61,6 +62,10 @@ class InputDecoder {
   // The terminal's replies decoded so far; they never become key events.
   const TerminalReplies& Replies() const { return replies_; }
 
+  // What the terminal types in: UTF-8 (the default), or one byte a character
+  // in the locale's single-byte set.
+  void SetCharset(TerminalCharset charset) { charset_ = charset; }
+
  private:
   enum class Step { Done, NeedMore };
   Step DecodeOne(std::vector<InputEvent>& out, bool final);
@@ -68,6 +73,14 @@ class InputDecoder {
   void TakeReply(std::string_view params, char final);
   void TakeGraphicsReply(std::string_view body);
 
+  // A typed character: its code page 437 key, or Alt+letter for a lone
+  // Latin-1 letter as 8-bit meta sends it.
+  void TypedCharacter(std::vector<InputEvent>& out, char32_t cp, bool lone);
+
+  TerminalCharset charset_ = TerminalCharset::Utf8;
+  // The bytes of one Feed that hold a single character are a key pressed
+  // by itself, not text pasted or typed ahead.
+  bool loneFeed_ = false;
   std::string pending_;
   // An escape sequence grew longer than any terminal sends: the rest of it,
   // up to its final byte, is being thrown away as it arrives.

@@ -1,6 +1,5 @@
 #include "console/backends/terminal/screen_painter.h"
 
-#include "console/cp437.h"
 
 namespace quivora {
 
@@ -12,6 +11,7 @@ constexpr int kMaxRewrite = 4;
 
 void ScreenPainter::Invalidate() {
   valid_ = false;
+  glyphs_.Reset();
   coloursKnown_ = false;
   cursorRow_ = 0;
   cursorVisible_ = -1;
@@ -42,6 +42,13 @@ void ScreenPainter::MoveTo(std::string& out, int row, int col) {
 }
 
 void ScreenPainter::SetColours(std::string& out, const TermCell& cell) {
+  if (depth_ == ColourDepth::None) {
+    const bool same = coloursKnown_ && cell.fg == colours_.fg && cell.bg == colours_.bg && cell.blink == colours_.blink;
+    if (!same) out += "\x1b[" + SgrMonochrome(cell.fg, cell.bg, cell.blink) + "m";
+    colours_ = cell;
+    coloursKnown_ = true;
+    return;
+  }
   std::string params;
   const auto add = [&](const std::string& p) {
     if (!params.empty()) params += ';';
@@ -88,14 +95,14 @@ std::string ScreenPainter::Paint(const CellGrid& grid, const CursorState& cursor
         bool bridge = true;
         for (int c = cursorCol_; c < col && bridge; ++c) bridge = cellsMatchColours(grid.At(row, c));
         if (bridge) {
-          for (int c = cursorCol_; c < col; ++c) AppendUtf8(out, grid.At(row, c).glyph);
+          for (int c = cursorCol_; c < col; ++c) glyphs_.Append(out, grid.At(row, c).glyph);
           cursorCol_ = col;
         }
       }
       MoveTo(out, row, col);
       const TermCell& cell = grid.At(row, col);
       SetColours(out, cell);
-      AppendUtf8(out, cell.glyph);
+      glyphs_.Append(out, cell.glyph);
       shown_.At(row, col) = cell;
       // Past the last column the terminal's cursor position is uncertain
       // (pending wrap), so the next cell is always reached with a move.
@@ -103,6 +110,7 @@ std::string ScreenPainter::Paint(const CellGrid& grid, const CursorState& cursor
       ++col;
     }
   }
+  glyphs_.Finish(out);
   const int wantVisible = cursor.visible ? 1 : 0;
   if (cursor.visible) MoveTo(out, cursor.row, cursor.col);
   if (wantVisible != cursorVisible_) {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "console/backends/terminal/frame_cells.h"
+#include "console/backends/terminal/glyph_output.h"
 
 namespace quivora {
 
@@ -19,7 +21,8 @@ struct CursorState {
 
 class ScreenPainter {
  public:
-  explicit ScreenPainter(ColourDepth depth) : depth_(depth) {}
+  explicit ScreenPainter(ColourDepth depth, GlyphOutput glyphs = {})
+      : depth_(depth), glyphs_(std::move(glyphs)) {}
 
   // Forget what the terminal shows: the next Paint clears and redraws all.
   void Invalidate();
@@ -36,6 +39,7 @@ class ScreenPainter {
   void SetColours(std::string& out, const TermCell& cell);
 
   ColourDepth depth_;
+  GlyphOutput glyphs_;
   int originRow_ = 1;
   int originCol_ = 1;
   CellGrid shown_;

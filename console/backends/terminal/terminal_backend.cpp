@@ -41,6 +41,23 @@ bool UnderMultiplexer(const char* term, const char* tmux, const char* sty) {
   return name.starts_with("screen") || name.starts_with("tmux");
 }
 
+Multiplexer MultiplexerOf(const char* tmux, const char* sty) {
+  if (tmux != nullptr && *tmux != '\0') return Multiplexer::Tmux;
+  if (sty != nullptr && *sty != '\0') return Multiplexer::Screen;
+  return Multiplexer::None;
+}
+
+std::string ThroughMultiplexer(Multiplexer multiplexer, std::string_view request) {
+  if (multiplexer == Multiplexer::Screen) return "\x1bP" + std::string(request) + "\x1b\\";
+  if (multiplexer != Multiplexer::Tmux) return std::string(request);
+  std::string wrapped = "\x1bPtmux;";
+  for (const char c : request) {
+    if (c == '\x1b') wrapped += '\x1b';
+    wrapped += c;
+  }
+  return wrapped + "\x1b\\";
+}
+
 namespace {
 
 std::int64_t SteadyMs() {
@@ -469,6 +486,15 @@ void TerminalBackend::HandleSignalFlags(std::vector<InputEvent>& out) {
   if (TakeSignalFlag(SignalFlag::Terminate)) out.push_back(InputEvent{InputEvent::Kind::Terminate});
 }
 
+bool TerminalBackend::SuspendOnCtrlZ(const InputEvent& ev) {
+  if (ev.kind != InputEvent::Kind::Key || ev.ch != 26 || (ev.modifiers & kModCtrl) == 0) return false;
+  if (!impl_->ownsSignals) return true;
+  // Answers still on their way would reach the shell as typed text.
+  AwaitProbes();
+  SuspendProcess();  // returns after fg; the Continued flag redraws
+  return true;
+}
+
 bool TerminalBackend::ReadInput(std::vector<InputEvent>& out) {
   char buffer[4096];
   const ssize_t n = read(impl_->options.inFd, buffer, sizeof buffer);
@@ -584,6 +610,7 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
     }
     const bool fits = TerminalFits(needRows, needCols);
     for (InputEvent ev : events) {
+      if (SuspendOnCtrlZ(ev)) continue;
       const bool userInput = ev.kind == InputEvent::Kind::Key || ev.kind == InputEvent::Kind::MouseMove ||
                              ev.kind == InputEvent::Kind::MousePress || ev.kind == InputEvent::Kind::MouseRelease;
       // While the screen cannot be shown, the program must not act on input
@@ -637,7 +664,7 @@ void TerminalBackend::Bell() {
 
 BackendCaps TerminalBackend::Caps() const {
   BackendCaps caps;
-  caps.colour = true;
+  caps.colour = impl_->depth != ColourDepth::None;
   caps.pixels = impl_->pictures != Pictures::None;  // as decided so far: the first graphics screen settles it
   caps.mouse = impl_->options.mouse;
   caps.interactive = true;
@@ -663,7 +690,11 @@ TerminalStart StartTerminal(const TerminalOptions& options) {
     return result;
   }
   impl->depth = ColourDepthOf(std::getenv("COLORTERM"), impl->terminfo.colours);
-  impl->painter = ScreenPainter(impl->depth);
+  impl->painter = ScreenPainter(
+      impl->depth, GlyphOutput(options.charset, LineDrawing{impl->terminfo.lineDrawingPairs,
+                                                            impl->terminfo.enterLineDrawing,
+                                                            impl->terminfo.leaveLineDrawing}));
+  impl->decoder.SetCharset(options.charset);
 
   impl->raw = impl->saved;
   // Raw input: every key (Ctrl+C and Ctrl+Z too) reaches the program, as on the PC.
@@ -698,7 +729,18 @@ TerminalStart StartTerminal(const TerminalOptions& options) {
   if (options.mouse) impl->modes.push_back({"\x1b[?1000h\x1b[?1003h\x1b[?1006h", "\x1b[?1006l\x1b[?1003l\x1b[?1000l"});
   // Alt and Meta send ESC before the key (xterm's own default sends 8-bit
   // characters instead); the terminal's setting is saved and put back.
-  impl->modes.push_back({"\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h", "\x1b[?1036;1039r"});
+  // Inside a multiplexer the request goes on to the terminal around it too.
+  const std::string metaEnter = "\x1b[?1036;1039s\x1b[?1036h\x1b[?1039h";
+  const std::string metaLeave = "\x1b[?1036;1039r";
+  impl->modes.push_back({metaEnter, metaLeave});
+  if (options.multiplexer != Multiplexer::None) {
+    impl->modes.push_back({ThroughMultiplexer(options.multiplexer, metaEnter),
+                           ThroughMultiplexer(options.multiplexer, metaLeave)});
+  }
+  // Line drawing is made ready (enacs: most VT100 kinds) and is never left on.
+  if (options.charset != TerminalCharset::Utf8 && !impl->terminfo.leaveLineDrawing.empty()) {
+    impl->modes.push_back({impl->terminfo.enableLineDrawing, impl->terminfo.leaveLineDrawing});
+  }
 
   result.backend.reset(new TerminalBackend(std::move(impl)));
   TerminalBackend& backend = *result.backend;

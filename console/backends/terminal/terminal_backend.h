@@ -39,6 +39,16 @@ GraphicsMethod GraphicsMethodOf(const char* text);
 // pass none on, so the kitty graphics query would only leave its text there.
 bool UnderMultiplexer(const char* term, const char* tmux, const char* sty);
 
+// The multiplexer the program runs in (from TMUX and STY), whose outer
+// terminal a request reaches only wrapped in the multiplexer's passthrough.
+enum class Multiplexer : std::uint8_t { None, Tmux, Screen };
+Multiplexer MultiplexerOf(const char* tmux, const char* sty);
+
+// A request to the outer terminal, wrapped to pass through the multiplexer:
+// tmux takes it in DCS tmux; ... ST with every Esc doubled (when its
+// allow-passthrough is on, and drops it otherwise), GNU screen in DCS ... ST.
+std::string ThroughMultiplexer(Multiplexer multiplexer, std::string_view request);
+
 struct TerminalOptions {
   int inFd = 0;   // the terminal's input (must be a tty)
   int outFd = 1;  // where output goes (a tty; benchmarks use a pty)
@@ -53,6 +63,10 @@ struct TerminalOptions {
   // The kitty graphics query goes out with the other probes (not where
   // UnderMultiplexer says it would end up as a title).
   bool kittyQuery = true;
+  // The locale's character set, in which characters go out and come in.
+  TerminalCharset charset = TerminalCharset::Utf8;
+  // Inside one, the request for Alt as Esc also goes to the outer terminal.
+  Multiplexer multiplexer = Multiplexer::None;
 };
 
 class TerminalBackend;
@@ -113,6 +127,10 @@ class TerminalBackend final : public Backend {
   bool TerminalFits(int rows, int cols) const;
   void ReadSize();
   void HandleSignalFlags(std::vector<InputEvent>& out);
+  // Ctrl+Z: the terminal back as it was and the program stopped, for the
+  // shell's job control; fg brings the modes and the whole screen back.
+  // True when the event was that key (it goes no further).
+  bool SuspendOnCtrlZ(const InputEvent& ev);
 
   std::unique_ptr<Impl> impl_;
   std::uint64_t bytesWritten_ = 0;

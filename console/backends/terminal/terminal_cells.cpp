@@ -31,6 +31,7 @@ std::uint8_t Xterm256OfPc(std::uint8_t pc) {
 }
 
 ColourDepth ColourDepthOf(const char* colorterm, int terminfoColours) {
+  if (terminfoColours <= 0) return ColourDepth::None;
   if (colorterm != nullptr) {
     const std::string_view value(colorterm);
     if (value.find("truecolor") != std::string_view::npos || value.find("24bit") != std::string_view::npos) {
@@ -54,6 +55,22 @@ std::string Sgr(std::uint8_t pc, ColourDepth depth, int normalBase, int brightBa
 }
 
 }  // namespace
+
+std::string SgrMonochrome(std::uint8_t fg, std::uint8_t bg, bool blink) {
+  // Green weighs most in how light a colour looks.
+  const auto lightness = [](std::uint8_t pc) {
+    const std::uint32_t rgb = RgbOfPc(pc);
+    return 2 * ((rgb >> 16) & 0xFF) + 5 * ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
+  };
+  std::string params = "0";
+  if (lightness(bg) > lightness(fg)) {
+    params += ";7";
+  } else if (fg >= 8) {
+    params += ";1";
+  }
+  if (blink) params += ";5";
+  return params;
+}
 
 std::string SgrForeground(std::uint8_t pc, ColourDepth depth) { return Sgr(pc, depth, 30, 90, 38); }
 std::string SgrBackground(std::uint8_t pc, ColourDepth depth) { return Sgr(pc, depth, 40, 100, 48); }

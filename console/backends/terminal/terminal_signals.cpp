@@ -142,6 +142,10 @@ void RemoveTerminalSignals() {
   state.installed = false;
 }
 
+void SuspendProcess() {
+  if (state.installed) raise(SIGTSTP);
+}
+
 int TerminatingSignal() { return state.terminatingSignal; }
 
 bool TerminationPending() { return state.terminate != 0; }

@@ -26,6 +26,11 @@ void SetTerminalResetBytes(std::string_view bytes);
 // Put back the handlers that were there before Install.
 void RemoveTerminalSignals();
 
+// Ctrl+C and Ctrl+Z reach the program as keys (raw input); Ctrl+Z stops it
+// as the terminal's suspend character would: the terminal restored, the
+// process stopped, and on SIGCONT the Continued flag set.
+void SuspendProcess();
+
 // Reads and clears a flag.
 bool TakeSignalFlag(SignalFlag flag);
 

@@ -41,6 +41,10 @@ TerminfoLookup LookUpTerminfo(int fd) {
     result.strings.enterKeypad = StringCap("smkx");
     result.strings.leaveKeypad = StringCap("rmkx");
     result.strings.colours = std::max(0, tigetnum("colors"));
+    result.strings.lineDrawingPairs = StringCap("acsc");
+    result.strings.enterLineDrawing = StringCap("smacs");
+    result.strings.leaveLineDrawing = StringCap("rmacs");
+    result.strings.enableLineDrawing = StringCap("enacs");
   }
   del_curterm(entry);
   return result;

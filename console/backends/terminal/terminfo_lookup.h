@@ -12,6 +12,10 @@ struct TerminfoStrings {
   std::string enterKeypad;     // smkx
   std::string leaveKeypad;     // rmkx
   int colours = 0;             // colors (0 when not given)
+  std::string lineDrawingPairs;  // acsc
+  std::string enterLineDrawing;  // smacs
+  std::string leaveLineDrawing;  // rmacs
+  std::string enableLineDrawing; // enacs (few terminals need it)
 };
 
 struct TerminfoLookup {

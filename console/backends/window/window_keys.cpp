@@ -56,7 +56,9 @@ std::optional<InputEvent> KeyEventOf(SDL_Keycode key, std::uint16_t sdlMod) {
   const char c = static_cast<char>(key);
   if (ctrl) {
     // As a terminal sends them: Ctrl+A..Z are 1..26, Ctrl+[ \ ] are 27..29,
-    // Ctrl+Space is the extended key 3.
+    // Ctrl+Space is the extended key 3. Ctrl+Z suspends a terminal program;
+    // a window has no shell to give back, so it is no key at all.
+    if (c == 'z') return std::nullopt;
     if (c >= 'a' && c <= 'z') return CharKey(static_cast<std::uint8_t>(c - 'a' + 1), kModCtrl);
     if (c >= '[' && c <= ']') return CharKey(static_cast<std::uint8_t>(c - '[' + 27), kModCtrl);
     if (c == ' ' || c == '2') return ScanKey(3, kModCtrl);
