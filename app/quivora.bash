@@ -46,7 +46,7 @@ _quivora() {
     sun) opts="--at --date --format --pick --dir --verbose --help" ;;
     prefix) opts="--format --dir --verbose --help" ;;
     targets) opts="--from --calls --dry-run --dir --zoneinfo --help" ;;
-    *) opts="--init --dir --mono /B --adapter --date --printer --window --headless --keys --dump --dump-attrs --help --version forecast path sun prefix targets" ;;
+    *) opts="--init --dir --mono /B --adapter --date --printer --window --lines --headless --keys --dump --dump-attrs --help --version forecast path sun prefix targets" ;;
   esac
   COMPREPLY=($(compgen -W "$opts" -- "$cur"))
 }

@@ -563,11 +563,13 @@ bool Console::KeysBuffered() {
 }
 
 std::string Console::InKey() {
+  DropStaleAsk();
   Flush();
   if (!KeysBuffered()) {
     Poll();
     if (!KeysBuffered()) return "";
   }
+  askFresh_ = false;
   QueuedKey key = std::move(keys_.front());
   keys_.erase(keys_.begin());
   lastModifiers_ = key.modifiers;
@@ -722,10 +724,12 @@ void Console::SetUtcNow(std::int64_t seconds) { SetUtcNowMs(seconds * 1000); }
 void Console::SetUtcNowMs(std::int64_t ms) { fixedUtc_ = FixedClock{ms, backend_.NowMs()}; }
 
 bool Console::WaitKeyOrClickUntil(std::int64_t deadlineMs) {
+  DropStaleAsk();
   Flush();
   for (;;) {
     if (KeysBuffered()) {
       keys_.erase(keys_.begin());
+      askFresh_ = false;
       return true;
     }
     if (pressCounts_[0] + pressCounts_[1] > 0) {
@@ -797,11 +801,31 @@ void Console::Flush() {
   if (cursor != presentedCursor_) Touch();
   if (serial_ == presentedSerial_) return;
   backend_.Present(CurrentFrame());
+  said_.clear();
   presentedSerial_ = serial_;
   presentedCursor_ = cursor;
 }
 
 void Console::Invalidate() { Touch(); }
+
+void Console::Say(std::string_view line) {
+  said_.emplace_back(line);
+  Touch();
+}
+
+// A question not asked again since the last key belongs to a screen left.
+void Console::DropStaleAsk() {
+  if (askFresh_ || !ask_) return;
+  ask_.reset();
+  Touch();
+}
+
+void Console::SetAsk(ScreenAsk ask) {
+  askFresh_ = true;
+  if (ask_ && *ask_ == ask) return;
+  ask_ = std::move(ask);
+  Touch();
+}
 
 Frame Console::CurrentFrame() const {
   Frame frame;
@@ -820,6 +844,8 @@ Frame Console::CurrentFrame() const {
   frame.pointerHotX = pointerHotX_;
   frame.pointerHotY = pointerHotY_;
   frame.serial = serial_;
+  frame.said = said_;
+  frame.ask = ask_ ? &*ask_ : nullptr;
   return frame;
 }
 

@@ -157,6 +157,7 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
       rows = {line.substr(0, cut), std::string(TrimLeft(std::string_view(line).substr(cut)))};
     }
     con.RestoreRect(sourceRows);
+    con.Say(line);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       std::string padded = " ";  // appended, not inserted: GCC 12's -Wrestrict false alarm
       padded += rows[i].substr(0, room);

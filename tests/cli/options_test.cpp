@@ -214,7 +214,7 @@ TEST(ParseMainArgs, UsageErrorsSayWhatIsWrong) {
       {{"-x"}, {}, "unknown option -x"},
       {{"--headless=1"}, {}, "--headless takes no value"},
       {{"--window", "--headless", "--keys", "k"}, {}, "--window and --headless"},
-      {{}, Backend("sdl"), "QUIVORA_BACKEND must be terminal or window, not \"sdl\""},
+      {{}, Backend("sdl"), "QUIVORA_BACKEND must be terminal, window or lines, not \"sdl\""},
   };
   for (const Case& c : cases) {
     MainParse parsed = ParseMainArgs(c.args, c.env);

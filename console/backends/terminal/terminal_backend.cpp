@@ -674,7 +674,8 @@ BackendCaps TerminalBackend::Caps() const {
 TerminalStart StartTerminal(const TerminalOptions& options) {
   TerminalStart result;
   if (!isatty(options.inFd) || !isatty(options.outFd)) {
-    result.error = "Quivora must be started in a terminal: its input or output is not one.";
+    result.error = "Quivora must be started in a terminal: its input or output is not one. "
+                   "quivora --lines writes plain lines instead.";
     return result;
   }
   const TerminfoLookup terminfo = LookUpTerminfo(options.outFd);

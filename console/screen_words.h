@@ -1,0 +1,53 @@
+// What the screen means in words, beside what it shows: the lines a screen
+// says (a forecast's rows, a message) and the question it asks while it
+// waits for input (a menu, a list, a field). Screens and the toolkit fill
+// it in as they draw; a back end that speaks rather than draws (the line
+// mode for screen readers) reads it from the frame, and the others ignore it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/backend.h"
+
+namespace quivora {
+
+// One answer to a question: its name and the keys that give it on the
+// screen as it stands (a menu item: the keys that select it and Enter).
+struct ScreenChoice {
+  std::string name;
+  std::vector<InputEvent> keys;
+  std::vector<InputEvent> helpKeys;     // what asks for its help (F1 on a menu item); empty: none
+  std::vector<ScreenChoice> items;      // a menu bar's title: the items of its menu
+  bool operator==(const ScreenChoice&) const = default;
+};
+
+struct ScreenAsk {
+  enum class Kind : std::uint8_t {
+    Key,    // any key goes on (a message read, a screen looked at)
+    Menu,   // choices said on one line; a title's items are a level below
+    List,   // choices said one a line, twenty at a time
+    Field,  // a value typed; the current one in brackets
+    YesNo,  // y or n
+  };
+  Kind kind = Kind::Key;
+  std::string title;                  // "Propagation menu", "Flux"
+  std::string value;                  // the current value or entry
+  std::vector<ScreenChoice> choices;  // Menu and List, numbered from 1
+  std::vector<InputEvent> back;       // what an empty answer or "back" sends (Esc); empty: nothing
+  std::vector<InputEvent> enter;      // Field: what follows the typed text (Enter)
+  // Field: what goes before typed text (clearing the field first).
+  std::vector<InputEvent> clear;
+  // The cell of the selected item or the field (1-based; 0: none), where a
+  // terminal's cursor waits so that a screen reader following it speaks it.
+  int focusRow = 0;
+  int focusCol = 0;
+  bool operator==(const ScreenAsk&) const = default;
+};
+
+// Keys in a form the questions' key lists are written with.
+inline InputEvent EnterKey() { return CharKey('\r'); }
+inline InputEvent EscKey() { return CharKey(27); }
+
+}  // namespace quivora
