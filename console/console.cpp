@@ -749,6 +749,22 @@ bool Console::WaitKeyOrClickUntil(std::int64_t deadlineMs) {
 void Console::Pause(double seconds) {
   Flush();
   if (!(seconds > 0)) return;  // no wait-for-ever form: a zero pause is no pause
+  // A pause asks nothing: the question before it holds again after it.
+  struct AskDuringPause {
+    Console& con;
+    std::optional<ScreenAsk> before = con.ask_;
+    bool freshBefore = con.askFresh_;
+    explicit AskDuringPause(Console& c) : con(c) {
+      con.ask_ = ScreenAsk{.kind = ScreenAsk::Kind::Wait};
+      con.Touch();
+      con.Flush();
+    }
+    ~AskDuringPause() {
+      con.ask_ = std::move(before);
+      con.askFresh_ = freshBefore;
+      con.Touch();
+    }
+  } askDuringPause(*this);
   const std::int64_t deadline = backend_.NowMs() + std::llround(seconds * 1000.0);
   while (!KeysBuffered()) {
     const std::int64_t left = deadline - backend_.NowMs();

@@ -30,6 +30,7 @@ struct ScreenAsk {
     List,   // choices said one a line, twenty at a time
     Field,  // a value typed; the current one in brackets
     YesNo,  // y or n
+    Wait,   // nothing asked: time passes (a pause); a key may end it early
   };
   Kind kind = Kind::Key;
   std::string title;                  // "Propagation menu", "Flux"

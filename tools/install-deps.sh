@@ -4,7 +4,7 @@
 set -e
 PACKAGES="build-essential cmake pkg-config libncurses-dev libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev console-setup-linux libsdl2-dev"
 if [ "${1:-run}" = "test" ]; then
-  PACKAGES="$PACKAGES libsixel-dev libgtest-dev libgmock-dev googletest libbenchmark-dev tmux man-db clang-14 libclang-rt-14-dev tzdata xvfb libx11-dev libxtst-dev xterm"
+  PACKAGES="$PACKAGES libsixel-dev libgtest-dev libgmock-dev googletest libbenchmark-dev tmux man-db clang-14 libclang-rt-14-dev tzdata xvfb libx11-dev libxtst-dev xterm espeak-ng"
 fi
 missing=""
 for p in $PACKAGES; do

@@ -136,14 +136,20 @@ LineAnswer AnswerMenu(const ScreenAsk& ask, LinePlace& place, std::string_view a
 }  // namespace
 
 std::string SpokenLine(std::string_view cp437) {
-  std::string clean(cp437);
-  for (char& c : clean) {
+  // The PC's graphic symbols below 32 are pictures, not words, and 255 is a
+  // blank; a run of blanks (a screen's columns) reads, and takes braille
+  // cells, as one.
+  std::string clean;
+  for (const char c : cp437) {
     const auto code = static_cast<unsigned char>(c);
-    // The PC's graphic symbols below 32 are pictures, not words; 255 is a blank.
-    if (code < 32 || code == 127 || code == 255) c = ' ';
+    const bool blank = code <= 32 || code == 127 || code == 255;
+    if (blank) {
+      if (!clean.empty() && clean.back() != ' ') clean += ' ';
+    } else {
+      clean += c;
+    }
   }
-  const auto end = clean.find_last_not_of(' ');
-  clean.resize(end == std::string::npos ? 0 : end + 1);
+  if (!clean.empty() && clean.back() == ' ') clean.pop_back();
   return Cp437ToUtf8(clean);
 }
 
@@ -171,6 +177,7 @@ std::vector<std::string> QuestionLines(const ScreenAsk& ask, const LinePlace& pl
     }
     case Kind::Field: return {Prompt(ask)};
     case Kind::YesNo: return {"y or n:"};
+    case Kind::Wait: return {};
     case Kind::Key: break;
   }
   return {ask.title.empty() ? "Press Enter." : SpokenLine(ask.title)};
@@ -217,6 +224,7 @@ LineAnswer AnswerLine(const ScreenAsk& ask, LinePlace& place, std::string_view l
     case Kind::YesNo:
       out.keys = {CharKey(lower.starts_with("y") ? 'y' : 'n')};
       return out;
+    case Kind::Wait:
     case Kind::Key: break;
   }
   if (lower == "back") {

@@ -37,7 +37,7 @@ std::vector<std::string> QuestionLines(const ScreenAsk& ask, const LinePlace& pl
 LineAnswer AnswerLine(const ScreenAsk& ask, LinePlace& place, std::string_view line);
 
 // Code page 437 text from the screens as a line to write: UTF-8, control
-// characters as blanks, and nothing after the last visible character.
+// characters as blanks, a run of blanks as one, none at either end.
 std::string SpokenLine(std::string_view cp437);
 
 }  // namespace quivora

@@ -71,6 +71,11 @@ std::optional<InputEvent> LineBackend::WaitEvent(int timeoutMs) {
   }
   if (m.ended) return InputEvent{InputEvent::Kind::EndOfInput};
   if (timeoutMs >= 0 && timeoutMs < kShortestReadMs) return std::nullopt;
+  if (m.Current().kind == ScreenAsk::Kind::Wait && timeoutMs >= 0) {
+    // A pause: the time passes, and what is typed meanwhile answers what comes after.
+    SleepMs(timeoutMs);
+    return std::nullopt;
+  }
   for (;;) {
     const ScreenAsk& ask = m.Current();
     if (!m.said || *m.said != ask) {
@@ -108,6 +113,16 @@ std::optional<InputEvent> LineBackend::WaitEvent(int timeoutMs) {
       m.pending.pop_front();
       return ev;
     }
+  }
+}
+
+std::int64_t LineBackend::NowMs() { return impl_->io.nowMs ? impl_->io.nowMs() : Backend::NowMs(); }
+
+void LineBackend::SleepMs(int ms) {
+  if (impl_->io.sleepMs) {
+    impl_->io.sleepMs(ms);
+  } else {
+    Backend::SleepMs(ms);
   }
 }
 

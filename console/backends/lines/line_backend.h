@@ -28,6 +28,9 @@ struct LineIo {
   std::function<bool(std::string_view)> write;
   // True once (then false) after the operator pressed Ctrl+C.
   std::function<bool()> interrupted;
+  // The clock and the sleep of pauses; empty: the real ones.
+  std::function<std::int64_t()> nowMs;
+  std::function<void(int)> sleepMs;
 };
 
 class LineBackend : public Backend {
@@ -38,6 +41,8 @@ class LineBackend : public Backend {
   void Present(const Frame& frame) override;
   std::optional<InputEvent> WaitEvent(int timeoutMs) override;
   BackendCaps Caps() const override;
+  std::int64_t NowMs() override;
+  void SleepMs(int ms) override;
 
  private:
   struct Impl;
