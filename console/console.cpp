@@ -470,6 +470,8 @@ void Console::Poll() {
 }
 
 bool Console::PumpEvents(int timeoutMs) {
+  // Input read by a mouse call or a pause answers the screen of now.
+  DropStaleAsk();
   bool handled = false;
   int wait = timeoutMs;
   while (auto ev = backend_.WaitEvent(wait)) {
@@ -834,6 +836,7 @@ void Console::DropStaleAsk() {
   if (askFresh_ || !ask_) return;
   ask_.reset();
   Touch();
+  Flush();
 }
 
 void Console::SetAsk(ScreenAsk ask) {

@@ -3,6 +3,12 @@
 // waits for input (a menu, a list, a field). Screens and the toolkit fill
 // it in as they draw; a back end that speaks rather than draws (the line
 // mode for screen readers) reads it from the frame, and the others ignore it.
+//
+// A screen built from the toolkit's widgets asks its questions already. A
+// screen that draws for itself says its content next to its drawing, with
+// Console::Say, as the lines a person would read off it (a forecast's header
+// as labelled lines, a graph as its values, a map as its target and paths,
+// a band map as one line per band), once and not again at each redraw.
 #pragma once
 
 #include <cstdint>

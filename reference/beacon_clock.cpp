@@ -1,11 +1,13 @@
 #include "reference/beacon_clock.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
+#include "console/toolkit/toolkit_words.h"
 
 namespace quivora {
 
@@ -129,6 +131,8 @@ void DrawBeaconClock(RunState& state, const std::vector<BeaconStation>& stations
     con.WriteAt(kHeaderRow, BandCol(band), kBeaconFrequencyTexts[b], kLabelColour);
   }
 
+  // In words one line a slot: who sends on each band and how the path is.
+  std::array<std::string, kBeaconBands> sending;
   for (std::size_t i = 0; i < stations.size(); ++i) {
     const int row = kFirstStationRow + static_cast<int>(i);
     const BeaconStation& station = stations[i];
@@ -140,12 +144,22 @@ void DrawBeaconClock(RunState& state, const std::vector<BeaconStation>& stations
     con.WriteAt(row, kLongPathCol, PathText(paths.longPath), kValueColour);
     for (int band = 0; band < kBeaconBands; ++band) {
       const BandOpening opening = paths.bands[static_cast<std::size_t>(band)];
-      const bool sending = BeaconOnBand(slot, band) == static_cast<int>(i);
+      const bool sends = BeaconOnBand(slot, band) == static_cast<int>(i);
       con.WriteAt(row, BandCol(band), OpeningText(opening),
-                  sending ? kSendingColour : OpeningColour(opening));
+                  sends ? kSendingColour : OpeningColour(opening));
+      if (sends) {
+        const std::string how = toolkit::OneLine(OpeningText(opening));
+        sending[static_cast<std::size_t>(band)] = std::string(kBeaconFrequencyTexts[static_cast<std::size_t>(band)]) +
+                                                  " " + station.call + " (" + (how == "-" ? "closed" : how) + ")";
+      }
     }
   }
   con.WriteAt(kLegendRow, kCallCol, kLegend, kLabelColour);
+  std::string words = "Slot " + ClockText(start) + " to " + ClockText(end) + " UTC:";
+  for (const std::string& band : sending) {
+    if (!band.empty()) words += (words.back() == ':' ? " " : ", ") + band;
+  }
+  con.Say(words);
 }
 
 void BeaconClock(RunState& state) {

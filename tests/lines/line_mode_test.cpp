@@ -16,23 +16,37 @@ namespace {
 
 class LineModeTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(folder_.CopyShipped({"DEFAULTS.DAT", "TARGETS.DAT", "PIXELS.DAT"})); }
+  void SetUp() override { ASSERT_TRUE(folder_.CopyShipped({"DEFAULTS.DAT", "TARGETS.DAT", "PIXELS.DAT", "IBP.DAT"})); }
 
   // Runs the program on the typed lines until Exit or their end; returns
   // the exit status, -1 when they ran out first.
   int Run(std::vector<std::string> typed) {
     std::size_t next = 0;
+    std::int64_t nowMs = 0;
     LineIo io;
-    io.read = [&](int) {
+    // "<wait N>" lets N milliseconds pass with nothing typed.
+    io.read = [&](int timeoutMs) {
       if (next == typed.size()) return LineRead{};
-      return LineRead{LineRead::Kind::Line, typed[next++]};
+      const std::string& line = typed[next];
+      if (line.starts_with("<wait ")) {
+        const int wait = std::stoi(line.substr(6));
+        if (timeoutMs >= 0 && timeoutMs < wait) {
+          nowMs += timeoutMs;
+          typed[next] = "<wait " + std::to_string(wait - timeoutMs) + ">";
+        } else {
+          nowMs += wait;
+          ++next;
+        }
+        return LineRead{LineRead::Kind::Timeout, {}};
+      }
+      ++next;
+      return LineRead{LineRead::Kind::Line, line};
     };
     io.write = [&](std::string_view text) {
       out_ += text;
       return true;
     };
     // Pauses pass on a clock of the test's own.
-    std::int64_t nowMs = 0;
     io.nowMs = [&] { return nowMs; };
     io.sleepMs = [&](int ms) { nowMs += ms; };
     LineBackend backend(std::move(io));
@@ -170,6 +184,56 @@ TEST_F(LineModeTest, AnUnknownPrefixIsSaidAndAskedAgain) {
   const int error = Find("ERROR: CAN'T FIND PREFIX");
   ASSERT_GE(error, 0) << out_;
   EXPECT_EQ(Lines()[static_cast<std::size_t>(error + 1)], "Target call, prefix or locator:");
+}
+
+TEST_F(LineModeTest, GraphAsTheTableOfItsValues) {
+  EXPECT_EQ(Run({"4", "forecast format", "graph", "back", "1", "1", "1", "DL1ABC"}), -1);
+  const int heads = Find("TIME (EST) HPF MUF FOT LUF");
+  ASSERT_GE(heads, 0) << out_;
+  EXPECT_EQ(Lines()[static_cast<std::size_t>(heads - 7)], "Quivora III Graph Forecast");
+  // One line per step of the graph (the shipped step is an hour), midnight to midnight.
+  const std::vector<std::string> lines = Lines();
+  for (int hour = 0; hour <= 24; ++hour) {
+    char time[5];
+    std::snprintf(time, sizeof time, "%02d00", hour);
+    EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(heads + 1 + hour)],
+                                 std::regex(std::string(time) + "( \\d+\\.\\d){4}")))
+        << lines[static_cast<std::size_t>(heads + 1 + hour)];
+  }
+  // The same hours as the table of the same forecast.
+  EXPECT_EQ(Count(lines[static_cast<std::size_t>(heads + 6)]), 1);
+}
+
+TEST_F(LineModeTest, MapSaysTargetPathsAndWaits) {
+  EXPECT_EQ(Run({"3", "given", "1", "DL1ABC", ""}), -1);
+  const int target = Find("Target: DL - Fed. Rep. of Germany");
+  ASSERT_GE(target, 0) << out_;
+  const std::vector<std::string> lines = Lines();
+  EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(target + 1)],
+                               std::regex("Short Path: [\\d,]+ miles \\d+ deg\\., Long Path: [\\d,]+ miles \\d+ deg\\.")))
+      << lines[static_cast<std::size_t>(target + 1)];
+  EXPECT_EQ(lines[static_cast<std::size_t>(target + 2)], "Press Enter.");
+  EXPECT_EQ(lines[static_cast<std::size_t>(target + 3)], "Target call, prefix or locator:");  // the next target
+}
+
+TEST_F(LineModeTest, BeaconClockSaysEachSlotOnce) {
+  EXPECT_EQ(Run({"1", "beacons", "clock", "<wait 10000>", "<wait 10000>", "", "back"}), -1);
+  const std::vector<std::string> lines = Lines();
+  std::vector<std::string> slots;
+  for (const std::string& line : lines) {
+    if (line.starts_with("Slot ")) slots.push_back(line);
+  }
+  ASSERT_EQ(slots.size(), 3u) << out_;
+  const std::regex slot("Slot \\d\\d:\\d\\d:\\d0 to \\d\\d:\\d\\d:\\d0 UTC: 14\\.100 \\w+ \\((FOT|MUF|closed)\\), 18\\.110 .*");
+  for (const std::string& line : slots) EXPECT_TRUE(std::regex_match(line, slot)) << line;
+  EXPECT_NE(slots[0], slots[1]);
+  EXPECT_NE(slots[1], slots[2]);
+  // "Press Enter." once, after the first slot; the menu of bands after the clock.
+  const int first = Find(slots[0]);
+  EXPECT_EQ(lines[static_cast<std::size_t>(first + 1)], "Press Enter.");
+  EXPECT_EQ(lines[static_cast<std::size_t>(first + 2)], slots[1]);
+  EXPECT_EQ(lines[static_cast<std::size_t>(first + 3)], slots[2]);
+  EXPECT_EQ(lines[static_cast<std::size_t>(first + 4)], "1 1750 m");
 }
 
 TEST_F(LineModeTest, EndOfInputEndsTheRunAndEveryByteIsSpoken) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <deque>
+#include <utility>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -32,6 +33,10 @@ struct LineBackend::Impl {
   int barMenu = -1;
   std::deque<InputEvent> pending;
   bool ended = false;
+  // The program slept since the last look at the input: a screen that
+  // animates (a pulsing mark) until a key comes, not a computation, so even
+  // its quick looks take a typed line.
+  bool slept = false;
 
   void Write(const std::vector<std::string>& lines) {
     std::string text;
@@ -57,8 +62,10 @@ void LineBackend::Present(const Frame& frame) {
     if (!spoken.empty()) lines.push_back(std::move(spoken));
   }
   m.Write(lines);
-  if (!lines.empty()) m.sayAgain = true;
   m.ask = frame.ask != nullptr ? std::optional<ScreenAsk>(*frame.ask) : std::nullopt;
+  // A question said before what was said since is asked again after it;
+  // "Press Enter." is not repeated under every new line (the beacon clock).
+  if (!lines.empty() && m.Current().kind != ScreenAsk::Kind::Key) m.sayAgain = true;
 }
 
 std::optional<InputEvent> LineBackend::WaitEvent(int timeoutMs) {
@@ -70,12 +77,14 @@ std::optional<InputEvent> LineBackend::WaitEvent(int timeoutMs) {
     return ev;
   }
   if (m.ended) return InputEvent{InputEvent::Kind::EndOfInput};
-  if (timeoutMs >= 0 && timeoutMs < kShortestReadMs) return std::nullopt;
   if (m.Current().kind == ScreenAsk::Kind::Wait && timeoutMs >= 0) {
     // A pause: the time passes, and what is typed meanwhile answers what comes after.
     SleepMs(timeoutMs);
+    m.slept = false;
     return std::nullopt;
   }
+  const bool slept = std::exchange(m.slept, false);
+  if (timeoutMs >= 0 && timeoutMs < kShortestReadMs && !slept) return std::nullopt;
   for (;;) {
     const ScreenAsk& ask = m.Current();
     if (!m.said || *m.said != ask) {
@@ -119,6 +128,7 @@ std::optional<InputEvent> LineBackend::WaitEvent(int timeoutMs) {
 std::int64_t LineBackend::NowMs() { return impl_->io.nowMs ? impl_->io.nowMs() : Backend::NowMs(); }
 
 void LineBackend::SleepMs(int ms) {
+  impl_->slept = true;
   if (impl_->io.sleepMs) {
     impl_->io.sleepMs(ms);
   } else {
