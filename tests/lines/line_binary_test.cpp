@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/cli/run_binary.h"
+#include "tests/tmux/tmux_session.h"
 
 namespace quivora {
 namespace {
@@ -65,6 +66,22 @@ TEST_F(LineBinaryTest, ChosenByTheEnvironmentAndByADumbTerminal) {
 TEST_F(LineBinaryTest, WithoutATerminalTheMessageNamesLines) {
   EXPECT_EQ(Shell(Quivora("") + " < /dev/null > out 2> err"), 1);
   EXPECT_NE(Read("err").find("quivora --lines"), std::string::npos) << Read("err");
+}
+
+// In a terminal, answers typed and echoed; Ctrl+C leaves as Exit does, the
+// line it was pressed on ended.
+TEST_F(LineBinaryTest, CtrlCInATerminalLeavesAsExitDoes) {
+  tmux::TmuxSession session("cd '" + dir_.path().string() + "' && trap : INT; " + Quivora("--lines") +
+                            "; echo EXIT STATUS $?; sleep 30");
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Main menu: 1 Propagation")) << session.Capture();
+  session.SendText("def\n");
+  ASSERT_TRUE(session.WaitForText("Defaults menu: 1 Call")) << session.Capture();
+  session.SendKeys({"C-c"});
+  ASSERT_TRUE(session.WaitForText("EXIT STATUS")) << session.Capture();
+  const std::vector<std::string> lines = session.Lines();
+  EXPECT_EQ(lines.back(), "EXIT STATUS 0") << session.Capture();
+  EXPECT_EQ(lines[1], "def");  // the terminal's own echo of the answer
 }
 
 // The transcript read aloud by Debian's espeak-ng, as a screen reader would.

@@ -250,9 +250,11 @@ LineIo DescriptorLines(int inFd, int outFd) {
     }
     return true;
   };
-  io.interrupted = [guard]() {
+  io.interrupted = [guard, outFd]() {
     if (gInterrupted == 0) return false;
     gInterrupted = 0;
+    // A terminal echoed "^C" after the last line: end that line too.
+    if (isatty(outFd) != 0) [[maybe_unused]] const ssize_t n = write(outFd, "\n", 1);
     return true;
   };
   return io;
