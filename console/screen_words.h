@@ -42,8 +42,12 @@ struct ScreenAsk {
   std::string title;                  // "Propagation menu", "Flux"
   std::string value;                  // the current value or entry
   std::vector<ScreenChoice> choices;  // Menu and List, numbered from 1
-  std::vector<InputEvent> back;       // what an empty answer or "back" sends (Esc); empty: nothing
-  std::vector<InputEvent> enter;      // Field: what follows the typed text (Enter)
+  // What "back" sends (Esc), in menus and lists an empty answer too; a menu
+  // bar without it has no way back.
+  std::vector<InputEvent> back;
+  // Field: what follows the typed text (Enter); Key: what an empty answer
+  // sends when it is not Enter.
+  std::vector<InputEvent> enter;
   // Field: what goes before typed text (clearing the field first).
   std::vector<InputEvent> clear;
   // The cell of the selected item or the field (1-based; 0: none), where a

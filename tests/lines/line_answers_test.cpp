@@ -133,6 +133,12 @@ TEST(LineAnswers, KeysAndYesNo) {
   EXPECT_EQ(QuestionLines(anyKey, place), std::vector<std::string>{"Press Enter."});
   EXPECT_EQ(AnswerLine(anyKey, place, "").keys, std::vector<InputEvent>{EnterKey()});
   EXPECT_EQ(AnswerLine(anyKey, place, "p").keys, std::vector<InputEvent>{CharKey('p')});
+  EXPECT_EQ(AnswerLine(anyKey, place, "back").keys, std::vector<InputEvent>{EscKey()});
+  ScreenAsk viewer;  // a screen that Esc alone leaves
+  viewer.title = "Press Enter to go back.";
+  viewer.enter = {EscKey()};
+  EXPECT_EQ(QuestionLines(viewer, place), std::vector<std::string>{"Press Enter to go back."});
+  EXPECT_EQ(AnswerLine(viewer, place, "").keys, std::vector<InputEvent>{EscKey()});
   ScreenAsk yesNo;
   yesNo.kind = ScreenAsk::Kind::YesNo;
   EXPECT_EQ(QuestionLines(yesNo, place), std::vector<std::string>{"y or n:"});

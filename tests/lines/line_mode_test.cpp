@@ -236,6 +236,16 @@ TEST_F(LineModeTest, BeaconClockSaysEachSlotOnce) {
   EXPECT_EQ(lines[static_cast<std::size_t>(first + 4)], "1 1750 m");
 }
 
+TEST_F(LineModeTest, ReferenceTextsAsTheirLines) {
+  ASSERT_TRUE(folder_.CopyShipped({"W1AWS.DAT", "W1AWW.DAT"}));
+  EXPECT_EQ(Run({"2", "w1aw", "", "back"}), -1);
+  const int end = Find("Press Enter to go back.");
+  ASSERT_GT(end, 2) << out_;
+  // The schedule's lines, then the Reference menu again after Enter.
+  EXPECT_NE(out_.find("W1AW"), std::string::npos);
+  EXPECT_TRUE(Lines()[static_cast<std::size_t>(end + 1)].starts_with("Reference menu:")) << out_;
+}
+
 TEST_F(LineModeTest, EndOfInputEndsTheRunAndEveryByteIsSpoken) {
   EXPECT_EQ(Run({"1", "1", "1", "DL1ABC", "", "4", "flux", "back"}), -1);
   ASSERT_FALSE(out_.empty());

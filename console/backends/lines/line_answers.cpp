@@ -228,9 +228,9 @@ LineAnswer AnswerLine(const ScreenAsk& ask, LinePlace& place, std::string_view l
     case Kind::Key: break;
   }
   if (lower == "back") {
-    out.keys = {EscKey()};
+    out.keys = ask.back.empty() ? std::vector<InputEvent>{EscKey()} : ask.back;
   } else if (answer.empty()) {
-    out.keys = {EnterKey()};
+    out.keys = ask.enter.empty() ? std::vector<InputEvent>{EnterKey()} : ask.enter;
   } else {
     out.keys = Typed(answer);
   }
