@@ -105,8 +105,12 @@ ScreenAsk ListBox::Ask(const Console& con) const {
     entry.name = OneLine(items_[static_cast<std::size_t>(i)]);
     // A rule between groups of entries says nothing.
     if (entry.name.find_first_not_of(cp437::kHorizontal) == std::string::npos) continue;
+    // From the top a page at a time, then a line at a time: few keys even
+    // deep in a long list (PgDn moves the choice by exactly a page here).
     entry.keys = {ScanKey(kScanHome)};
-    const std::vector<InputEvent> steps = Repeated(ScanKey(kScanDown), i - 1);
+    const std::vector<InputEvent> pages = Repeated(ScanKey(kScanPgDn), (i - 1) / visible_);
+    const std::vector<InputEvent> steps = Repeated(ScanKey(kScanDown), (i - 1) % visible_);
+    entry.keys.insert(entry.keys.end(), pages.begin(), pages.end());
     entry.keys.insert(entry.keys.end(), steps.begin(), steps.end());
     entry.keys.push_back(EnterKey());
     ask.choices.push_back(std::move(entry));

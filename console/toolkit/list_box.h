@@ -36,8 +36,8 @@ class ListBox {
   // One key or click. Moves redraw the list; Unhandled keys are left to the caller.
   Outcome Handle(Console& con, const UiEvent& ev);
 
-  // The list in words: its entries, each chosen by Home, Down and Enter;
-  // named by the console's ask title.
+  // The list in words: its entries, each chosen by Home, PgDn, Down and
+  // Enter; named by the console's ask title.
   ScreenAsk Ask(const Console& con) const;
 
   bool IsOpen() const { return open_; }

@@ -179,6 +179,20 @@ TEST_F(LineModeTest, HelpAsAMessageLine) {
       << lines[static_cast<std::size_t>(help + 3)];
 }
 
+// The list of targets, twenty lines at a time; an entry past the first
+// screenful of the list (reached a page at a time) is the one forecast.
+TEST_F(LineModeTest, ListPagesAndADeepEntryIsTheOneChosen) {
+  EXPECT_EQ(Run({"1", "1", "2", "more", "37"}), -1);
+  const std::vector<std::string> lines = Lines();
+  const auto listed = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("37 "); });
+  ASSERT_NE(listed, lines.end()) << out_;
+  const int more = Find("more");  // after entry 20, then the question, then 21 on
+  ASSERT_GE(more, 0) << out_;
+  EXPECT_TRUE(lines[static_cast<std::size_t>(more - 1)].starts_with("20 "));
+  EXPECT_TRUE(lines[static_cast<std::size_t>(more + 2)].starts_with("21 ")) << out_;
+  EXPECT_NE(Find("TO: " + listed->substr(3)), -1) << *listed << "\n" << out_;
+}
+
 TEST_F(LineModeTest, AnUnknownPrefixIsSaidAndAskedAgain) {
   EXPECT_EQ(Run({"1", "1", "1", "QQ9"}), -1);
   const int error = Find("ERROR: CAN'T FIND PREFIX");
