@@ -200,6 +200,24 @@ TEST_F(LineModeTest, AnUnknownPrefixIsSaidAndAskedAgain) {
   EXPECT_EQ(Lines()[static_cast<std::size_t>(error + 1)], "Target call, prefix or locator:");
 }
 
+TEST_F(LineModeTest, TextSummaryAsItsLinesBandByBand) {
+  EXPECT_EQ(Run({"4", "forecast format", "text", "back", "1", "1", "1", "DL1ABC"}), -1);
+  const int title = Find("Quivora III Text Propagation Forecast");
+  ASSERT_GE(title, 0) << out_;
+  const std::vector<std::string> lines = Lines();
+  // After the header each band's label, then its summary lines.
+  int at = title + 7;
+  for (const char* band : {"20 METERS:", "15 METERS:", "10 METERS:", "6 METERS:"}) {
+    ASSERT_EQ(lines[static_cast<std::size_t>(at)], band) << out_;
+    const std::string& first = lines[static_cast<std::size_t>(at + 1)];
+    EXPECT_TRUE(first.starts_with("There is a ") || first == "no openings ...") << first;
+    while (++at < static_cast<int>(lines.size()) && !lines[static_cast<std::size_t>(at)].ends_with("METERS:") &&
+           !lines[static_cast<std::size_t>(at)].starts_with("Press Enter")) {
+    }
+  }
+  EXPECT_EQ(lines[static_cast<std::size_t>(at)], "Press Enter to go on, or p and Enter to print.");
+}
+
 TEST_F(LineModeTest, GraphAsTheTableOfItsValues) {
   EXPECT_EQ(Run({"4", "forecast format", "graph", "back", "1", "1", "1", "DL1ABC"}), -1);
   const int heads = Find("TIME (EST) HPF MUF FOT LUF");
