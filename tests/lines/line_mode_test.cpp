@@ -163,6 +163,15 @@ TEST_F(LineModeTest, FluxValueAsAPromptAndTheChoiceKept) {
   EXPECT_NE(Find("4 Change Flux [200]", prompt), -1) << out_;
 }
 
+// Make Forecast's own value box starts blank and Enter keeps the value: in
+// words its question names the value it keeps.
+TEST_F(LineModeTest, ForecastFluxAskedWithTheValueItKeeps) {
+  EXPECT_EQ(Run({"1", "1", "change flux", "", "change flux", "175", "1", "DL1ABC"}), -1);
+  EXPECT_EQ(Count("solar flux [150]:"), 2) << out_;  // the empty answer kept 150
+  EXPECT_NE(Find("4 Change Flux [175]"), -1) << out_;
+  EXPECT_NE(Find("FLUX: 175, A-INDEX: 10"), -1) << out_;
+}
+
 TEST_F(LineModeTest, HelpAsAMessageLine) {
   EXPECT_EQ(Run({"1", "help 1", "", "5"}), -1);
   const int help = Find(
