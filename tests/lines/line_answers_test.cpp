@@ -146,6 +146,21 @@ TEST(LineAnswers, KeysAndYesNo) {
   EXPECT_EQ(AnswerLine(yesNo, place, "").keys, std::vector<InputEvent>{CharKey('n')});
 }
 
+TEST(LineAnswers, KeysByNameAtAnyQuestion) {
+  ScreenAsk field;
+  field.kind = ScreenAsk::Kind::Field;
+  LinePlace place;
+  EXPECT_EQ(AnswerLine(field, place, "keys Up Alt+C \"ab\" Enter").keys,
+            (std::vector<InputEvent>{ScanKey(kScanUp), ScanKey(kScanAltC, kModAlt), CharKey('a'), CharKey('b'),
+                                     EnterKey()}));
+  EXPECT_EQ(AnswerLine(Bar(), place, "KEYS F1").keys, std::vector<InputEvent>{kF1});
+  const LineAnswer wrong = AnswerLine(field, place, "keys Upp");
+  EXPECT_TRUE(wrong.keys.empty());
+  EXPECT_TRUE(wrong.askAgain);
+  ASSERT_EQ(wrong.say.size(), 1u);
+  EXPECT_TRUE(wrong.say[0].starts_with("Those keys cannot be read: ")) << wrong.say[0];
+}
+
 TEST(LineAnswers, SpokenLinesHoldNoControlCharacters) {
   EXPECT_EQ(SpokenLine(" TO:  \x1b[2J\x07 W1AW   "), "TO: [2J W1AW");
   EXPECT_EQ(SpokenLine("42\xF8 N\xFF"), "42\u00b0 N");

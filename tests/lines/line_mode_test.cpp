@@ -257,6 +257,26 @@ TEST_F(LineModeTest, MapSaysTargetPathsAndWaits) {
   EXPECT_EQ(lines[static_cast<std::size_t>(target + 3)], "Target call, prefix or locator:");  // the next target
 }
 
+// Shown Point is moved with the arrow keys, typed by name.
+TEST_F(LineModeTest, ShownPointByKeysNamed) {
+  EXPECT_EQ(Run({"3", "shown", "keys Right Right Enter", "back"}), -1);
+  const std::vector<std::string> lines = Lines();
+  // The paths where the pointer starts, then after each move, said once
+  // each; Enter says the nearest entries; back (Esc) leaves the map.
+  const int start = Find("World menu: 1 Given Prefix, 2 Shown Point, 3 Edit Database.") + 1;
+  ASSERT_GT(start, 0) << out_;
+  ASSERT_GE(lines.size(), static_cast<std::size_t>(start + 7)) << out_;
+  const std::regex path("Short Path: [\\d,]+ miles \\d+ deg\\., Long Path: [\\d,]+ miles \\d+ deg\\.");
+  for (const int at : {start, start + 2, start + 3}) {
+    EXPECT_TRUE(std::regex_match(lines[static_cast<std::size_t>(at)], path)) << lines[static_cast<std::size_t>(at)];
+  }
+  EXPECT_NE(lines[static_cast<std::size_t>(start + 2)], lines[static_cast<std::size_t>(start)]);
+  EXPECT_NE(lines[static_cast<std::size_t>(start + 3)], lines[static_cast<std::size_t>(start + 2)]);
+  EXPECT_EQ(lines[static_cast<std::size_t>(start + 1)], "Press Enter.");
+  EXPECT_TRUE(lines[static_cast<std::size_t>(start + 4)].starts_with("Nearest: ")) << out_;
+  EXPECT_TRUE(lines.back().starts_with("World menu:")) << out_;
+}
+
 TEST_F(LineModeTest, BeaconClockSaysEachSlotOnce) {
   EXPECT_EQ(Run({"1", "beacons", "clock", "<wait 10000>", "<wait 10000>", "", "back"}), -1);
   const std::vector<std::string> lines = Lines();

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "console/backends/headless/key_script.h"
 #include "console/cp437.h"
 #include "console/scan_codes.h"
 
@@ -188,6 +189,22 @@ LineAnswer AnswerLine(const ScreenAsk& ask, LinePlace& place, std::string_view l
   const std::string_view answer = Trimmed(line);
   const std::string lower = Lower(answer);
   LineAnswer out;
+  // Any screen's own keys, as a key script names them: "keys Up Up Enter".
+  if (lower.starts_with("keys ")) {
+    const ParsedKeyScript script = ParseKeyScript(answer.substr(5));
+    if (script.error) {
+      out.say.push_back("Those keys cannot be read: " + script.error->message + ".");
+      out.askAgain = true;
+      return out;
+    }
+    for (const ScriptStep& step : script.steps) {
+      if (step.kind == ScriptStep::Kind::Event && step.event.kind == InputEvent::Kind::Key) {
+        out.keys.push_back(step.event);
+      }
+    }
+    out.askAgain = out.keys.empty();
+    return out;
+  }
   switch (ask.kind) {
     case Kind::Menu: return AnswerMenu(ask, place, answer);
     case Kind::List: {

@@ -7,7 +7,9 @@
 // for a menu from anywhere; "help 2" gives an item's help; an empty answer
 // or "back" goes up a level. Lists: numbered lines, twenty at a time, "more"
 // for the next twenty. Fields: the current value in brackets; an empty
-// answer keeps it. Texts are UTF-8.
+// answer keeps it. At any question "keys" and a key script's key names
+// ("keys Up Up Enter", docs/KEY-SCRIPTS.md) gives a screen its own keys.
+// Texts are UTF-8.
 #pragma once
 
 #include <string>
