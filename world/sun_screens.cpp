@@ -81,6 +81,7 @@ void RunMutualList(RunState& state, const std::vector<std::string>& lines,
   con.Locate(kListRow, kListCol);
   box.Open(con, lines, 1, kListItemWidth, kListBottomRow, state.displayConfig);
   for (;;) {
+    con.SetAsk(box.Ask(con));
     const toolkit::UiEvent ev = toolkit::PollEvent(con, box.Mouse());
     if (ev.kind == toolkit::UiEvent::Kind::Key) {
       if (const TargetScreen screen = ScreenOfKey(ev.key, forecast)) {

@@ -99,6 +99,8 @@ ScreenAsk ListBox::Ask(const Console& con) const {
   ScreenAsk ask;
   ask.kind = ScreenAsk::Kind::List;
   ask.title = con.AskTitle();
+  // The keys the caller adds work on the highlighted entry ("keys F").
+  if (!footer_.empty()) ask.title += (ask.title.empty() ? "keys: " : ", keys: ") + OneLine(footer_);
   if (choice_ >= 1 && choice_ <= count_) ask.value = OneLine(items_[static_cast<std::size_t>(choice_)]);
   for (int i = 1; i <= count_; ++i) {
     ScreenChoice entry;

@@ -277,6 +277,26 @@ TEST_F(LineModeTest, ShownPointByKeysNamed) {
   EXPECT_TRUE(lines.back().starts_with("World menu:")) << out_;
 }
 
+// The mutual sunrise/sunset search says once what it does, then its list with
+// the keys it adds; "keys Down F" forecasts to the second entry.
+TEST_F(LineModeTest, MutualListWithItsKeys) {
+  EXPECT_EQ(Run({"4", "grayline", "1 hour", "back", "1", "mutual", "keys Down F"}), -1);
+  const int search = Find("Searching the targets for a shared grayline.");
+  ASSERT_GE(search, 0) << out_;
+  EXPECT_EQ(Count("Searching the targets for a shared grayline."), 1);
+  const std::vector<std::string> lines = Lines();
+  ASSERT_TRUE(lines[static_cast<std::size_t>(search + 1)].starts_with("1 ")) << out_;
+  const std::string second = lines[static_cast<std::size_t>(search + 2)];
+  ASSERT_TRUE(second.starts_with("2 ")) << out_;
+  const auto prompt = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.starts_with("Mutual Sunrise/Sunset, keys: F Forecast D Distance & bearing M Map [");
+  });
+  EXPECT_NE(prompt, lines.end()) << out_;
+  // The second entry's target, up to its times: "3W - Vietnam 2300 1054 359deg".
+  const std::string target = second.substr(2, second.find(" - ") + 2);
+  EXPECT_NE(out_.find("\nTO: " + target), std::string::npos) << target << "\n" << out_;
+}
+
 TEST_F(LineModeTest, BeaconClockSaysEachSlotOnce) {
   EXPECT_EQ(Run({"1", "beacons", "clock", "<wait 10000>", "<wait 10000>", "", "back"}), -1);
   const std::vector<std::string> lines = Lines();
