@@ -45,7 +45,7 @@ constexpr const char* kAnswers = "printf '1\\nmake\\n1\\nDL1ABC\\n\\n'";
 TEST_F(LineBinaryTest, EndOfInputLeavesAsExitDoesWithOnlyPlainLines) {
   EXPECT_EQ(Shell(std::string(kAnswers) + " | " + Quivora("--lines") + " > out 2> err"), 0);
   const std::string out = Read("out");
-  EXPECT_TRUE(out.starts_with("Main menu: 1 Propagation,")) << out;
+  EXPECT_TRUE(out.starts_with("Quivora III 1.10, HF propagation for radio amateurs.\nMain menu: 1 Propagation,")) << out;
   EXPECT_NE(out.find("\nTO: DL - Fed. Rep. of Germany\n"), std::string::npos) << out;
   EXPECT_EQ(out.back(), '\n');
   for (const char c : out) {
@@ -57,9 +57,9 @@ TEST_F(LineBinaryTest, EndOfInputLeavesAsExitDoesWithOnlyPlainLines) {
 
 TEST_F(LineBinaryTest, ChosenByTheEnvironmentAndByADumbTerminal) {
   EXPECT_EQ(Shell("printf '5\\n1\\n' | " + Quivora("", "xterm", "QUIVORA_LINES=1") + " > out1"), 0);
-  EXPECT_TRUE(Read("out1").starts_with("Main menu:"));
+  EXPECT_NE(Read("out1").find("\nMain menu:"), std::string::npos);
   EXPECT_EQ(Shell("printf '5\\n1\\n' | " + Quivora("", "dumb") + " > out2"), 0);
-  EXPECT_TRUE(Read("out2").starts_with("Main menu:"));
+  EXPECT_NE(Read("out2").find("\nMain menu:"), std::string::npos);
   EXPECT_EQ(Read("out2"), Read("out1"));
 }
 
@@ -81,7 +81,7 @@ TEST_F(LineBinaryTest, CtrlCInATerminalLeavesAsExitDoes) {
   ASSERT_TRUE(session.WaitForText("EXIT STATUS")) << session.Capture();
   const std::vector<std::string> lines = session.Lines();
   EXPECT_EQ(lines.back(), "EXIT STATUS 0") << session.Capture();
-  EXPECT_EQ(lines[1], "def");  // the terminal's own echo of the answer
+  EXPECT_EQ(lines[2], "def");  // the terminal's own echo of the answer
 }
 
 // The transcript read aloud by Debian's espeak-ng, as a screen reader would.

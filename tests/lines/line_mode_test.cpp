@@ -90,8 +90,10 @@ constexpr const char* kMainMenu = "Main menu: 1 Propagation, 2 Reference, 3 Worl
 
 TEST_F(LineModeTest, MainMenuAsNumberedListsAndExit) {
   EXPECT_EQ(Run({"1", "back", "ex", "1"}), 0);
-  const std::vector<std::string> lines = Lines();
-  ASSERT_GE(lines.size(), 4u);
+  std::vector<std::string> lines = Lines();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Quivora III 1.10, HF propagation for radio amateurs.");
+  lines.erase(lines.begin());
   EXPECT_EQ(lines[0], kMainMenu);
   EXPECT_EQ(lines[1],
             "Propagation menu: 1 Make Forecast, 2 Retrieve Forecast, 3 Save Last Forecast, 4 Delete Forecast, "
