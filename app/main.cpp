@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/working_folder.h"
 #include "console/backends/headless/key_script.h"
+#include "console/backends/lines/line_backend.h"
 #include "console/backends/terminal/terminal_backend.h"
 #include "console/backends/terminal/terminal_signals.h"
 #ifdef QUIVORA_WINDOW_BUILTIN
@@ -234,6 +235,16 @@ int RunInTerminal(const MainOptions& o) {
   return status;
 }
 
+int RunInLines(const MainOptions& o) {
+  LineBackend backend(DescriptorLines(STDIN_FILENO, STDOUT_FILENO));
+  std::string error;
+  Console console(backend);
+  ConfigureConsole(console, o);
+  const int status = RunProgram(console, o, error);
+  if (!error.empty()) Write(stderr, "quivora: " + WithFolderHint(error) + "\n");
+  return status;
+}
+
 // A window needs window support built in and a display to open it on; both
 // are checked before anything is set up.
 int CheckWindow() {
@@ -358,7 +369,7 @@ int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Environment env{EnvValue("NO_COLOR"),    EnvValue("QUIVORA_ADAPTER"), EnvValue("QUIVORA_PRINTER"),
                   EnvValue("QUIVORA_DIR"), EnvValue("XDG_DATA_HOME"),   EnvValue("HOME"),
-                  EnvValue("QUIVORA_BACKEND")};
+                  EnvValue("QUIVORA_BACKEND"), EnvValue("QUIVORA_LINES"),  EnvValue("TERM")};
   MainParse parsed = ParseMainArgs(args, env);
   if (!parsed.error.empty()) return UsageError(parsed.error);
   MainOptions& o = parsed.options;
@@ -407,6 +418,7 @@ int Main(int argc, char** argv) {
     if (int status = CreateDataHome(folder.path, created); status != kExitOk) return status;
   }
   const int status = o.mode == RunMode::Headless ? RunHeadless(o)
+                     : o.lines                     ? RunInLines(o)
                      : o.window                    ? RunInWindow(o, argv)
                                                    : RunInTerminal(o);
   Write(stderr, created);

@@ -216,14 +216,19 @@ MainParse ParseMainArgs(std::span<const std::string> words, const Environment& e
   o.printer = env.printer;
   if (env.backend == "window") {
     o.window = true;
+  } else if (env.backend == "lines") {
+    o.lines = true;
   } else if (!env.backend.empty() && env.backend != "terminal") {
-    out.error = "QUIVORA_BACKEND must be terminal or window, not \"" + env.backend + "\"";
+    out.error = "QUIVORA_BACKEND must be terminal, window or lines, not \"" + env.backend + "\"";
     return out;
   }
+  // QUIVORA_LINES is a switch: set to anything but 0 or nothing, it is on.
+  if (!env.lines.empty() && env.lines != "0") o.lines = true;
 
-  static constexpr std::array<OptionRule, 11> kMainOptions = {{
+  static constexpr std::array<OptionRule, 12> kMainOptions = {{
       {"--init"}, {"--adapter"}, {"--dir"}, {"--date"}, {"--printer"}, {"--keys"}, {"--dump"},
       {"--dump-attrs"}, {"--version", false, false, "-V"}, {"--headless", false}, {"--window", false},
+      {"--lines", false},
   }};
   Arguments args = ParseArguments(words, kMainOptions, true);
   if (!args.error.empty()) {
@@ -287,7 +292,19 @@ MainParse ParseMainArgs(std::span<const std::string> words, const Environment& e
       return out;
     }
     o.window = true;
+    o.lines = false;
   }
+  if (args.Has("--lines")) {
+    if (headless || args.Has("--window")) {
+      out.error = "--lines excludes --window and --headless";
+      return out;
+    }
+    o.lines = true;
+    o.window = false;
+  }
+  // A dumb terminal can show no screen; a window asked for still opens.
+  if (env.term == "dumb" && !o.window) o.lines = true;
+  if (o.lines && !args.Has("--window")) o.window = false;
   if (args.Has("--keys")) o.keysFile = args.Get("--keys");
   if (args.Has("--dump")) o.dumpFile = args.Get("--dump");
   if (args.Has("--dump-attrs")) o.dumpAttrsFile = args.Get("--dump-attrs");

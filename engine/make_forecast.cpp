@@ -55,9 +55,14 @@ std::string TwoDigits(int value) {
 }
 
 // One value dialog: the box with its prompts and a five-character field,
-// shown again until accept takes the typed text.
-void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
+// shown again until accept takes the typed text. The field starts blank and
+// Enter keeps the current value, so in words the question names it
+// ("solar flux [150]:").
+void RunValueDialog(Console& con, std::string_view prompt, int fieldCol, std::string_view current,
                     const std::function<bool(const std::string&)>& accept) {
+  std::string words(TrimRight(prompt));
+  if (!words.empty() && words.back() == ':') words.pop_back();
+  words += " [" + std::string(current) + "]";
   const SavedRect saved = con.SaveScreen();
   con.Box(10, 29, 13, 52, 2, kBoxColour);
   con.Fill(11, 30, 12, 51, kBoxColour);
@@ -69,7 +74,7 @@ void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
     int exitCode = 0;  // the exit key is not examined: Esc ends the field like Enter
     TextField(con, field, length, exitCode,
               {.row = kValueFieldRow, .col = fieldCol, .colourEditing = kBoxColour,
-               .colourAfter = kBoxColour, .capitals = true});
+               .colourAfter = kBoxColour, .capitals = true, .words = words});
     if (accept(std::string(Trim(field)))) break;
   }
   con.RestoreRect(saved);
@@ -175,6 +180,7 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
     // that there is no file yet (a newcomer's first forecast), is a plain
     // note in the menu's own colours.
     const int colour = refused ? kBoxColour : state.displayConfig.itemColor;
+    con.Say(line);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       std::string padded = " ";  // appended, not inserted: GCC 12's -Wrestrict false alarm
       padded += rows[i].substr(0, room);
@@ -195,7 +201,7 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
       case kItemPrefix: pickers.byPrefix(state, takeTarget); break;
       case kItemList: pickers.fromList(state, takeTarget); break;
       case kItemDate:
-        RunValueDialog(con, "forecast date:", 46, [&](const std::string& text) {
+        RunValueDialog(con, "forecast date:", 46, state.workingDate.substr(0, 5), [&](const std::string& text) {
           const auto date = AcceptForecastDate(text, state.workingDate);
           if (date) state.workingDate = *date;
           return date.has_value();
@@ -203,7 +209,7 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
         showSource();
         break;
       case kItemFlux:
-        RunValueDialog(con, "solar flux:", 43, [&](const std::string& text) {
+        RunValueDialog(con, "solar flux:", 43, ValueText(state.forecastFlux), [&](const std::string& text) {
           const auto flux = AcceptForecastFlux(text, state.forecastFlux);
           if (flux) state.forecastFlux = *flux;
           // Typed values win over the files' for the rest of the run.
@@ -213,7 +219,7 @@ void MakeForecast(RunState& state, ForecastScreen show, const TargetPickers& pic
         showSource();
         break;
       case kItemAIndex:
-        RunValueDialog(con, "A-Index:", 40, [&](const std::string& text) {
+        RunValueDialog(con, "A-Index:", 40, ValueText(state.forecastAIndex), [&](const std::string& text) {
           const auto aIndex = AcceptForecastAIndex(text, state.forecastAIndex);
           if (aIndex) state.forecastAIndex = *aIndex;
           if (aIndex && !text.empty()) state.solarValues.aIndexTyped = true;

@@ -116,6 +116,9 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
   con.Recolor(1, 1, 25, 80, static_cast<std::uint8_t>(state.displayConfig.desktopColor));
   con.MouseHide();
   con.WriteAt(24, 1, kNoticeLine, 48);
+  // In words the program names itself once; the notice line's keys are the
+  // full screen's.
+  con.Say(kNoticeWords);
   con.MouseShow();
 
   if (options.fetchSolarAtStart) FetchSolarData(state);

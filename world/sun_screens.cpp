@@ -82,6 +82,7 @@ void RunMutualList(RunState& state, const std::vector<std::string>& lines,
   con.Locate(kListRow, kListCol);
   box.Open(con, lines, 1, kListItemWidth, kListBottomRow, state.displayConfig);
   for (;;) {
+    con.SetAsk(box.Ask(con));
     const toolkit::UiEvent ev = toolkit::PollEvent(con, box.Mouse());
     if (ev.kind == toolkit::UiEvent::Kind::Key) {
       if (const TargetScreen screen = ScreenOfKey(ev.key, forecast)) {
@@ -123,6 +124,7 @@ void LocalSunriseSunset(RunState& state) {
   con.Box(10, 20, 12, 59, 2, kBoxColour);
   con.Fill(11, 21, 11, 58, kBoxColour);
   con.WriteAt(11, 22, text, kBoxColour);
+  con.Say("Home: " + text);
   con.WaitKeyOrClick();
   con.RestoreRect(saved);
 }
@@ -131,6 +133,7 @@ void TargetSunriseSunset(RunState& state) {
   Console& con = state.console;
   RunTargetSelection(state, kTargetSunLayout, [&](const TargetEntry& entry, TargetSource source) {
     const std::string text = TimesOrNone(SunTimesToday(state, entry.latitude, entry.longitude));
+    con.Say(entry.label + ": " + text);
     if (source == TargetSource::PrefixBox) {
       // Inside the prefix box, below the name; the next prompt clears it.
       con.WriteAt(15, 26, text, kBoxColour);
@@ -166,6 +169,8 @@ void MutualSunriseSunset(RunState& state, TargetScreen forecast) {
   con.Color(15, 4);
   con.Locate(12, 29);
   con.Print("Calculations    % completed");
+  // The search takes a while: said once, not as its percentages.
+  con.Say("Searching the targets for a shared grayline.");
 
   const float width = static_cast<float>(state.settings.graylineWidth) / 60.0f;
   const TargetTable& table = state.targetTable;

@@ -78,7 +78,7 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     int exitCode = 0;
     TextField(con, field, length, exitCode,
               {.row = layout.fieldRow, .col = layout.fieldCol, .colourEditing = kBoxColour,
-               .colourAfter = kBoxColour, .capitals = true});
+               .colourAfter = kBoxColour, .capitals = true, .words = "Target call, prefix or locator"});
     std::string prefix(Trim(field));
     if (prefix.empty() || exitCode == 27) break;
 
@@ -115,6 +115,7 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
                                                                                     : target.narrowBoxText;
       con.Beep();
       con.WriteAt(layout.errorRow, layout.errorCol, message, kBoxColour);
+      con.Say(target.refusal.empty() ? std::string(kNotFound) : target.boxText);
       con.Pause(kErrorPauseSeconds);
       continue;
     }

@@ -6,9 +6,11 @@
 #include "console/backends/terminal/frame_cells.h"
 #include "console/graphics_pointer.h"
 #include "console/pc_palette.h"
+#include "console/backends/terminal/reader_cursor.h"
 #include "console/backends/terminal/screen_painter.h"
 #include "console/backends/terminal/terminal_cells.h"
 #include "console/cp437.h"
+#include "console/screen_words.h"
 
 namespace quivora {
 namespace {
@@ -234,6 +236,44 @@ TEST(FrameCells, NoticeIsCentredAndClipped) {
   EXPECT_EQ(rows[0], "   abcd   ");
   EXPECT_EQ(rows[1], "0123456789");
   EXPECT_EQ(rows[2], "          ");
+}
+
+}  // namespace
+}  // namespace quivora
+
+namespace quivora {
+namespace {
+
+// While the screen asks something, the hidden cursor waits on its selection
+// (a screen reader follows it); a cursor the screen shows keeps its place.
+TEST(ReaderCursor, HiddenCursorSitsOnTheSelection) {
+  std::vector<Cell> cells(80 * 25);
+  ScreenAsk ask;
+  ask.kind = ScreenAsk::Kind::Menu;
+  ask.focusRow = 5;
+  ask.focusCol = 3;
+  Frame frame;
+  frame.mode = &InfoOf(ScreenMode::Text80x25);
+  frame.cells = cells;
+  frame.ask = &ask;
+  CellGrid grid = ComposeFrame(frame);
+  ScreenPainter painter(ColourDepth::Ansi16);
+  const std::string first = painter.Paint(grid, CursorOfFrame(frame));
+  EXPECT_TRUE(first.ends_with("\x1b[5;3H\x1b[?25l")) << first;
+  ask.focusRow = 6;  // the selection moved down: a line feed (raw output) keeps the column
+  EXPECT_EQ(painter.Paint(grid, CursorOfFrame(frame)), "\n");
+
+  frame.cursorVisible = true;  // a field's own cursor wins
+  frame.cursorRow = 12;
+  frame.cursorCol = 40;
+  EXPECT_EQ(painter.Paint(grid, CursorOfFrame(frame)), "\x1b[12;40H\x1b[?25h");
+
+  frame.cursorVisible = false;
+  frame.ask = nullptr;  // nothing asked: the cursor stays hidden where it is
+  EXPECT_EQ(painter.Paint(grid, CursorOfFrame(frame)), "\x1b[?25l");
+  frame.ask = &ask;
+  frame.mode = &InfoOf(ScreenMode::Graphics9);
+  EXPECT_FALSE(CursorOfFrame(frame).parked);
 }
 
 }  // namespace

@@ -323,6 +323,44 @@ TEST_F(MenuInTmux, F1ShowsTheHelpOfTheItemAtRow9UntilTheNextKey) {
   ExpectShellScreenBack(session, "0");
 }
 
+// A screen reader speaks the line under the cursor: while the menu waits,
+// the hidden cursor sits on the highlighted entry, and on a list's entry.
+TEST_F(MenuInTmux, TheHiddenCursorSitsOnTheSelection) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  const auto cursorAt = [&](const std::string& where) {
+    std::string now;
+    const bool there = TmuxSession::Eventually([&] {
+      now = session.Query("#{cursor_flag} #{cursor_x},#{cursor_y}");
+      return now == where;
+    });
+    return there ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cursor " << now;
+  };
+  // Make Forecast on row 3, its text from column 4 (tmux counts from 0).
+  EXPECT_TRUE(cursorAt("0 3,2"));
+  session.SendKeys({"Down"});
+  EXPECT_TRUE(cursorAt("0 3,3"));
+  session.SendKeys({"M-d", "Up", "Up", "Up", "Up"});  // Defaults: round past Fetch Solar Data, Save Defaults, A-Index to Flux Value
+  EXPECT_TRUE(cursorAt("0 37,10"));
+  session.SendKeys({"Enter"});  // the flux list, on its first entry
+  ASSERT_TRUE(session.WaitForText(" 300 ")) << session.Capture();
+  const std::string where = session.Query("#{cursor_x},#{cursor_y}");
+  const std::vector<std::string> lines = session.Lines();
+  const int x = std::stoi(where.substr(0, where.find(',')));
+  const int y = std::stoi(where.substr(where.find(',') + 1));
+  ASSERT_LT(static_cast<std::size_t>(y), lines.size());
+  const std::vector<std::string> cells = CellsOf(lines[static_cast<std::size_t>(y)]);
+  ASSERT_GT(cells.size(), static_cast<std::size_t>(x + 2)) << where;
+  // The entry's field starts with the number's sign place: " 80".
+  EXPECT_EQ(cells[static_cast<std::size_t>(x + 1)] + cells[static_cast<std::size_t>(x + 2)], "80")
+      << where << "\n" << session.Capture();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForGone(" 300 ")) << session.Capture();
+  session.SendKeys({"M-e", "Enter"});
+  ExpectShellScreenBack(session, "0");
+}
+
 // Ctrl+C at the map (a graphics screen) ends the program as Exit does.
 TEST_F(MenuInTmux, CtrlCAtTheMapLeavesWithTheTerminalRestored) {
   TmuxSession session(Command());

@@ -167,7 +167,7 @@ std::string ScreenPainter::Paint(const CellGrid& grid, const CursorState& cursor
   }
   glyphs_.Finish(out);
   const int wantVisible = cursor.visible ? 1 : 0;
-  if (cursor.visible) MoveTo(out, cursor.row, cursor.col);
+  if (cursor.visible || cursor.parked) MoveTo(out, cursor.row, cursor.col);
   if (wantVisible != cursorVisible_) {
     out += cursor.visible ? "\x1b[?25h" : "\x1b[?25l";
     cursorVisible_ = wantVisible;

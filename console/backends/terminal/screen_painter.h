@@ -17,6 +17,7 @@ struct CursorState {
   bool visible = false;
   int row = 1;
   int col = 1;
+  bool parked = false;  // hidden, yet moved to (row, col): a screen reader follows it
 };
 
 class ScreenPainter {

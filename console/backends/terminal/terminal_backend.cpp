@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "console/backends/terminal/kitty_image.h"
+#include "console/backends/terminal/reader_cursor.h"
 #include "console/backends/terminal/screen_placement.h"
 #include "console/backends/terminal/sixel_image.h"
 #include "console/graphics_pointer.h"
@@ -420,9 +421,7 @@ void TerminalBackend::Repaint() {
     return;
   } else {
     grid = ComposeFrame(frame);
-    cursor.visible = frame.cursorVisible && !mode.graphics;
-    cursor.row = std::clamp(frame.cursorRow, 1, mode.textRows);
-    cursor.col = std::clamp(frame.cursorCol, 1, mode.textCols);
+    cursor = CursorOfFrame(frame);
   }
   impl_->imageShown = false;
   DeleteKittyImages();
@@ -776,7 +775,8 @@ BackendCaps TerminalBackend::Caps() const {
 TerminalStart StartTerminal(const TerminalOptions& options) {
   TerminalStart result;
   if (!isatty(options.inFd) || !isatty(options.outFd)) {
-    result.error = "Quivora must be started in a terminal: its input or output is not one.";
+    result.error = "Quivora must be started in a terminal: its input or output is not one. "
+                   "quivora --lines writes plain lines instead.";
     return result;
   }
   const TerminfoLookup terminfo = LookUpTerminfo(options.outFd);
