@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run test build build-test build-clang deps deps-test bench fuzz clean install uninstall deb deb-test
-FUZZERS = fuzz_core_parsers fuzz_console_inputs fuzz_forecast_files
+FUZZERS = fuzz_core_parsers fuzz_console_inputs fuzz_forecast_files fuzz_terminal_input
 FUZZ_SECONDS ?= 10
 
 # The program looks for its working folder as an installed one does (the

@@ -1,8 +1,7 @@
 #include "app/batch_threads.h"
 
-#include <malloc.h>
-
 #include <algorithm>
+#include <barrier>
 #include <thread>
 #include <vector>
 
@@ -15,18 +14,39 @@ std::size_t PartsOf(std::size_t count) {
                                              kMostThreads, count / kPerThread}));
 }
 
-void ForEachPart(std::size_t count, std::size_t parts,
-                 const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
-  const auto run = [&](std::size_t part) { work(part, count * part / parts, count * (part + 1) / parts); };
-  if (parts == 1) {
-    run(0);
-    return;
-  }
-  // One heap for all: a heap of each thread's own would be fresh pages to fault in.
-  mallopt(M_ARENA_MAX, 1);
+void ForEachBlock(std::size_t count, std::size_t parts, std::size_t blockSize,
+                  const std::function<void(std::size_t part, std::size_t first, std::size_t end)>& work,
+                  const std::function<bool()>& written) {
+  const std::size_t blocks = (count + blockSize - 1) / blockSize;
+  // The part's share of the block: blocks and parts as even as whole items allow.
+  const auto share = [&](std::size_t block, std::size_t part) {
+    const std::size_t from = count * block / blocks;
+    const std::size_t size = count * (block + 1) / blocks - from;
+    work(part, from + size * part / parts, from + size * (part + 1) / parts);
+  };
+  // The helpers work a block while this thread works its own share; this
+  // thread then writes the block, and the helpers go on to the next.
+  std::barrier computed(static_cast<std::ptrdiff_t>(parts));
+  std::barrier released(static_cast<std::ptrdiff_t>(parts));
+  bool stop = false;
   std::vector<std::jthread> helpers;
-  for (std::size_t part = 1; part < parts; ++part) helpers.emplace_back(run, part);
-  run(0);
+  for (std::size_t part = 1; part < parts; ++part) {
+    helpers.emplace_back([&, part] {
+      for (std::size_t block = 0; block < blocks; ++block) {
+        share(block, part);
+        computed.arrive_and_wait();
+        released.arrive_and_wait();
+        if (stop) return;
+      }
+    });
+  }
+  for (std::size_t block = 0; block < blocks; ++block) {
+    share(block, 0);
+    computed.arrive_and_wait();
+    stop = !written();
+    released.arrive_and_wait();
+    if (stop) return;
+  }
 }
 
 }  // namespace quivora

@@ -11,9 +11,15 @@ namespace quivora {
 // there are enough to pay for starting threads (a whole-database run).
 std::size_t PartsOf(std::size_t count);
 
-// Runs work(part, first, end) for `parts` consecutive ranges of 0 .. count - 1,
-// the first here and the others on threads of their own; returns when all are done.
-void ForEachPart(std::size_t count, std::size_t parts,
-                 const std::function<void(std::size_t, std::size_t, std::size_t)>& work);
+// Works 0 .. count - 1 in blocks of about blockSize: each block shared out in
+// `parts` consecutive ranges, work(part, first, end), the first part on this
+// thread and the others on threads that live for the whole run (each
+// allocating from a heap of its own, the C library's arenas, so that no
+// allocation waits for another thread's). Once a block is done, written()
+// runs on this thread before the next block is begun; it returns false to
+// stop there. So a batch of any length holds one block's results at most.
+void ForEachBlock(std::size_t count, std::size_t parts, std::size_t blockSize,
+                  const std::function<void(std::size_t part, std::size_t first, std::size_t end)>& work,
+                  const std::function<bool()>& written);
 
 }  // namespace quivora

@@ -2,8 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <iostream>
-#include <sstream>
 
 #include "app/output_format.h"
 #include "app/working_folder.h"
@@ -14,6 +12,7 @@
 #include "world/call_match.h"
 #include "world/locator.h"
 #include "world/sun.h"
+#include "world/exact_calls.h"
 #include "world/typed_target.h"
 
 namespace quivora {
@@ -73,6 +72,22 @@ const TargetTable* DataFiles::GetTargets(std::string& error, std::string& warnin
 
 // The data files a subcommand reads: its own --dir, else the program's
 // working folder (or the built-in files). --verbose says which.
+const ExactCalls& DataFiles::GetExactCalls(std::string& warnings) {
+  if (!exactCalls_) {
+    ExactCallsResult loaded;
+    if (!builtIn_) {
+      loaded = LoadExactCalls(dir_, false);
+    } else if (std::optional<std::string> bytes = builtIn_(kExactCallsFile)) {
+      loaded.calls.bytes = std::move(*bytes);
+    }
+    if (const std::string problem = ExactCallsProblemText(loaded); !problem.empty()) {
+      warnings += "quivora: " + problem + "\n";
+    }
+    exactCalls_ = std::move(loaded.calls);
+  }
+  return *exactCalls_;
+}
+
 DataFiles FilesFor(const Arguments& args, const CliContext& context, std::string& notes) {
   DataFiles files = args.Has("--dir") ? DataFiles(args.Get("--dir"), {})
                                       : DataFiles(context.workDir, context.builtInFile);
@@ -90,16 +105,9 @@ std::string ZoneNameOf(float utcOffset) {
 TargetChoice ChooseTarget(std::string_view command, std::string_view option, const std::string& text,
                           const Arguments& args, DataFiles& files, std::string& warnings) {
   TargetChoice choice;
-  // "prefix:FN31" is a prefix even where it looks like a locator; a locator
-  // and a position need no TARGETS.DAT.
+  // "prefix:FN31" is a prefix even where it looks like a locator; a position
+  // needs no TARGETS.DAT, and a locator needs none where there is none.
   const std::optional<std::string_view> forced = ForcedPrefix(text);
-  if (!forced) {
-    if (std::optional<LocatorCentre> locator = ParseLocator(text)) {
-      choice.entry = LocatorTarget(*locator);
-      choice.fromPosition = true;
-      return choice;
-    }
-  }
   if (!forced && text.find(',') != std::string::npos) {
     PositionParse parsed = ParsePosition(text);
     if (!parsed.position) {
@@ -129,11 +137,29 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
   std::string error;
   const TargetTable* table = files.GetTargets(error, warnings);
   if (table == nullptr) {
+    if (std::optional<LocatorCentre> locator = forced ? std::nullopt : ParseLocator(text)) {
+      choice.entry = LocatorTarget(*locator);
+      choice.fromPosition = true;
+      return choice;
+    }
     choice.failure = Failure(error);
     return choice;
   }
   const std::string typed = prefix;
-  const TypedTarget target = ReadTypedTarget(*table, text);
+  std::string exactProblem;
+  const TypedTarget target = ReadTypedTarget(*table, text, &files.GetExactCalls(warnings), &exactProblem);
+  if (!exactProblem.empty()) warnings += "quivora: " + exactProblem + "\n";
+  if (target.position) {
+    choice.entry = *target.position;
+    choice.fromPosition = true;
+    return choice;
+  }
+  if (target.exact && target.exact->index < 0) {
+    // A call with a target of its own in EXACT.DAT has no line in the table.
+    choice.entry = target.exact->entry;
+    choice.matched = target.exact->call;
+    return choice;
+  }
   if (target.brokenLocator) {
     choice.failure = Usage(command, target.refusal);
     return choice;
@@ -142,13 +168,13 @@ TargetChoice ChooseTarget(std::string_view command, std::string_view option, con
     choice.failure = Failure(target.refusal);
     return choice;
   }
-  const CallMatch& match = target.match;
-  prefix = match.matched;
-  const std::int16_t first = match.first, last = match.last;
+  const std::int16_t first = target.match.first, last = target.match.last;
   if (first < 0) {
     choice.failure = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
     return choice;
   }
+  // An exact call is known in reports by its line's key.
+  prefix = target.exact ? TargetKey(*table, first) : target.match.matched;
   int pick = 1;
   if (args.Has("--pick")) {
     std::optional<int> n = ParseInteger(args.Get("--pick"));
@@ -274,27 +300,39 @@ struct TargetText {
   std::string text;
 };
 
+// The most targets one run forecasts from a list: the whole database is
+// under 600, and each target holds a few kilobytes until its block is written.
+constexpr std::size_t kMostListedTargets = 100000;
+
+// Why a file named on the command line gave nothing, as the command line says it.
+std::string ReadFailure(const std::string& what, const std::string& name, const FileBytes& read) {
+  const std::string shown = name == "-" ? "standard input" : name;
+  if (read.tooLarge) return what + " " + shown + " is " + read.reason;
+  return "cannot read " + what + " " + shown + ": " + read.reason;
+}
+
 // One prefix, call or position a line; blank lines and lines starting with
 // "#" are left out. "-" is standard input.
-std::optional<std::vector<TargetText>> TargetsFile(const std::string& name) {
-  std::optional<std::string> bytes;
-  if (name == "-") {
-    std::ostringstream in;
-    in << std::cin.rdbuf();
-    bytes = in.str();
-  } else {
-    bytes = ReadFileBytes(name);
+std::optional<std::vector<TargetText>> TargetsFile(const std::string& name, std::string& error) {
+  const FileBytes read = ReadNamedFile(name);
+  if (!read.bytes) {
+    error = ReadFailure("the targets file", name, read);
+    return std::nullopt;
   }
-  if (!bytes) return std::nullopt;
   std::vector<TargetText> texts;
-  std::istringstream lines(*bytes);
-  std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  const std::string shown = name == "-" ? std::string("standard input") : name;
+  int number = 0;
+  for (std::string_view line : SplitLineViews(*read.bytes)) {
+    ++number;
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
     const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line[start] == '#') continue;
-    texts.push_back({(name == "-" ? std::string("standard input") : name) + " line " + std::to_string(number),
-                     line.substr(start)});
+    if (start == std::string_view::npos || line[start] == '#') continue;
+    if (texts.size() == kMostListedTargets) {
+      error = "the targets file " + shown + " lists more than " + std::to_string(kMostListedTargets) +
+              " targets; at most that many are forecast in one run";
+      return std::nullopt;
+    }
+    texts.push_back({shown + " line " + std::to_string(number), std::string(line.substr(start))});
   }
   return texts;
 }
@@ -323,8 +361,9 @@ std::optional<CliResult> CollectTargets(std::string_view command, const Argument
     for (const std::string& to : args.GetAll("--to")) texts.push_back({"", to});
   }
   if (args.Has("--targets")) {
-    std::optional<std::vector<TargetText>> listed = TargetsFile(args.Get("--targets"));
-    if (!listed) return Failure("cannot read the targets file " + args.Get("--targets"));
+    std::string error;
+    std::optional<std::vector<TargetText>> listed = TargetsFile(args.Get("--targets"), error);
+    if (!listed) return Failure(error);
     texts.insert(texts.end(), listed->begin(), listed->end());
   }
   for (const TargetText& text : texts) {
@@ -354,29 +393,37 @@ std::optional<CliResult> CollectTargets(std::string_view command, const Argument
   return std::nullopt;
 }
 
-// --solar: the flux and A-index of the day from saved space-weather
-// products, put where --flux or --aindex gave none; note gets the line for
-// standard error. A result means: give it back.
-std::optional<CliResult> SolarOption(const Arguments& args, const CalendarDate& day, std::optional<float>& flux,
-                                     std::optional<float>& aIndex, std::string& note) {
-  if (!args.Has("--solar")) return std::nullopt;
-  std::vector<SolarFile> solarFiles;
-  for (const std::string& name : args.GetAll("--solar")) {
-    const FileBytes read = ReadDataFile(name);
-    if (!read.bytes) return Failure("cannot read the space-weather file " + name);
-    solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
+std::optional<CliResult> SolarOption(const Arguments& args, const CliContext& context, const CalendarDate& day,
+                                     std::optional<float>& flux, std::optional<float>& aIndex, std::string& note) {
+  const auto take = [&](std::vector<SolarFile> solarFiles) {
+    RefuseIssuedAfter(solarFiles, context.today);
+    const SolarPick pick = PickSolarValues(solarFiles, day);
+    SolarWorkingValues given;
+    given.fluxTyped = flux.has_value();
+    given.aIndexTyped = aIndex.has_value();
+    float fileFlux = flux.value_or(0.0f), fileAIndex = aIndex.value_or(0.0f);
+    // On the command line the operator's own values are --flux and --aindex.
+    const std::string line =
+        ApplySolarPick(pick, fileFlux, fileAIndex, given, {"--flux", "--aindex", "--flux and --aindex"});
+    if (given.fluxPut) flux = fileFlux;
+    if (given.aIndexPut) aIndex = fileAIndex;
+    return "quivora: " + line + "\n";
+  };
+  if (args.Has("--solar")) {
+    std::vector<SolarFile> solarFiles;
+    for (const std::string& name : args.GetAll("--solar")) {
+      const FileBytes read = ReadNamedFile(name, kMaxSolarProductBytes);
+      if (!read.bytes) return Failure(ReadFailure("the space-weather file", name, read));
+      solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
+    }
+    note += take(std::move(solarFiles));
+  } else if (!flux && (args.Has("--dir") || !context.builtInFile)) {
+    std::vector<SolarFile> saved = LoadSolarFiles(args.Has("--dir") ? args.Get("--dir") : context.workDir);
+    if (!saved.empty()) {
+      const std::string line = take(std::move(saved));
+      if (args.Has("--verbose")) note += line;
+    }
   }
-  const SolarPick pick = PickSolarValues(solarFiles, day);
-  SolarWorkingValues given;
-  given.fluxTyped = flux.has_value();
-  given.aIndexTyped = aIndex.has_value();
-  float fileFlux = flux.value_or(0.0f), fileAIndex = aIndex.value_or(0.0f);
-  // On the command line the operator's own values are --flux and --aindex.
-  const std::string line =
-      ApplySolarPick(pick, fileFlux, fileAIndex, given, {"--flux", "--aindex", "--flux and --aindex"});
-  if (given.fluxPut) flux = fileFlux;
-  if (given.aIndexPut) aIndex = fileAIndex;
-  note += "quivora: " + line + "\n";
   return std::nullopt;
 }
 

@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/subcommand.h"
 #include "shell/settings.h"
+#include "world/exact_calls.h"
 #include "world/targets.h"
 
 namespace quivora {
@@ -45,12 +46,16 @@ class DataFiles {
   std::optional<std::string> FileBytesOf(std::string_view name) const;
   // TARGETS.DAT; the lines it skipped go to warnings.
   const TargetTable* GetTargets(std::string& error, std::string& warnings);
+  // EXACT.DAT beside TARGETS.DAT, none without it; taken as written, for the
+  // one lookup a run makes (a damaged line is said when it is met).
+  const ExactCalls& GetExactCalls(std::string& warnings);
 
  private:
   std::string dir_;
   CliContext::BuiltInFiles builtIn_;
   std::optional<Settings> settings_;
   std::optional<TargetTable> targets_;
+  std::optional<ExactCalls> exactCalls_;
 };
 
 // The data files a subcommand reads: its own --dir, else the program's
@@ -111,10 +116,12 @@ std::optional<CliResult> CollectTargets(std::string_view command, const Argument
                                         std::vector<TargetChoice>& targets, std::string& warnings,
                                         std::string& failures);
 
-// --solar: the flux and A-index of the day from saved space-weather
-// products, put where --flux or --aindex gave none; note gets the line for
-// standard error. A result means: give it back.
-std::optional<CliResult> SolarOption(const Arguments& args, const CalendarDate& day, std::optional<float>& flux,
-                                     std::optional<float>& aIndex, std::string& note);
+// The flux and A-index of the day from space-weather products, put where
+// --flux or --aindex gave none: those named by --solar (note gets the line
+// for standard error), or without --solar and --flux those saved in the
+// working folder, as Make Forecast takes them (--verbose says what they
+// gave). A result means: give it back.
+std::optional<CliResult> SolarOption(const Arguments& args, const CliContext& context, const CalendarDate& day,
+                                     std::optional<float>& flux, std::optional<float>& aIndex, std::string& note);
 
 }  // namespace quivora

@@ -1,7 +1,9 @@
 #include "app/forecast_command.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/batch_threads.h"
@@ -15,21 +17,21 @@ namespace {
 
 constexpr std::string_view kCommand = "forecast";
 
-// One part of a batch, worked through on a thread of its own.
+// One part of a block of the batch, worked through on a thread of its own.
 struct BatchPart {
-  std::string out;       // the texts: the first whole, the others joined as the format joins them
+  std::string out;             // the texts: the first whole, the others joined as the format joins them
   std::size_t headerSize = 0;  // SharedHeader: the length of the header at out's start
-  std::vector<Json> objects;   // OneDocument: the targets' parts of the document
+  std::size_t texts = 0;
   std::string failures;  // targets whose forecast holds a value that is not a number
   std::optional<FormatResult> failed;
 };
 
 // A target's forecast written into its part, as its format writes it.
-void WriteTarget(const ForecastRequest& request, const ForecastReport& report, BatchPart& mine,
-                 std::size_t expected) {
+void WriteTarget(const ForecastRequest& request, const ForecastReport& report, BatchPart& mine) {
   const ForecastFormat& format = *request.format;
   if (format.joining == Joining::OneDocument) {
-    mine.objects.push_back(format.object(report));
+    if (mine.texts++ > 0) mine.out += kForecastJsonSeparator;
+    format.appendLine(mine.out, report);
     return;
   }
   if (mine.failed) return;
@@ -38,10 +40,8 @@ void WriteTarget(const ForecastRequest& request, const ForecastReport& report, B
     mine.failed = std::move(rendered);
     return;
   }
-  if (mine.out.empty()) {
-    // Room for the part's texts at once.
+  if (mine.texts++ == 0) {
     mine.out = std::move(rendered.out);
-    mine.out.reserve(mine.out.size() * expected + mine.out.size() / 2);
     if (format.joining == Joining::SharedHeader) mine.headerSize = mine.out.find('\n') + 1;
   } else if (format.joining == Joining::SharedHeader) {
     // One header for the whole run: each row carries its target.
@@ -52,77 +52,111 @@ void WriteTarget(const ForecastRequest& request, const ForecastReport& report, B
   }
 }
 
-// Each target's forecast and its text are its own: a large batch is shared
-// out in parts, kept in the targets' order; a forecast is dropped as soon as
-// its text is written.
-std::vector<BatchPart> RunBatch(const ForecastRequest& request, std::int64_t utcNow) {
-  const std::vector<TargetChoice>& targets = request.targets;
-  std::vector<BatchPart> parts(PartsOf(targets.size()));
-  ForEachPart(targets.size(), parts.size(), [&](std::size_t part, std::size_t first, std::size_t end) {
-    BatchPart& mine = parts[part];
-    for (std::size_t i = first; i < end; ++i) {
-      const TargetChoice& target = targets[i];
-      ForecastReport report = ComputeForecast(request.inputs, *target.entry, request.step);
-      report.targetKey = target.fromPosition ? target.entry->label : target.matched;
-      report.year = request.year;
-      report.kilometres = request.kilometres;
-      report.licenceClass = request.licenceClass;
-      report.utcNow = utcNow;
-      report.nowLine = request.nowLine;
-      if (!AllFinite(report)) {
-        mine.failures += "quivora: " + report.targetKey +
-                         ": the forecast for this path gave a value that is not a number; nothing is printed\n";
-        continue;
-      }
-      // The first part's room is the run's; the others', their own.
-      WriteTarget(request, report, mine, (part == 0 ? targets.size() : end) - i);
+// The forecasts of targets first .. end - 1 into the part.
+void ForecastInto(const ForecastRequest& request, std::int64_t utcNow, BatchPart& mine, std::size_t first,
+                  std::size_t end) {
+  for (std::size_t i = first; i < end; ++i) {
+    const TargetChoice& target = request.targets[i];
+    ForecastReport report = ComputeForecast(request.inputs, *target.entry, request.step);
+    report.targetKey = target.fromPosition ? target.entry->label : target.matched;
+    report.year = request.year;
+    report.kilometres = request.kilometres;
+    report.licenceClass = request.licenceClass;
+    report.utcNow = utcNow;
+    report.nowLine = request.nowLine;
+    if (!AllFinite(report)) {
+      mine.failures += "quivora: " + report.targetKey +
+                       ": the forecast for this path gave a value that is not a number; nothing is printed\n";
+      continue;
     }
-  });
-  return parts;
+    WriteTarget(request, report, mine);
+  }
 }
 
-// The parts joined into the run's output, as the format joins them.
-std::string JoinParts(const ForecastFormat& format, std::vector<BatchPart>& parts) {
-  if (format.joining == Joining::OneDocument) {
-    std::vector<Json> objects;
+// The batch's output as it is made, a block at a time in the targets' order:
+// to context.writeOut where it is set, else into the result.
+class BatchWriter {
+ public:
+  BatchWriter(const ForecastRequest& request, const CliContext& context, CliResult& result)
+      : request_(request), format_(*request.format), context_(context), result_(result) {}
+
+  // One block's parts written; false when a format refused before anything
+  // was written (the result then says why).
+  bool WriteBlock(std::vector<BatchPart>& parts, std::string& failures) {
+    for (const BatchPart& part : parts) failures += part.failures;
+    std::optional<CliResult> refused;
+    for (const BatchPart& part : parts) {
+      if (part.failed && !written_ && !refused) {
+        refused = part.failed->usageError ? Usage(kCommand, part.failed->error) : Failure(part.failed->error);
+        refused->err = request_.warnings + failures + refused->err;
+      } else if (part.failed && !refused) {
+        failures += "quivora: " + part.failed->error + "\n";
+      }
+    }
     for (BatchPart& part : parts) {
-      for (Json& object : part.objects) objects.push_back(std::move(object));
+      if (!refused && part.texts > 0) {
+        if (format_.joining == Joining::OneDocument) {
+          Emit(written_ ? kForecastJsonSeparator : kForecastJsonStart);
+          Emit(part.out);
+        } else if (!written_) {
+          Emit(part.out);
+        } else if (format_.joining == Joining::SharedHeader) {
+          Emit(std::string_view(part.out).substr(part.headerSize));
+        } else {
+          Emit("\n");
+          Emit(part.out);
+        }
+        written_ = true;
+      }
+      part = BatchPart{};
     }
-    // Nothing when no forecast could be written: the failures say why.
-    return objects.empty() ? std::string() : format.document(std::move(objects));
+    if (refused) result_ = *refused;
+    return !refused;
   }
-  std::string out;
-  for (BatchPart& part : parts) {
-    if (part.out.empty()) continue;
-    if (out.empty()) {
-      out = std::move(part.out);
-    } else if (format.joining == Joining::SharedHeader) {
-      out.append(part.out, part.headerSize);
+
+  // The document's end (one target or none: the same shape).
+  void Finish() {
+    if (format_.joining == Joining::OneDocument) Emit(written_ ? kForecastJsonEnd : kForecastJsonEmpty);
+  }
+
+ private:
+  void Emit(std::string_view text) {
+    if (context_.writeOut) {
+      context_.writeOut(text);
     } else {
-      out += '\n';
-      out += part.out;
+      result_.out.append(text);
     }
   }
-  return out;
-}
+
+  const ForecastRequest& request_;
+  const ForecastFormat& format_;
+  const CliContext& context_;
+  CliResult& result_;
+  bool written_ = false;  // a text (or the csv header, or the document's start) is out
+};
 
 CliResult RunForecast(std::span<const std::string> rest, const CliContext& context) {
   ForecastRequestRead read = ReadForecastRequest(rest, context);
   if (read.help) return Output(HelpText(kForecastCommand));
   if (read.stop) return *read.stop;
-  ForecastRequest& request = *read.request;
-  std::vector<BatchPart> parts = RunBatch(request, context.utcNow);
-  std::string failures = request.failures;
-  for (const BatchPart& part : parts) failures += part.failures;
-  for (const BatchPart& part : parts) {
-    if (part.failed) {
-      CliResult r = part.failed->usageError ? Usage(kCommand, part.failed->error) : Failure(part.failed->error);
-      r.err = request.warnings + failures + r.err;
-      return r;
-    }
-  }
+  const ForecastRequest& request = *read.request;
   CliResult result;
-  result.out = JoinParts(*request.format, parts);
+  std::string failures = request.failures;
+  BatchWriter writer(request, context, result);
+  std::vector<BatchPart> parts(PartsOf(request.targets.size()));
+  constexpr std::size_t kBlock = 512;
+  bool refused = false;
+  ForEachBlock(
+      request.targets.size(), parts.size(), kBlock,
+      [&](std::size_t part, std::size_t first, std::size_t end) {
+        ForecastInto(request, context.utcNow, parts[part], first, end);
+      },
+      [&] {
+        refused = !writer.WriteBlock(parts, failures);
+        return !refused;
+      });
+  if (refused) return result;
+  writer.Finish();
   result.err = request.warnings + failures;
   if (!failures.empty()) result.status = kExitFailure;
   return result;

@@ -1,5 +1,6 @@
 #include "app/forecast_output.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -29,15 +30,20 @@ constexpr ScreenMode kTextOutputMode = ScreenMode::Text80x43;
 // Rows 1..lastRow of the console, trailing blanks trimmed, each ended by '\n';
 // lastRow 0: up to the last row that holds anything.
 std::string RowsText(const Console& con, int lastRow) {
-  std::vector<std::string> rows = ScreenLines(con, 1, 1, con.Rows(), con.Cols());
-  for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
-  if (lastRow == 0) {
-    while (!rows.empty() && rows.back().empty()) rows.pop_back();
-  } else {
-    rows.resize(static_cast<std::size_t>(lastRow));
-  }
+  // Written straight from the cells: a batch makes hundreds of these screens.
+  const int rows = lastRow == 0 ? con.Rows() : std::min(lastRow, con.Rows());
   std::string out;
-  for (const std::string& row : rows) out += row + "\n";
+  out.reserve(static_cast<std::size_t>(rows) * 40);
+  std::size_t end = 0;  // after the last row that holds anything
+  for (int row = 1; row <= rows; ++row) {
+    int last = con.Cols();
+    while (last >= 1 && kCp437ToUnicode[con.CellAt(row, last).ch] == U' ') --last;
+    for (int col = 1; col <= last; ++col) AppendUtf8(out, kCp437ToUnicode[con.CellAt(row, col).ch]);
+    out += '\n';
+    if (last >= 1) end = out.size();
+  }
+  for (int row = rows + 1; row <= lastRow; ++row) out += '\n';
+  if (lastRow == 0) out.resize(end);
   return out;
 }
 
@@ -61,10 +67,10 @@ FormatResult Written(std::string out) {
 }
 
 FormatResult TableRender(const ForecastReport& report, const FormatOptions&) {
-  return Written(ForecastTableText(report.forecast));
+  return Written(ForecastTableText(report.forecast, report.kilometres));
 }
 FormatResult TextRender(const ForecastReport& report, const FormatOptions&) {
-  std::string out = ForecastTextText(report.forecast);
+  std::string out = ForecastTextText(report.forecast, report.kilometres);
   if (report.nowLine) out += OpenNowText(report) + "\n";
   return Written(std::move(out));
 }
@@ -114,15 +120,14 @@ FormatResult PngRender(const ForecastReport& report, const FormatOptions& option
 constexpr std::array<std::string_view, 2> kPngOptions = {"--out", "--monitor"};
 
 constexpr std::array<ForecastFormat, 6> kFormats = {{
-    {.name = "table", .render = TableRender},
-    {.name = "text", .render = TextRender, .takesNow = true},
-    {.name = "grid", .render = GridRender, .usesLicenceClass = true},
+    {.name = "table", .render = TableRender, .takesKilometres = true},
+    {.name = "text", .render = TextRender, .takesNow = true, .takesKilometres = true},
+    {.name = "grid", .render = GridRender, .takesKilometres = true, .usesLicenceClass = true},
     {.name = "csv", .render = CsvRender, .joining = Joining::SharedHeader, .takesStep = true},
     {.name = "json",
      .render = JsonRender,
      .joining = Joining::OneDocument,
-     .object = ForecastJsonObject,
-     .document = ForecastJsonDocument,
+     .appendLine = AppendForecastJsonLine,
      .takesStep = true,
      .takesKilometres = true,
      .usesLicenceClass = true},
@@ -158,19 +163,40 @@ bool AllFinite(const ForecastReport& report) {
   return true;
 }
 
-std::string ForecastTableText(const Forecast& forecast) {
+namespace {
+
+// A header's distance (at row, column 37, its unit at column 44) in
+// kilometres, written over the miles the screen drew: on the command line
+// when asked; the program's own screens keep miles, as the DOS version's do.
+void DistanceInKilometres(Console& con, int row, float miles) {
+  con.Locate(row, 37);
+  con.PrintUsing("##,###", {std::nearbyint(miles * 1.609344f)});
+  con.Locate(row, 44);
+  con.Print("km   ");
+}
+
+void HeaderInKilometres(Console& con, const Forecast& forecast, int shortRow, int longRow) {
+  DistanceInKilometres(con, shortRow, forecast.distance);
+  if (longRow > 0) DistanceInKilometres(con, longRow, LongPath(PathResult{forecast.distance, forecast.bearing}).distance);
+}
+
+}  // namespace
+
+std::string ForecastTableText(const Forecast& forecast, bool kilometres) {
   HeadlessBackend backend;
   Console con(backend);
   DrawTableHeader(con, forecast, forecast.zoneLabel);
+  if (kilometres) HeaderInKilometres(con, forecast, 5, 6);
   for (int hour = 0; hour <= 24; ++hour) DrawTableRow(con, forecast, hour);
   return RowsText(con, kLastTableRow);
 }
 
-std::string ForecastTextText(const Forecast& forecast) {
+std::string ForecastTextText(const Forecast& forecast, bool kilometres) {
   HeadlessBackend backend;
   Console con(backend);
   con.SetMode(kTextOutputMode);
   DrawTextHeader(con, forecast);
+  if (kilometres) HeaderInKilometres(con, forecast, 5, 6);
   DrawTextSummary(con, forecast, forecast.zoneLabel);
   return RowsText(con, 0);
 }
@@ -201,6 +227,7 @@ std::string ForecastGridText(const ForecastReport& report) {
   view.zoneName = report.inputs.timeZoneName;
   view.now = HomeClockAt(report.utcNow, report.inputs.utcOffset);
   DrawGridScreen(con, report.forecast, view);
+  if (report.kilometres) HeaderInKilometres(con, report.forecast, 3, 0);
   return RowsText(con, 0);
 }
 
@@ -324,12 +351,12 @@ std::string ForecastCsv(const ForecastReport& report) {
   return out;
 }
 
-Json ForecastJsonObject(const ForecastReport& report) {
+namespace {
+
+// The rows of a forecast: one object each, hour by hour or step by step.
+Json ForecastJsonRows(const ForecastReport& report) {
   const Forecast& f = report.forecast;
   const ForecastInputs& in = report.inputs;
-  PathResult longPath = LongPath(PathResult{f.distance, f.bearing});
-  std::string label = f.targetLabel;
-  label.erase(label.find_last_not_of(' ') + 1);
   Json rows = Json::array();
   UtcClock clock(report.year, in.date, in.utcOffset);
   for (const ForecastRow& row : report.rows) {
@@ -345,6 +372,59 @@ Json ForecastJsonObject(const ForecastReport& report) {
                     {"muf", f.muf[s]}, {"fot", f.fot[s]}, {"luf", f.luf[s]}, {"bands", std::move(bands)},
                     {"utc", std::string(utc, sizeof utc)}});
   }
+  return rows;
+}
+
+// The same rows written as ForecastJsonRows's elements are laid out inline,
+// without the document between: a batch writes thousands of them.
+void AppendForecastJsonRows(std::string& out, const ForecastReport& report) {
+  const Forecast& f = report.forecast;
+  const ForecastInputs& in = report.inputs;
+  UtcClock clock(report.year, in.date, in.utcOffset);
+  out += '[';
+  for (std::size_t r = 0; r < report.rows.size(); ++r) {
+    const ForecastRow& row = report.rows[r];
+    const auto s = static_cast<std::size_t>(row.slot);
+    out += r > 0 ? ", {\"local\": " : "{\"local\": ";
+    AppendJsonNumber(out, row.local);
+    out += ", \"ut\": ";
+    AppendJsonNumber(out, row.ut);
+    out += ", \"slot\": ";
+    out += std::to_string(row.slot);
+    out += ", \"hpf\": ";
+    AppendJsonNumber(out, f.hpf[s]);
+    out += ", \"muf\": ";
+    AppendJsonNumber(out, f.muf[s]);
+    out += ", \"fot\": ";
+    AppendJsonNumber(out, f.fot[s]);
+    out += ", \"luf\": ";
+    AppendJsonNumber(out, f.luf[s]);
+    out += ", \"bands\": {";
+    const auto states = BandStatesOfSlot(f, row.slot);
+    for (std::size_t b = 0; b < kGridBands.size(); ++b) {
+      if (b > 0) out += ", ";
+      out += '"';
+      out += kGridBands[b].key;
+      out += "\": \"";
+      out += BandStateWord(states[b]);
+      out += '"';
+    }
+    char utc[UtcClock::kChars];
+    clock.Write(utc, row.local);
+    out += "}, \"utc\": \"";
+    out.append(utc, sizeof utc);
+    out += "\"}";
+  }
+  out += ']';
+}
+
+// Everything of the forecast's object but its rows, which come last.
+Json ForecastJsonHead(const ForecastReport& report) {
+  const Forecast& f = report.forecast;
+  const ForecastInputs& in = report.inputs;
+  PathResult longPath = LongPath(PathResult{f.distance, f.bearing});
+  std::string label = f.targetLabel;
+  label.erase(label.find_last_not_of(' ') + 1);
   // Open now and next, from the hourly values whatever the rows' steps.
   const Forecast hourly = HourlyForecast(report);
   const OpenNow now = OpenNowOf(hourly, report);
@@ -397,22 +477,30 @@ Json ForecastJsonObject(const ForecastReport& report) {
   doc["privileges"] = std::move(privileges);
   doc["openNow"] = std::move(openNow);
   doc["next"] = std::move(next);
-  doc["rows"] = std::move(rows);
   return doc;
 }
 
-std::string ForecastJsonDocument(std::vector<Json> forecasts) {
-  Json doc;
-  doc["schema"] = kForecastSchema;
-  doc["forecasts"] = Json::array();
-  for (Json& forecast : forecasts) doc["forecasts"].push_back(std::move(forecast));
-  return JsonLayout(doc);
+}  // namespace
+
+Json ForecastJsonObject(const ForecastReport& report) {
+  Json doc = ForecastJsonHead(report);
+  doc["rows"] = ForecastJsonRows(report);
+  return doc;
+}
+
+void AppendForecastJsonLine(std::string& out, const ForecastReport& report) {
+  AppendJsonInline(out, ForecastJsonHead(report));
+  out.pop_back();  // the head's closing brace: the rows follow
+  out += ", \"rows\": ";
+  AppendForecastJsonRows(out, report);
+  out += '}';
 }
 
 std::string ForecastJson(const ForecastReport& report) {
-  std::vector<Json> one;
-  one.push_back(ForecastJsonObject(report));
-  return ForecastJsonDocument(std::move(one));
+  std::string out(kForecastJsonStart);
+  AppendForecastJsonLine(out, report);
+  out += kForecastJsonEnd;
+  return out;
 }
 
 std::span<const ForecastFormat> ForecastFormats() { return kFormats; }

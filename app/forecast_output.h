@@ -47,9 +47,9 @@ ForecastReport ComputeForecast(const ForecastInputs& inputs, const TargetEntry& 
 bool AllFinite(const ForecastReport& report);
 
 // The header and value rows of the table screen, as on screen (rows 1..23).
-std::string ForecastTableText(const Forecast& forecast);
+std::string ForecastTableText(const Forecast& forecast, bool kilometres = false);
 // The header, band labels and band-opening lines of the text screen.
-std::string ForecastTextText(const Forecast& forecast);
+std::string ForecastTextText(const Forecast& forecast, bool kilometres = false);
 // The grid screen, letters only, rows 1..24.
 std::string ForecastGridText(const ForecastReport& report);
 // The "Open now: ... Next: ..." line of the report's day at its clock.
@@ -59,10 +59,14 @@ std::string OpenNowText(const ForecastReport& report);
 // date, flux and A-index, so that concatenated runs keep their identity. The
 // header line comes first.
 std::string ForecastCsv(const ForecastReport& report);
-// The forecast as a JSON object; the document of a run, one target or
-// several alike: {"schema": 2, "forecasts": [...]}, a forecast a line.
+// The forecast as a JSON object. The document of a run, one target or
+// several alike, is {"schema": 2, "forecasts": [...]}, a forecast a line:
+// kForecastJsonStart, the lines with kForecastJsonSeparator between them,
+// then kForecastJsonEnd.
 Json ForecastJsonObject(const ForecastReport& report);
-std::string ForecastJsonDocument(std::vector<Json> forecasts);
+// That object as the batch document's line holds it (every member inline),
+// appended to out.
+void AppendForecastJsonLine(std::string& out, const ForecastReport& report);
 std::string ForecastJson(const ForecastReport& report);
 
 // The ISO-8601 UTC time ("2026-03-15T05:15Z") of local time `local` hours on
@@ -71,6 +75,12 @@ std::string UtcTimeText(int year, std::string_view monthDay, float local, float 
 
 // The values of a format's own options (such as a file to write), by option name.
 using FormatOptions = std::map<std::string, std::string, std::less<>>;
+
+inline constexpr std::string_view kForecastJsonStart = "{\n  \"schema\": 2,\n  \"forecasts\": [\n    ";
+inline constexpr std::string_view kForecastJsonSeparator = ",\n    ";
+inline constexpr std::string_view kForecastJsonEnd = "\n  ]\n}\n";
+inline constexpr std::string_view kForecastJsonEmpty = "{\n  \"schema\": 2,\n  \"forecasts\": [\n  ]\n}\n";
+static_assert(kForecastSchema == 2, "the document's start names the schema");
 
 struct FormatResult {
   std::string out;    // what goes to standard output
@@ -93,9 +103,8 @@ struct ForecastFormat {
   std::span<const std::string_view> options = {};  // its own options, e.g. "--out"
   FormatResult (*render)(const ForecastReport& report, const FormatOptions& options) = nullptr;
   Joining joining = Joining::OneAfterAnother;
-  // OneDocument: a target's part of the document, and the document of them all.
-  Json (*object)(const ForecastReport& report) = nullptr;
-  std::string (*document)(std::vector<Json> objects) = nullptr;
+  // OneDocument: a target's line of the document, appended to out.
+  void (*appendLine)(std::string& out, const ForecastReport& report) = nullptr;
   bool takesStep = false;         // --step: the graph layout's rows (else the table's hours)
   bool takesNow = false;          // --now: the "Open now" line at the end
   bool takesKilometres = false;   // --units km

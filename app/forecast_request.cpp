@@ -16,7 +16,7 @@ namespace {
 constexpr std::array<OptionRule, 20> kForecastOptions = {{
     {"--to", true, true, {}, "TARGET",
      "a call sign or prefix of TARGETS.DAT, or a position; give it again for more targets in one run"},
-    {"--units", true, false, {}, "UNITS", "json: distances in mi (default) or km"},
+    {"--units", true, false, {}, "UNITS", "distances in mi (default) or km (table, text, grid and json)"},
     {"--targets", true, false, {}, "FILE",
      "the targets, one a line (\"-\" reads standard input); a bad line is reported and the rest forecast"},
     {"--all", false, false, {}, {}, "every target of TARGETS.DAT"},
@@ -139,7 +139,7 @@ std::optional<CliResult> ReadValues(const Arguments& args, const CliContext& con
   if (!v.date) return failure;
   const CalendarDate forecastDay = ForecastDay(args, context, *v.date);
   request.year = forecastDay.year;
-  if (auto bad = SolarOption(args, forecastDay, v.flux, v.aIndex, request.warnings)) return bad;
+  if (auto bad = SolarOption(args, context, forecastDay, v.flux, v.aIndex, request.warnings)) return bad;
 
   request.nowLine = args.Has("--now");
   if (request.nowLine && !format.takesNow) {
@@ -150,8 +150,8 @@ std::optional<CliResult> ReadValues(const Arguments& args, const CliContext& con
   if (!units) return failure;
   request.kilometres = units->km;
   if (units->km && !format.takesKilometres) {
-    return Usage(kCommand, "--units km goes with --format " + FormatsThat(&ForecastFormat::takesKilometres) +
-                               " (the table and text screens show miles)");
+    return Usage(kCommand, "--units km goes with --format " + FormatsThat(&ForecastFormat::takesKilometres) + " (" +
+                               std::string(format.name) + " gives no distance)");
   }
   return std::nullopt;
 }

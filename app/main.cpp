@@ -18,6 +18,7 @@
 #include "app/options.h"
 #include "app/working_folder.h"
 #include "console/backends/headless/key_script.h"
+#include "console/backends/lines/line_backend.h"
 #include "console/backends/terminal/terminal_backend.h"
 #include "console/backends/terminal/terminal_signals.h"
 #ifdef QUIVORA_WINDOW_BUILTIN
@@ -202,12 +203,12 @@ StartOptions MakeStartOptions(const MainOptions& o) {
 
 // Runs the program until Exit or until the input ends; a start-up failure
 // leaves its message in error.
-int RunProgram(Console& console, const MainOptions& o, std::string& error) {
+// signalOf: the signal that asked the back end to stop.
+int RunProgram(Console& console, const MainOptions& o, std::string& error, int (*signalOf)() = TerminatingSignal) {
   try {
     return RunInteractive(console, MakeStartOptions(o), error);
   } catch (const RunEnded& ended) {
-    return ended.why == RunEnded::Why::Terminated ? ExitStatusOfSignal(TerminatingSignal())
-                                                  : kExitOk;
+    return ended.why == RunEnded::Why::Terminated ? ExitStatusOfSignal(signalOf()) : kExitOk;
   }
 }
 
@@ -234,6 +235,16 @@ int RunInTerminal(const MainOptions& o) {
   return status;
 }
 
+int RunInLines(const MainOptions& o) {
+  LineBackend backend(DescriptorLines(STDIN_FILENO, STDOUT_FILENO));
+  std::string error;
+  Console console(backend);
+  ConfigureConsole(console, o);
+  const int status = RunProgram(console, o, error);
+  if (!error.empty()) Write(stderr, "quivora: " + WithFolderHint(error) + "\n");
+  return status;
+}
+
 // A window needs window support built in and a display to open it on; both
 // are checked before anything is set up.
 int CheckWindow() {
@@ -256,7 +267,7 @@ int RunInWindow(const MainOptions& o, char**) {
   {
     Console console(*start.backend);
     ConfigureConsole(console, o);
-    status = RunProgram(console, o, error);
+    status = RunProgram(console, o, error, WindowTerminatingSignal);
   }
   start.backend.reset();  // the window goes before anything is said
   if (!error.empty()) Write(stderr, "quivora: " + WithFolderHint(error) + "\n");
@@ -358,7 +369,7 @@ int Main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   Environment env{EnvValue("NO_COLOR"),    EnvValue("QUIVORA_ADAPTER"), EnvValue("QUIVORA_PRINTER"),
                   EnvValue("QUIVORA_DIR"), EnvValue("XDG_DATA_HOME"),   EnvValue("HOME"),
-                  EnvValue("QUIVORA_BACKEND")};
+                  EnvValue("QUIVORA_BACKEND"), EnvValue("QUIVORA_LINES"),  EnvValue("TERM")};
   MainParse parsed = ParseMainArgs(args, env);
   if (!parsed.error.empty()) return UsageError(parsed.error);
   MainOptions& o = parsed.options;
@@ -378,8 +389,10 @@ int Main(int argc, char** argv) {
     case RunMode::Init:
       return InitFolder(o.initDir);
     case RunMode::Subcommand: {
-      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}, ClockSeconds(o), EnvValue("QUIVORA_SOLAR_URL")};
+      CliContext context{o.workDir, o.today.value_or(SystemToday()), {}, ClockSeconds(o), EnvValue("QUIVORA_SOLAR_URL"), {}};
       if (folder.source == FolderSource::None) context.builtInFile = ShippedFileText;
+      // A batch's forecasts go out as they are made, not held to the end.
+      context.writeOut = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };
       CliResult result = RunCli(o.subcommandArgs, context);
       Write(stdout, result.out);
       Write(stderr, result.err);
@@ -397,9 +410,15 @@ int Main(int argc, char** argv) {
   if (folder.source == FolderSource::None) {
     if (folder.path.empty()) return Fail(std::string("no working folder: HOME is not set; ") + kFolderHint);
     if (FileSystemProbe().isInstalledData(folder.path)) return Fail(InstalledDataError(folder.path));
+    // A home that does not exist is not made up: it is a mistake in HOME.
+    std::error_code ec;
+    if (folder.path.starts_with(env.home + "/") && !std::filesystem::is_directory(env.home, ec)) {
+      return Fail("no working folder: HOME is " + env.home + ", which does not exist; " + kFolderHint);
+    }
     if (int status = CreateDataHome(folder.path, created); status != kExitOk) return status;
   }
   const int status = o.mode == RunMode::Headless ? RunHeadless(o)
+                     : o.lines                     ? RunInLines(o)
                      : o.window                    ? RunInWindow(o, argv)
                                                    : RunInTerminal(o);
   Write(stderr, created);

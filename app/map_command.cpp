@@ -162,7 +162,7 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
                                args.Get("--at") + "\"");
   }
   const CalendarDate mapDay{moment->year, DateMonth(moment->date), DateDay(moment->date)};
-  if (auto bad = SolarOption(args, mapDay, flux, aIndex, warnings)) return *bad;
+  if (auto bad = SolarOption(args, context, mapDay, flux, aIndex, warnings)) return *bad;
   ForecastInputs in;
   in.homeLatitude = settings->latitude;
   in.homeLongitude = settings->longitude;

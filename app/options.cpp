@@ -194,7 +194,7 @@ std::optional<std::string> ParseMonthDay(std::string_view text) {
 namespace {
 
 // The program's own options, in the order its --help lists them.
-constexpr std::array<OptionRule, 11> kMainOptions = {{
+constexpr std::array<OptionRule, 12> kMainOptions = {{
     {"--init", true, false, {}, "DIR",
      "create DIR and copy the shipped data files into it (files that already exist are left alone)"},
     {"--dir", true, false, {}, "DIR",
@@ -212,6 +212,9 @@ constexpr std::array<OptionRule, 11> kMainOptions = {{
      "LPT1.PRN in the working folder)"},
     {"--window", false, false, {}, {},
      "run in a desktop window (SDL2) instead of the terminal; also QUIVORA_BACKEND=window"},
+    {"--lines", false, false, {}, {},
+     "every screen as plain lines, answered a line at a time, for screen readers and braille displays; also "
+     "QUIVORA_LINES=1, and chosen by itself when TERM=dumb"},
     {"--headless", false, false, {}, {}, "run on a key script instead of a terminal"},
     {"--keys", true, false, {}, "FILE", "the key script (\"-\" reads standard input)"},
     {"--dump", true, false, {}, "FILE", "receives the final screen as text (default: standard output)"},
@@ -239,10 +242,14 @@ MainParse ParseMainArgs(std::span<const std::string> words, const Environment& e
   o.printer = env.printer;
   if (env.backend == "window") {
     o.window = true;
+  } else if (env.backend == "lines") {
+    o.lines = true;
   } else if (!env.backend.empty() && env.backend != "terminal") {
-    out.error = "QUIVORA_BACKEND must be terminal or window, not \"" + env.backend + "\"";
+    out.error = "QUIVORA_BACKEND must be terminal, window or lines, not \"" + env.backend + "\"";
     return out;
   }
+  // QUIVORA_LINES is a switch: set to anything but 0 or nothing, it is on.
+  if (!env.lines.empty() && env.lines != "0") o.lines = true;
 
   Arguments args = ParseArguments(words, kMainOptions, true);
   if (!args.error.empty()) {
@@ -306,7 +313,19 @@ MainParse ParseMainArgs(std::span<const std::string> words, const Environment& e
       return out;
     }
     o.window = true;
+    o.lines = false;
   }
+  if (args.Has("--lines")) {
+    if (headless || args.Has("--window")) {
+      out.error = "--lines excludes --window and --headless";
+      return out;
+    }
+    o.lines = true;
+    o.window = false;
+  }
+  // A dumb terminal can show no screen; a window asked for still opens.
+  if (env.term == "dumb" && !o.window) o.lines = true;
+  if (o.lines && !args.Has("--window")) o.window = false;
   if (args.Has("--keys")) o.keysFile = args.Get("--keys");
   if (args.Has("--dump")) o.dumpFile = args.Get("--dump");
   if (args.Has("--dump-attrs")) o.dumpAttrsFile = args.Get("--dump-attrs");

@@ -60,7 +60,9 @@ struct Environment {
   std::string dir;       // QUIVORA_DIR
   std::string dataHome;  // XDG_DATA_HOME
   std::string home;      // HOME
-  std::string backend;   // QUIVORA_BACKEND: "window" asks for --window
+  std::string backend;   // QUIVORA_BACKEND: "window" asks for --window, "lines" for --lines
+  std::string lines;     // QUIVORA_LINES: "1" asks for --lines
+  std::string term;      // TERM: "dumb" can show no screen, so it gets lines
 };
 
 enum class RunMode { Interactive, Init, Help, Version, Headless, Subcommand };
@@ -69,6 +71,7 @@ struct MainOptions {
   RunMode mode = RunMode::Interactive;
   bool monochrome = false;       // "/B", --mono or NO_COLOR
   bool window = false;           // --window or QUIVORA_BACKEND=window: a desktop window, not the terminal
+  bool lines = false;            // --lines, QUIVORA_LINES=1 or TERM=dumb: plain lines for a screen reader
   int adapter = 0;               // emulated display adapter 1..9; 0 detects
   std::string workDir;           // --dir; empty when not given
   std::optional<CalendarDate> today;  // --date fixes today's date

@@ -203,6 +203,15 @@ void AppendInline(std::string& out, const Json& value) {
 
 }  // namespace
 
+void AppendJsonInline(std::string& out, const Json& value) { AppendInline(out, value); }
+
+void AppendJsonString(std::string& out, const std::string& text) { AppendString(out, text); }
+
+void AppendJsonNumber(std::string& out, float value) {
+  char number[kShortestFloatChars];
+  out.append(number, ShortestFloatTo(number, value));
+}
+
 std::string JsonLayout(const Json& document) {
   std::string out = "{\n";
   for (auto it = document.begin(); it != document.end(); ++it) {

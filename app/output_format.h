@@ -39,4 +39,12 @@ Json JsonText(std::string_view cp437);
 // and ", " between. Ends with a line end.
 std::string JsonLayout(const Json& document);
 
+// A value as that layout writes it inside a line (an element of a top-level
+// array), appended to out: for a document written piece by piece.
+void AppendJsonInline(std::string& out, const Json& value);
+// A string value as that layout writes it.
+void AppendJsonString(std::string& out, const std::string& text);
+// A number value as that layout writes it: shortest form, integral ones without a point.
+void AppendJsonNumber(std::string& out, float value);
+
 }  // namespace quivora

@@ -39,38 +39,41 @@ CliResult RunPrefix(std::span<const std::string> rest, const CliContext& context
 
   std::string error, warnings;
   DataFiles files = FilesFor(args, context, warnings);
-  // A locator names its square, with or without a TARGETS.DAT.
-  std::optional<TargetEntry> square;
-  if (!ForcedPrefix(given)) {
-    if (std::optional<LocatorCentre> locator = ParseLocator(given)) square = LocatorTarget(*locator);
-  }
-  const TargetTable* table = nullptr;
   TypedTarget target;
-  if (!square) {
-    table = files.GetTargets(error, warnings);
-    if (table == nullptr) return Failure(error);
-    target = ReadTypedTarget(*table, given);
-    std::optional<CliResult> refused;
-    if (target.brokenLocator) {
-      refused = Usage(kCommand, target.refusal);
-    } else if (!target.refusal.empty()) {
-      refused = Failure(target.refusal);
-    } else if (target.match.first < 0) {
-      refused = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
-    }
-    if (refused) {
-      refused->err = warnings + refused->err;
-      return *refused;
-    }
+  const TargetTable* table = files.GetTargets(error, warnings);
+  if (table != nullptr) {
+    std::string exactProblem;
+    target = ReadTypedTarget(*table, given, &files.GetExactCalls(warnings), &exactProblem);
+    if (!exactProblem.empty()) warnings += "quivora: " + exactProblem + "\n";
+  } else if (std::optional<LocatorCentre> locator = ForcedPrefix(given) ? std::nullopt : ParseLocator(given)) {
+    // A locator names its square without a TARGETS.DAT as well.
+    target.position = LocatorTarget(*locator);
+  } else {
+    return Failure(error);
+  }
+  std::optional<CliResult> refused;
+  if (TargetOfItsOwn(target) != nullptr) {
+    // Found: a square, or an exact call's target of its own.
+  } else if (target.brokenLocator) {
+    refused = Usage(kCommand, target.refusal);
+  } else if (!target.refusal.empty()) {
+    refused = Failure(target.refusal);
+  } else if (target.match.first < 0) {
+    refused = Failure("can't find prefix \"" + typed + "\" in TARGETS.DAT");
+  }
+  if (refused) {
+    refused->err = warnings + refused->err;
+    return *refused;
   }
   const CallMatch& match = target.match;
+  const std::optional<TargetEntry>& square = target.position;
   std::vector<const TargetEntry*> found;
-  if (square) found.push_back(&*square);
-  for (int i = match.first; table != nullptr && i <= match.last; ++i) {
+  if (const TargetEntry* own = TargetOfItsOwn(target)) found.push_back(own);
+  for (int i = match.first; table != nullptr && i >= 1 && i <= match.last; ++i) {
     found.push_back(&table->entries[static_cast<std::size_t>(i)]);
   }
   const std::string readAs = square ? square->label : match.search;
-  const std::string rule = square ? "Maidenhead locator: the square's centre" : CallReadingText(match);
+  const std::string rule = TypedTargetRule(target);
   prefix = match.matched;
   std::string out;
   if (format == "text") {
@@ -124,7 +127,9 @@ const Subcommand kPrefixCommand = {
              "the call and the key it found. K1KW/MM and K1KW/AM name no country (exit 1).\n"
              "A Maidenhead locator (JO62qm) shows its square; a text shaped like one that\n"
              "breaks its rules (FN31yy) is refused with the rule (exit 2); prefix:FN31\n"
-             "searches it as a prefix.\n"
+             "searches it as a prefix. A call the country file lists one by one (3Y0J,\n"
+             "VP8PJ, GB22GD) is found first in EXACT.DAT, when the working folder has it,\n"
+             "before any locator reading.\n"
              "Latitudes are north positive, longitudes WEST positive (in JSON EAST positive,\n"
              "as ISO 6709 has them), UTC offsets with local = UTC + offset.\n",
     .options = kPrefixOptions,

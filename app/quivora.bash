@@ -56,7 +56,7 @@ _quivora() {
     map) opts="--band --at --date --flux --aindex --solar --format --out --dir --verbose --help" ;;
     targets) opts="--from --calls --dry-run --dir --zoneinfo --help" ;;
     solar) opts="--fetch --from --timeout --quiet --date --format --dir --help" ;;
-    *) opts="--init --dir --mono /B --adapter --date --printer --window --headless --keys --dump --dump-attrs --help --version forecast path sun prefix map targets solar" ;;
+    *) opts="--init --dir --mono /B --adapter --date --printer --window --lines --headless --keys --dump --dump-attrs --help --version forecast path sun prefix map targets solar" ;;
   esac
   COMPREPLY=($(compgen -W "$opts" -- "$cur"))
 }

@@ -28,6 +28,9 @@ struct CliContext {
   BuiltInFiles builtInFile;
   std::int64_t utcNow = 0;    // the wall clock, seconds since 1970 UTC: "now" for --now and JSON
   std::string solarAddress;   // QUIVORA_SOLAR_URL: where `solar --fetch` fetches from; empty: the publisher
+  // Where a long output goes as it is made (a batch of forecasts, in order);
+  // unset: it is returned whole in the result.
+  std::function<void(std::string_view)> writeOut;
 };
 
 struct CliResult {

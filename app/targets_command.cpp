@@ -5,8 +5,10 @@
 #include <optional>
 
 #include "app/option_table.h"
+#include "console/cp437.h"
 #include "console/text_file.h"
 #include "world/cty_file.h"
+#include "world/exact_calls.h"
 #include "world/targets.h"
 #include "world/targets_generator.h"
 #include "world/tz_offsets.h"
@@ -38,18 +40,27 @@ std::vector<std::string> CallsOf(std::string_view bytes) {
   return calls;
 }
 
+// The lines are TARGETS.DAT's code page 437 bytes, shown as every other
+// output shows them (in UTF-8): a control character in the country file's
+// names is a glyph, never a command to the terminal.
 std::string DryRunReport(const TargetsUpdate& update) {
   std::string out = "TARGETS.DAT would get " + std::to_string(update.added.size()) + " lines added, " +
                     std::to_string(update.removed.size()) + " removed and " +
                     std::to_string(update.changed.size()) + " changed; " +
                     std::to_string(update.operatorLines) + " of your own lines are kept.\n";
-  for (const std::string& l : update.added) out += "+ " + l + "\n";
-  for (const std::string& l : update.removed) out += "- " + l + "\n";
+  for (const std::string& l : update.added) out += "+ " + Cp437ToUtf8(l) + "\n";
+  for (const std::string& l : update.removed) out += "- " + Cp437ToUtf8(l) + "\n";
   for (const std::string& l : update.changed) {
     const std::size_t nl = l.find('\n');
-    out += "< " + l.substr(0, nl) + "\n> " + l.substr(nl + 1) + "\n";
+    out += "< " + Cp437ToUtf8(l.substr(0, nl)) + "\n> " + Cp437ToUtf8(l.substr(nl + 1)) + "\n";
   }
   return out;
+}
+
+// Why a named file gave nothing: "cannot read NAME: why", or that it is too large.
+std::string ReadRefusal(const std::string& name, const FileBytes& read) {
+  if (read.tooLarge) return name + " is " + read.reason;
+  return "cannot read " + name + ": " + read.reason;
 }
 
 }  // namespace
@@ -76,8 +87,9 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   const std::string dir = args.Has("--dir") ? args.Get("--dir") : context.workDir;
   const std::string zoneinfo = args.Has("--zoneinfo") ? args.Get("--zoneinfo") : "/usr/share/zoneinfo";
 
-  const std::optional<std::string> cty = ReadFileBytes(from);
-  if (!cty) return Failure("cannot read " + from);
+  const FileBytes ctyRead = ReadNamedFile(from);
+  if (!ctyRead.bytes) return Failure(ReadRefusal(from, ctyRead));
+  const std::optional<std::string>& cty = ctyRead.bytes;
   CtyParse parsed = ParseCtyFile(*cty, from);
   if (!parsed.file) return Failure(parsed.error + "; TARGETS.DAT left as it is");
 
@@ -89,16 +101,20 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   }
   GeneratorOptions options;
   if (!callsPath.empty()) {
-    const std::optional<std::string> calls = ReadFileBytes(callsPath);
-    if (!calls) return Failure("cannot read " + callsPath);
-    options.activeCalls = CallsOf(*calls);
+    const FileBytes calls = ReadNamedFile(callsPath);
+    if (!calls.bytes) return Failure(ReadRefusal(callsPath, calls));
+    options.activeCalls = CallsOf(*calls.bytes);
   }
 
   TimeZonesLoad zones = LoadTimeZones(zoneinfo);
   if (!zones.zones) return Failure(zones.error);
 
   const std::string targetsPath = ResolveCaseless(dir, "TARGETS.DAT");
-  const std::optional<std::string> old = ReadFileBytes(targetsPath);
+  // A file there that cannot be read is not a missing one: replacing it
+  // would lose the operator's lines.
+  const FileBytes read = ReadDataFile(targetsPath);
+  if (!read.bytes && !read.missing) return Failure(read.error + "; TARGETS.DAT left as it is");
+  const std::optional<std::string>& old = read.bytes;
   const std::string oldBytes = old.value_or("");
   const int own = CountOperatorLines(oldBytes);
   options.maxLines = kMaxTargets - kOperatorReserve - own;
@@ -111,20 +127,34 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   const TargetsUpdate update = MergeTargets(oldBytes, generated.lines);
 
   CliResult result;
+  const std::string exactPath = ResolveCaseless(dir, kExactCallsFile);
   if (args.Has("--dry-run")) {
-    result.out = DryRunReport(update);
+    result.out = DryRunReport(update) + "EXACT.DAT would list " + std::to_string(generated.exactCalls.size()) +
+                 " exact calls of the country file.\n";
     return result;
   }
-  if (old) {
-    const std::string error = WriteFileAtomic(ResolveCaseless(dir, "TARGETS.BAK"), *old);
-    if (!error.empty()) return Failure(error + "; TARGETS.DAT left as it is");
+  // The new file and the backup are both written beside their places
+  // before either replaces anything: a failure on the way (a read-only
+  // file, a full disk) leaves TARGETS.DAT and the older TARGETS.BAK as they were.
+  PendingFile fresh;
+  PendingFile backup;
+  std::string error = PrepareFile(targetsPath, update.bytes, fresh);
+  if (error.empty() && old) error = PrepareFile(ResolveCaseless(dir, "TARGETS.BAK"), *old, backup);
+  if (error.empty()) error = CommitFile(backup);
+  if (!error.empty()) {
+    DiscardFile(fresh);
+    DiscardFile(backup);
+    return Failure(error + "; TARGETS.DAT and TARGETS.BAK left as they are");
   }
-  const std::string error = WriteFileAtomic(targetsPath, update.bytes);
-  if (!error.empty()) return Failure(error);
+  error = CommitFile(fresh);
+  if (!error.empty()) return Failure(error + "; the previous file is TARGETS.BAK");
+  // Keyed to the lines just written; nothing in it is the operator's own.
+  error = WriteFileAtomic(exactPath, FormatExactCalls(generated.exactCalls));
+  if (!error.empty()) return Failure(error + "; TARGETS.DAT was written");
   result.out = targetsPath + ": " + std::to_string(generated.lines.size() + update.operatorLines) +
                " lines, " + std::to_string(generated.lines.size()) + " generated from " + from + " and " +
                std::to_string(update.operatorLines) + " of your own" + (old ? "; the previous file is TARGETS.BAK" : "") +
-               "\n";
+               "\n" + exactPath + ": " + std::to_string(generated.exactCalls.size()) + " exact calls\n";
   return result;
 }
 
@@ -140,7 +170,10 @@ const Subcommand kTargetsCommand = {
              "area of large countries, that the country file gives them; UTC offsets are\n"
              "today's standard time from the system's time-zone data. Your own lines (those\n"
              "without the \"*\" in column 57 that generated lines carry) are kept, and 20\n"
-             "lines are left free for more. The previous file is kept as TARGETS.BAK.\n",
+             "lines are left free for more. The previous file is kept as TARGETS.BAK.\n"
+             "EXACT.DAT beside it gets the calls the country file lists one by one\n"
+             "(DXpeditions, special stations), each with the TARGETS.DAT line it belongs to;\n"
+             "those calls are looked up there first.\n",
     .options = kTargetsOptions,
     .notes = {},
     .run = RunTargets,

@@ -13,6 +13,8 @@
 
 namespace quivora {
 
+struct ScreenAsk;
+
 // Shift-state bits as the PC keyboard BIOS keeps them.
 enum KeyModifier : std::uint8_t {
   kModNone = 0,
@@ -111,6 +113,11 @@ struct Frame {
   int pointerHotX = 0;
   int pointerHotY = 0;
   std::uint64_t serial = 0;     // changes whenever anything in the frame changed
+  // What the screen means in words (screen_words.h): the lines said since the
+  // last frame, and the question the program asks while it waits for input
+  // (nullptr: none, any key goes on). A back end that draws ignores both.
+  std::span<const std::string> said;
+  const ScreenAsk* ask = nullptr;
 };
 
 struct BackendCaps {

@@ -471,6 +471,8 @@ void Console::Poll() {
 }
 
 bool Console::PumpEvents(int timeoutMs) {
+  // Input read by a mouse call or a pause answers the screen of now.
+  DropStaleAsk();
   bool handled = false;
   int wait = timeoutMs;
   while (auto ev = backend_.WaitEvent(wait)) {
@@ -564,11 +566,13 @@ bool Console::KeysBuffered() {
 }
 
 std::string Console::InKey() {
+  DropStaleAsk();
   Flush();
   if (!KeysBuffered()) {
     Poll();
     if (!KeysBuffered()) return "";
   }
+  askFresh_ = false;
   QueuedKey key = std::move(keys_.front());
   keys_.erase(keys_.begin());
   lastModifiers_ = key.modifiers;
@@ -705,6 +709,23 @@ CalendarDate Console::Today() const {
   return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+CalendarDate Console::TodayAt(float utcOffsetHours) const {
+  if (fixedToday_) return *fixedToday_;
+  const std::int64_t ms = UtcNowMs() + static_cast<std::int64_t>(std::llround(utcOffsetHours * 3600000.0f));
+  std::int64_t days = ms / 86400000 - (ms % 86400000 < 0 ? 1 : 0);
+  // Days since 1970-01-01 to the civil date (the proleptic Gregorian calendar).
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+  const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+  return CalendarDate{year, month, day};
+}
+
 void Console::SetToday(const CalendarDate& date) { fixedToday_ = date; }
 
 std::int64_t Console::UtcNow() const {
@@ -723,10 +744,12 @@ void Console::SetUtcNow(std::int64_t seconds) { SetUtcNowMs(seconds * 1000); }
 void Console::SetUtcNowMs(std::int64_t ms) { fixedUtc_ = FixedClock{ms, backend_.NowMs()}; }
 
 bool Console::WaitKeyOrClickUntil(std::int64_t deadlineMs) {
+  DropStaleAsk();
   Flush();
   for (;;) {
     if (KeysBuffered()) {
       keys_.erase(keys_.begin());
+      askFresh_ = false;
       return true;
     }
     if (pressCounts_[0] + pressCounts_[1] > 0) {
@@ -746,6 +769,24 @@ bool Console::WaitKeyOrClickUntil(std::int64_t deadlineMs) {
 void Console::Pause(double seconds) {
   Flush();
   if (!(seconds > 0)) return;  // no wait-for-ever form: a zero pause is no pause
+  // A pause asks nothing: the question before it holds again after it.
+  struct AskDuringPause {
+    Console& con;
+    std::optional<ScreenAsk> before = con.ask_;
+    bool freshBefore = con.askFresh_;
+    explicit AskDuringPause(Console& c) : con(c) {
+      ScreenAsk wait;
+      wait.kind = ScreenAsk::Kind::Wait;
+      con.ask_ = wait;
+      con.Touch();
+      con.Flush();
+    }
+    ~AskDuringPause() {
+      con.ask_ = std::move(before);
+      con.askFresh_ = freshBefore;
+      con.Touch();
+    }
+  } askDuringPause(*this);
   const std::int64_t deadline = backend_.NowMs() + std::llround(seconds * 1000.0);
   while (!KeysBuffered()) {
     const std::int64_t left = deadline - backend_.NowMs();
@@ -817,11 +858,32 @@ void Console::Flush() {
   if (cursor != presentedCursor_) Touch();
   if (serial_ == presentedSerial_) return;
   backend_.Present(CurrentFrame());
+  said_.clear();
   presentedSerial_ = serial_;
   presentedCursor_ = cursor;
 }
 
 void Console::Invalidate() { Touch(); }
+
+void Console::Say(std::string_view line) {
+  said_.emplace_back(line);
+  Touch();
+}
+
+// A question not asked again since the last key belongs to a screen left.
+void Console::DropStaleAsk() {
+  if (askFresh_ || !ask_) return;
+  ask_.reset();
+  Touch();
+  Flush();
+}
+
+void Console::SetAsk(ScreenAsk ask) {
+  askFresh_ = true;
+  if (ask_ && *ask_ == ask) return;
+  ask_ = std::move(ask);
+  Touch();
+}
 
 Frame Console::CurrentFrame() const {
   Frame frame;
@@ -840,6 +902,8 @@ Frame Console::CurrentFrame() const {
   frame.pointerHotX = pointerHotX_;
   frame.pointerHotY = pointerHotY_;
   frame.serial = serial_;
+  frame.said = said_;
+  frame.ask = ask_ ? &*ask_ : nullptr;
   return frame;
 }
 

@@ -21,6 +21,7 @@
 #include "console/calendar.h"
 #include "console/display_mode.h"
 #include "console/printer.h"
+#include "console/screen_words.h"
 
 namespace quivora {
 
@@ -149,6 +150,9 @@ class Console {
 
   // ---- Clock --------------------------------------------------------------------
   CalendarDate Today() const;
+  // Today at home, UTC + utcOffsetHours (Settings.utcOffset), whatever zone
+  // the machine is set to: the date every screen works with. A fixed date wins.
+  CalendarDate TodayAt(float utcOffsetHours) const;
   void SetToday(const CalendarDate& date);  // tests and scripted runs fix the date
   // The wall clock: seconds since 1970-01-01 00:00 UTC. Home local time is
   // this plus Settings.utcOffset, whatever zone the machine itself is set to.
@@ -182,6 +186,19 @@ class Console {
   // the mouse pointer), as a page printer takes it, stamped with the clock.
   PrintedPage ScreenPage(const PageCaption& caption) const;
 
+  // ---- Words (screen_words.h) ---------------------------------------------------
+  // A line the screen says beside what it draws (code page 437 text), for a
+  // back end that speaks: it reaches the back end with the next frame.
+  void Say(std::string_view line);
+  // The question the program asks at its next input reads. It holds until a
+  // key has been read and no read after it set a question again: a screen
+  // that reads keys without asking gets the plain "any key" question.
+  void SetAsk(ScreenAsk ask);
+  // The title the next question takes when its widget has none of its own
+  // (the menu item that opened a dialog); empty: none.
+  void SetAskTitle(std::string title) { askTitle_ = std::move(title); }
+  const std::string& AskTitle() const { return askTitle_; }
+
   // ---- Presentation ---------------------------------------------------------------
   // Present the frame now if it changed (long computations call this between steps).
   void Flush();
@@ -191,6 +208,7 @@ class Console {
 
  private:
   void Touch();
+  void DropStaleAsk();
   // One poll of the input: presents a changed frame, then reads events,
   // waiting longer the more polls in a row found nothing and saw nothing drawn.
   void Poll();
@@ -219,6 +237,11 @@ class Console {
   bool cursorVisible_ = false;
   int fg_ = 7;
   int bg_ = 0;
+
+  std::vector<std::string> said_;  // said since the last frame presented
+  std::optional<ScreenAsk> ask_;
+  bool askFresh_ = false;          // set again since the last key was read
+  std::string askTitle_;
 
   struct QueuedKey {
     std::string key;

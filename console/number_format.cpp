@@ -145,29 +145,71 @@ Field ReadField(std::string_view picture, std::size_t& i) {
 
 std::string FormatField(const Field& field, double value) {
   if (!std::isfinite(value)) return std::isnan(value) ? "%NAN" : value < 0 ? "%-INF" : "%INF";
-  std::string fixed(320 + static_cast<std::size_t>(field.decimals), '\0');
-  const auto result = std::to_chars(fixed.data(), fixed.data() + fixed.size(), std::fabs(value),
-                                    std::chars_format::fixed, field.decimals);
-  fixed.resize(static_cast<std::size_t>(result.ptr - fixed.data()));
+  const std::string digits = FixedDigits(std::fabs(value), field.decimals);
+  const std::string_view fixed(digits);
   const std::size_t point = fixed.find('.');
-  std::string integerDigits = fixed.substr(0, point);
-  const std::string fraction = point == std::string::npos ? "" : fixed.substr(point);
+  std::string integerDigits(fixed.substr(0, point));
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : fixed.substr(point);
   // A value that rounds to zero prints without a minus sign.
   const bool negative =
       value < 0 && fixed.find_first_not_of("0.") != std::string::npos;
   if (field.commas) integerDigits = GroupThousands(integerDigits);
-  std::string text = (negative ? "-" : "") + integerDigits + fraction;
+  std::string text = negative ? "-" : "";
+  text += integerDigits;
+  text += fraction;
   const auto width = static_cast<std::size_t>(field.width);
   // The zero before the point of a value below 1 is printed when it fits.
   if (integerDigits == "0" && !fraction.empty() &&
       (field.integerPlaces == 0 || text.size() > width)) {
-    text = (negative ? "-" : "") + fraction;
+    text = negative ? "-" : "";
+    text += fraction;
   }
   if (text.size() > width) return "%" + text;
   return std::string(width - text.size(), ' ') + text;
 }
 
 }  // namespace
+
+namespace {
+// Wide enough for a 53-bit mantissa times 10^9.
+__extension__ typedef unsigned __int128 Wide;
+}  // namespace
+
+std::string FixedDigits(double magnitude, int decimals) {
+  // By integer arithmetic where it reaches: magnitude = m * 2^e exactly, so
+  // magnitude * 10^decimals = m * 10^decimals / 2^-e, rounded on the exact
+  // remainder, halves to even. A table prints thousands of these.
+  constexpr int kMostDecimals = 9;
+  if (magnitude >= 0.0 && magnitude < 4294967296.0 && decimals >= 0 && decimals <= kMostDecimals) {
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;  // at least 21 below 2^32
+    std::uint64_t scale = 1;
+    for (int d = 0; d < decimals; ++d) scale *= 10;
+    const Wide scaled = static_cast<Wide>(mantissa) * scale;
+    std::uint64_t units = 0;  // magnitude * 10^decimals, rounded
+    // scaled is below 2^(53 + 30): shifted by more, it is below a half.
+    if (shift < 100) {
+      units = static_cast<std::uint64_t>(scaled >> shift);
+      const Wide rest = scaled & ((Wide{1} << shift) - 1);
+      const Wide half = Wide{1} << (shift - 1);
+      if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+    }
+    std::string text = std::to_string(units);
+    if (decimals > 0) {
+      if (text.size() <= static_cast<std::size_t>(decimals)) {
+        text.insert(0, static_cast<std::size_t>(decimals) + 1 - text.size(), '0');
+      }
+      text.insert(text.size() - static_cast<std::size_t>(decimals), 1, '.');
+    }
+    return text;
+  }
+  std::string text(320 + static_cast<std::size_t>(std::max(decimals, 0)), '\0');
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::fixed, decimals);
+  text.resize(static_cast<std::size_t>(result.ptr - text.data()));
+  return text;
+}
 
 std::string FormatUsing(std::string_view picture, std::span<const float> values) {
   const std::vector<double> widened(values.begin(), values.end());

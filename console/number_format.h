@@ -28,6 +28,10 @@ std::string FormatUsing(std::string_view picture, std::initializer_list<float> v
 // The same for values held in double precision (rounded on their own exact value).
 std::string FormatUsing(std::string_view picture, std::span<const double> values);
 
+// A non-negative value in fixed notation with that many decimals, rounded
+// on its exact binary value, halves to even: what std::to_chars gives.
+std::string FixedDigits(double magnitude, int decimals);
+
 // The free number form of a single: "-" or a blank, then at most seven
 // significant digits without leading zero before the point, without trailing
 // zeros, exponent form when the fixed form would need more than seven digit

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <utility>
 
 namespace quivora {
 namespace {
@@ -110,42 +111,46 @@ std::string ResolveCaseless(const std::string& dir, const std::string& name) {
   return exact;
 }
 
-FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes) {
-  FileBytes result;
-  // Opened without waiting and judged by what was opened, not by the name:
-  // a pipe put in a file's place would block for ever, a device never ends,
-  // and a kernel file that says it is empty (/proc/kmsg) may block or run
-  // on, so the reading stops one byte past the limit and never waits.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    result.error = (errno == ENOENT || errno == ENOTDIR ? "Cannot find " : "Cannot read ") + path;
-    return result;
+namespace {
+
+void Refuse(FileBytes& result, const std::string& path, std::string reason) {
+  result.reason = std::move(reason);
+  result.error = "Cannot read " + path + ": " + result.reason;
+}
+
+// Why a file could not be opened.
+void RefuseOpen(FileBytes& result, const std::string& path, int error) {
+  if (error == ENOENT || error == ENOTDIR) {
+    result.missing = true;
+    result.reason = "no such file";
+    result.error = "Cannot find " + path;
+    return;
   }
-  struct stat info {};
-  const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  if (!plain) {
-    ::close(fd);
-    result.error = "Cannot read " + path;
-    return result;
-  }
-  const auto tooLarge = [&](std::string_view howLarge, std::uintmax_t size) {
-    result.tooLarge = true;
-    result.error = path + " is too large (";
-    result.error += howLarge;
-    result.error += std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) + " are read)";
-    return result;
-  };
-  const auto size = static_cast<std::uintmax_t>(info.st_size);
-  if (size > maxBytes) {
-    ::close(fd);
-    return tooLarge("", size);
-  }
+  if (error == EACCES || error == EPERM) return Refuse(result, path, "permission denied");
+  if (error == EISDIR) return Refuse(result, path, "it is a folder");
+  std::string reason = std::strerror(error);
+  if (!reason.empty()) reason[0] = LowerAscii(reason[0]);
+  Refuse(result, path, std::move(reason));
+}
+
+void RefuseSize(FileBytes& result, const std::string& path, std::string_view howLarge, std::uintmax_t size,
+                std::uintmax_t maxBytes) {
+  result.tooLarge = true;
+  result.reason = "too large (";
+  result.reason += howLarge;
+  result.reason += std::to_string(size) + " bytes; at most " + std::to_string(maxBytes) + " are read)";
+  result.error = path + " is " + result.reason;
+}
+
+// Reads fd to its end (or one byte past maxBytes), starting with room for
+// size bytes; closes it.
+void ReadAll(int fd, const std::string& path, std::uintmax_t size, std::uintmax_t maxBytes, FileBytes& result) {
   // In one block of the file's size (and one byte more, to meet its end),
   // not a character at a time: every command-line run reads TARGETS.DAT.
   // A file that grew since is read on, up to the limit.
-  std::string bytes(static_cast<std::size_t>(size) + 1, '\0');
+  std::string bytes(static_cast<std::size_t>(std::min(size, maxBytes)) + 1, '\0');
   std::size_t got = 0;
-  bool failed = false;
+  int failed = 0;
   while (true) {
     if (got == bytes.size()) {
       if (got > maxBytes) break;
@@ -157,18 +162,74 @@ FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes) {
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
-      failed = n < 0;
+      failed = n < 0 ? errno : 0;
       break;
     }
   }
-  ::close(fd);
-  if (failed) {
-    result.error = "Cannot read " + path;
-    return result;
-  }
-  if (got > maxBytes) return tooLarge("over ", maxBytes);
+  if (fd != STDIN_FILENO) ::close(fd);
+  if (failed == EAGAIN || failed == EWOULDBLOCK) return Refuse(result, path, "nothing to read without waiting");
+  if (failed != 0) return RefuseOpen(result, path, failed);
+  if (got > maxBytes) return RefuseSize(result, path, "over ", maxBytes, maxBytes);
   bytes.resize(got);
   result.bytes = std::move(bytes);
+}
+
+}  // namespace
+
+FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes) {
+  FileBytes result;
+  // Opened without waiting and judged by what was opened, not by the name:
+  // a pipe put in a file's place would block for ever, a device never ends,
+  // and a kernel file that says it is empty (/proc/kmsg) may block or run
+  // on, so the reading stops one byte past the limit and never waits.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    RefuseOpen(result, path, errno);
+    return result;
+  }
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    Refuse(result, path, known && S_ISDIR(info.st_mode) ? "it is a folder" : "not a regular file");
+    return result;
+  }
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
+  if (size > maxBytes) {
+    ::close(fd);
+    RefuseSize(result, path, "", size, maxBytes);
+    return result;
+  }
+  ReadAll(fd, path, size, maxBytes, result);
+  return result;
+}
+
+FileBytes ReadNamedFile(const std::string& path, std::uintmax_t maxBytes) {
+  FileBytes result;
+  const std::string shown = path == "-" ? "standard input" : path;
+  const int fd = path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    RefuseOpen(result, shown, errno);
+    return result;
+  }
+  struct stat info {};
+  std::uintmax_t size = 0;
+  if (::fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      if (fd != STDIN_FILENO) ::close(fd);
+      Refuse(result, shown, "it is a folder");
+      return result;
+    }
+    if (S_ISREG(info.st_mode)) {
+      size = static_cast<std::uintmax_t>(info.st_size);
+      if (size > maxBytes) {
+        if (fd != STDIN_FILENO) ::close(fd);
+        RefuseSize(result, shown, "", size, maxBytes);
+        return result;
+      }
+    }
+  }
+  ReadAll(fd, shown, size, maxBytes, result);
   return result;
 }
 
@@ -204,22 +265,22 @@ std::string DeleteFileCaseless(const std::string& dir, const std::string& name) 
   return "Cannot delete " + name + ": " + ec.message() + ".";
 }
 
-std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
+std::string PrepareFile(const std::string& path, std::string_view bytes, PendingFile& pending) {
+  pending = PendingFile{path, path, ""};
   // Write through a link to the file it names, so the link survives.
-  std::string target = path;
   std::error_code ec;
   if (fs::is_symlink(path, ec)) {
     const fs::path resolved = fs::weakly_canonical(path, ec);
-    if (!ec) target = resolved.string();
+    if (!ec) pending.target = resolved.string();
   }
-  const fs::path targetPath(target);
+  const fs::path targetPath(pending.target);
   const std::string dir = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
   const std::string base = targetPath.filename().string();
 
   struct stat old {};
-  const bool hadOld = ::stat(target.c_str(), &old) == 0;
+  const bool hadOld = ::stat(pending.target.c_str(), &old) == 0;
   if (hadOld && !S_ISREG(old.st_mode)) return "Cannot write " + path + ": not a regular file";
-  if (hadOld && IsReadOnlyFile(target)) return ReadOnlyError(path);
+  if (hadOld && IsReadOnlyFile(pending.target)) return ReadOnlyError(path);
 
   // The temporary name starts with a dot and ends in ".tmp", so no listing of
   // the program's files picks it up.
@@ -245,20 +306,41 @@ std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
     ::unlink(temp.c_str());
     return ErrorText("Cannot write", path, error);
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  pending.temp = temp;
+  return "";
+}
+
+std::string CommitFile(PendingFile& pending) {
+  if (pending.temp.empty()) return "";
+  const std::string temp = std::exchange(pending.temp, "");
+  if (::rename(temp.c_str(), pending.target.c_str()) != 0) {
     const int error = errno;
     ::unlink(temp.c_str());
-    return ErrorText("Cannot replace", path, error);
+    return ErrorText("Cannot replace", pending.path, error);
   }
   // Make the rename itself durable; file systems that cannot sync a folder
   // (EINVAL) have nothing more to do.
+  const fs::path targetPath(pending.target);
+  const std::string dir = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return ErrorText("Cannot sync the folder of", path, errno);
+  if (dirFd < 0) return ErrorText("Cannot sync the folder of", pending.path, errno);
   const int syncResult = ::fsync(dirFd);
   const int syncError = errno;
   ::close(dirFd);
-  if (syncResult != 0 && syncError != EINVAL) return ErrorText("Cannot sync the folder of", path, syncError);
+  if (syncResult != 0 && syncError != EINVAL) return ErrorText("Cannot sync the folder of", pending.path, syncError);
   return "";
+}
+
+void DiscardFile(PendingFile& pending) {
+  if (!pending.temp.empty()) ::unlink(pending.temp.c_str());
+  pending.temp.clear();
+}
+
+std::string WriteFileAtomic(const std::string& path, std::string_view bytes) {
+  PendingFile pending;
+  const std::string error = PrepareFile(path, bytes, pending);
+  if (!error.empty()) return error;
+  return CommitFile(pending);
 }
 
 std::vector<std::string> ListMatching(const std::string& dir, std::string_view pattern) {

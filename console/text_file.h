@@ -26,13 +26,23 @@ inline constexpr std::uintmax_t kMaxTextFileBytes = 16u << 20;
 
 struct FileBytes {
   std::optional<std::string> bytes;
-  std::string error;  // when bytes is empty: "Cannot find PATH", "Cannot read PATH" or "PATH is too large ..."
+  bool missing = false;  // no file of that name (rather than one that cannot be read)
+  // When bytes is empty: "Cannot find PATH", "Cannot read PATH: " and the
+  // reason, or "PATH is too large (...)"; reason alone is what follows the
+  // path ("it is a folder", "permission denied", "too large (...)").
+  std::string error;
+  std::string reason;
   bool tooLarge = false;
 };
 
-// Whole plain file of at most maxBytes. A larger one is refused from its
-// size, before anything is read.
+// Whole plain file of at most maxBytes, for files the program finds by
+// itself: a larger one is refused from its size before anything is read,
+// and anything but a regular file is refused without waiting.
 FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes = kMaxTextFileBytes);
+
+// A file the user named (on the command line): a regular file, or a pipe or
+// device read as it comes, up to maxBytes. "-" is standard input.
+FileBytes ReadNamedFile(const std::string& path, std::uintmax_t maxBytes = kMaxTextFileBytes);
 
 // Whole file, or nothing when it cannot be opened or read or is larger than
 // kMaxTextFileBytes.
@@ -65,6 +75,22 @@ FileStamp StampOf(const std::string& path);
 // an error message naming the file, empty on success; on failure the old file
 // stays. A read-only file is not replaced (ReadOnlyError).
 std::string WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// The same in two steps, for replacing several files so that a failure
+// leaves every one as it was: each new file is first written beside the one
+// it replaces (every check and the disk's room met), then all are put in
+// place.
+struct PendingFile {
+  std::string path;    // as named
+  std::string target;  // the file replaced (a link's target)
+  std::string temp;    // the new file beside it; empty when nothing is pending
+};
+// Writes bytes beside path; the error text, or "" with pending set.
+std::string PrepareFile(const std::string& path, std::string_view bytes, PendingFile& pending);
+// Puts a prepared file in its place; the error text or "".
+std::string CommitFile(PendingFile& pending);
+// Removes a prepared file that will not be used.
+void DiscardFile(PendingFile& pending);
 
 // Names in dir matching a DOS wildcard (* and ?), without regard to case, in
 // directory order.

@@ -393,6 +393,14 @@ std::vector<SolarFile> LoadSolarFiles(const std::string& dir) {
   return files;
 }
 
+void RefuseIssuedAfter(std::vector<SolarFile>& files, CalendarDate today) {
+  for (SolarFile& file : files) {
+    if (file.refused.empty() && file.issued.date > today) {
+      file.refused = "issued " + SolarDateText(file.issued.date) + ", after today";
+    }
+  }
+}
+
 SolarPick PickSolarValues(const std::vector<SolarFile>& files, CalendarDate date) {
   SolarPick pick;
   const SolarFile* fluxFile = nullptr;
@@ -429,6 +437,7 @@ SolarPick PickSolarValues(const std::vector<SolarFile>& files, CalendarDate date
     }
     const std::string others = more > 0 ? " (and " + std::to_string(more) + " more)" : "";
     if (damaged != nullptr) {
+      pick.refused = true;
       pick.line = damaged->name + " not used: " + damaged->refused + others;
     } else if (rowWithout != nullptr) {
       // The geomagnetic data's day in progress: no planetary A until the day is over.

@@ -84,9 +84,15 @@ struct SolarPick {
   std::optional<float> fileFlux;  // the file's flux, also one under 65 that flux leaves unset
   std::optional<SolarSource> fluxSource;  // where fileFlux came from
   std::optional<SolarSource> aIndexSource;
+  bool refused = false;  // the line tells of a file not used (damaged, or issued after today)
 };
 
 SolarPick PickSolarValues(const std::vector<SolarFile>& files, CalendarDate date);
+
+// A product issued after today is no product of today (a clock set wrong,
+// or a file that is not what it says): refused, so that it never wins over
+// the real, newer ones.
+void RefuseIssuedAfter(std::vector<SolarFile>& files, CalendarDate today);
 
 // What the files put in the working flux and A-index, so that the
 // operator's own values come back when no file covers the date, and a value

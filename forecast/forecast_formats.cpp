@@ -4,6 +4,7 @@
 
 #include "forecast/graph_screen.h"
 #include "forecast/grid_format.h"
+#include "forecast/solar_values.h"
 #include "forecast/table_format.h"
 #include "forecast/text_format.h"
 #include "world/screens/band_map_screen.h"
@@ -33,6 +34,9 @@ void ShowTargetForecast(RunState& state, int index) {
   targets.entries[1] = state.targetTable.entries[static_cast<std::size_t>(index)];
   targets.count = 1;
   ClearForecastValues(state.forecast);
+  // The saved space-weather files count here too, as in Make Forecast.
+  bool refused = false;
+  TakeSolarValues(state, SavedSolarFiles(state), refused);
   ShowForecastInFormat(state, targets);
   // The saved screen is a text screen: put it back in the text mode it came from.
   if (con.Mode() != ScreenMode::Text80x25) con.SetMode(ScreenMode::Text80x25);

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "console/number_format.h"
 #include "console/printer.h"
 #include "console/toolkit/printer_prompts.h"
 #include "console/toolkit/screen_put.h"
+#include "console/toolkit/toolkit_words.h"
 #include "engine/forecast_run.h"
 #include "engine/geometry.h"
+#include "forecast/table_format.h"
 #include "forecast/graph_print.h"
 
 namespace quivora {
@@ -210,7 +213,12 @@ class GraphView : public ForecastRunView {
       return false;
     }
     std::string key;
-    while (key.empty()) key = con.InKey();  // mouse buttons are not looked at here
+    ScreenAsk ask;
+    ask.title = "Press Enter to go on, or p and Enter to print.";
+    while (key.empty()) {
+      con.SetAsk(ask);
+      key = con.InKey();  // mouse buttons are not looked at here
+    }
     const bool printFailed = (key == "P" || key == "p") && !PrintAndEndPage(con, forecast);
     con.SetMode(ScreenMode::Text80x25);
     if (printFailed) ReportPrinterNotReady(con, state_.displayConfig);
@@ -281,6 +289,10 @@ int GraphY(GraphMonitor monitor, float f) {
 }
 
 void DrawGraphHeader(Console& con, const Forecast& forecast, const GraphLayout& layout) {
+  // The picture cannot be read aloud: in words the graph is the table of its
+  // values, one line per step after these.
+  for (const std::string& line : ForecastHeaderWords(forecast, "Quivora III Graph Forecast")) con.Say(line);
+  con.Say("TIME (" + toolkit::OneLine(layout.zoneName) + ") HPF MUF FOT LUF");
   if (MonitorInfo(layout.monitor).axes == AxesLayout::Narrow) {
     DrawLoResHeader(con, forecast, layout);
     return;
@@ -354,8 +366,21 @@ void DrawGraphAxes(Console& con, const GraphLayout& layout) {
   }
 }
 
+std::string GraphStepWords(const Forecast& forecast, float t) {
+  const long slot = std::lrint(4.0f * t);
+  if (slot < 0 || slot >= kForecastSlots) return {};
+  const auto s = static_cast<std::size_t>(slot);
+  const long minutes = slot * 15;
+  char time[8];
+  std::snprintf(time, sizeof time, "%02ld%02ld", minutes / 60, minutes % 60);
+  const auto value = [](float v) { return std::isfinite(v) ? toolkit::OneLine(FormatUsing("##.#", {v})) : "none"; };
+  return std::string(time) + " " + value(forecast.hpf[s]) + " " + value(forecast.muf[s]) + " " +
+         value(forecast.fot[s]) + " " + value(forecast.luf[s]);
+}
+
 void DrawGraphStep(Console& con, const Forecast& forecast, const GraphLayout& layout, float t,
                    float step) {
+  if (const std::string words = GraphStepWords(forecast, t); !words.empty()) con.Say(words);
   if (!(t > 0.0f)) return;
   const long from = std::lrint(4.0f * t - 4.0f * step);
   const long to = std::lrint(4.0f * t);

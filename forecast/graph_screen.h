@@ -62,12 +62,18 @@ GraphLayout StoredGraphLayout(GraphMonitor monitor, const GraphColours& colours,
 int GraphX(GraphMonitor monitor, float t);
 int GraphY(GraphMonitor monitor, float f);
 
-// The header rows: target, bearings, distances, date, flux, A-index, conditions.
+// One step's values as a line: local time t as four digits, then HPF, MUF,
+// FOT and LUF ("0130 12.1 10.5 7.4 3.9"); empty outside the day.
+std::string GraphStepWords(const Forecast& forecast, float t);
+
+// The header rows: target, bearings, distances, date, flux, A-index, conditions;
+// in words the header's labelled lines and the column heads of the values.
 void DrawGraphHeader(Console& con, const Forecast& forecast, const GraphLayout& layout);
 // The frequency labels, the FREQUENCY legend, the grid lines and the time rows.
 void DrawGraphAxes(Console& con, const GraphLayout& layout);
 // The four segments (HPF, MUF, FOT, LUF) ending at local time t, from slot
-// round(4t - 4 step) to slot round(4t); nothing at t = 0.
+// round(4t - 4 step) to slot round(4t); nothing at t = 0. In words the values
+// at t (GraphStepWords), at t = 0 too.
 void DrawGraphStep(Console& con, const Forecast& forecast, const GraphLayout& layout, float t,
                    float step);
 // The whole screen from a record: the mode, header, axes and every step of

@@ -6,6 +6,7 @@
 #include "console/display_config.h"
 #include "console/number_format.h"
 #include "console/toolkit/printer_prompts.h"
+#include "console/toolkit/toolkit_words.h"
 #include "engine/forecast_run.h"
 
 namespace quivora {
@@ -143,6 +144,52 @@ void DrawLine(Console& con, const std::string& line, const GridColours& c) {
   con.WriteAt(kLineRow + 1, 1, line.substr(line.find_first_not_of(' ', split)), c.value);
 }
 
+// The words of the screen: the header as labelled lines, then each band.
+std::vector<std::string> HeaderWords(const Forecast& forecast) {
+  const auto number = [](std::string_view picture, float value) {
+    return toolkit::OneLine(FormatUsing(picture, {value}));
+  };
+  return {
+      "Quivora III Band-by-Hour Forecast",
+      "TO: " + toolkit::OneLine(forecast.targetLabel),
+      "DATE: " + forecast.date,
+      "FLUX: " + number("###", forecast.flux) + ", A-INDEX: " + number("##", forecast.aIndex),
+      "BEARING: " + number("###", forecast.bearing) + " degrees, DISTANCE: " +
+          number("##,###", forecast.distance) + " miles",
+      "IONOSPHERIC CONDITIONS: " + std::string(ConditionsText(forecast.flux, forecast.aIndex)),
+  };
+}
+
+}  // namespace
+
+std::string GridBandWords(const BandGrid& grid, int band, std::string_view zoneName, int licenceClass) {
+  const auto& states = grid.states[static_cast<std::size_t>(band)];
+  std::string line(kGridBands[static_cast<std::size_t>(band)].name);
+  line += ":";
+  bool any = false;
+  for (int h = 0; h < kGridHours;) {
+    const BandState state = states[static_cast<std::size_t>(h)];
+    int end = h;
+    while (end + 1 < kGridHours && states[static_cast<std::size_t>(end + 1)] == state) ++end;
+    if (state == BandState::Best || state == BandState::Open || state == BandState::Marginal) {
+      line += any ? ", " : " ";
+      line += state == BandState::Best ? "best " : state == BandState::Open ? "open " : "marginal ";
+      line += std::to_string(h);
+      if (end > h) line += " to " + std::to_string(end);
+      if (!any && !zoneName.empty()) line += " " + toolkit::OneLine(zoneName);
+      any = true;
+    }
+    h = end + 1;
+  }
+  if (!any) line += " not open";
+  const BandPrivilege privilege = PrivilegeOn(licenceClass, band);
+  if (privilege == BandPrivilege::Part) line += " (part of the band in your licence)";
+  if (privilege == BandPrivilege::None) line += " (not in your licence)";
+  return line;
+}
+
+namespace {
+
 class GridRunView : public ForecastRunView {
  public:
   explicit GridRunView(RunState& state) : state_(state) {}
@@ -176,11 +223,15 @@ void DrawGridScreen(Console& con, const Forecast& forecast, const GridView& view
   const GridColours& c = view.colour ? kColourScheme : kMonoScheme;
   const BandGrid grid = MakeBandGrid(forecast);
   const OpenNow now = FindOpenNow(forecast, grid, view.licenceClass, view.now);
+  const std::string line = OpenNowLine(now, forecast.date, view.zoneName, view.utcOffset);
+  for (const std::string& words : HeaderWords(forecast)) con.Say(words);
+  for (int b = 0; b < kGridBandCount; ++b) con.Say(GridBandWords(grid, b, view.zoneName, view.licenceClass));
+  con.Say(line);
   DrawHeader(con, forecast, c);
   DrawHourLabels(con, view, c, now.today, now.hour);
   DrawBands(con, grid, view, c);
   DrawLegend(con, view, c);
-  DrawLine(con, OpenNowLine(now, forecast.date, view.zoneName, view.utcOffset), c);
+  DrawLine(con, line, c);
 }
 
 void GridForecast(RunState& state, const ForecastInputs& inputs, const ForecastTargets& targets) {

@@ -40,7 +40,13 @@ struct GridView {
   HomeClock now;           // home local time now
 };
 
-// The whole grid screen but the final prompt, on a cleared 80 x 25 screen.
+// One band's row in words: its best, open and marginal stretches by local
+// hour, the zone after the first ("20 m: best 16 to 18 EST, open 19 to 20"),
+// and what the licence class may use of it.
+std::string GridBandWords(const BandGrid& grid, int band, std::string_view zoneName, int licenceClass);
+
+// The whole grid screen but the final prompt, on a cleared 80 x 25 screen;
+// it says its header, its bands and the open-now line as words.
 void DrawGridScreen(Console& con, const Forecast& forecast, const GridView& view);
 
 // The letter and the two attributes of each state; a band the licence class

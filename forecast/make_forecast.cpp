@@ -13,6 +13,7 @@
 #include "console/trim.h"
 #include "engine/solar_files.h"
 #include "forecast/forecast_formats.h"
+#include "forecast/solar_values.h"
 #include "world/screens/target_selection.h"
 
 namespace quivora {
@@ -52,9 +53,14 @@ bool AllDigits(std::string_view text) {
 }
 
 // One value dialog: the box with its prompts and a five-character field,
-// shown again until accept takes the typed text.
-void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
+// shown again until accept takes the typed text. The field starts blank and
+// Enter keeps the current value, so in words the question names it
+// ("solar flux [150]:").
+void RunValueDialog(Console& con, std::string_view prompt, int fieldCol, std::string_view current,
                     const std::function<bool(const std::string&)>& accept) {
+  std::string words(TrimRight(prompt));
+  if (!words.empty() && words.back() == ':') words.pop_back();
+  words += " [" + std::string(current) + "]";
   const SavedRect saved = con.SaveScreen();
   con.Box(10, 29, 13, 52, 2, kBoxColour);
   con.Fill(11, 30, 12, 51, kBoxColour);
@@ -66,23 +72,10 @@ void RunValueDialog(Console& con, std::string_view prompt, int fieldCol,
     int exitCode = 0;  // the exit key is not examined: Esc ends the field like Enter
     TextField(con, field, length, exitCode,
               {.row = kValueFieldRow, .col = fieldCol, .colourEditing = kBoxColour,
-               .colourAfter = kBoxColour, .capitals = true});
+               .colourAfter = kBoxColour, .capitals = true, .words = words});
     if (accept(std::string(Trim(field)))) break;
   }
   con.RestoreRect(saved);
-}
-
-// The chosen date for the saved space-weather files: the working date's year
-// while it has one, else the nearest such day to the day the program started.
-CalendarDate ChosenSolarDate(const RunState& state) {
-  const auto part = [](const std::string& date, std::size_t at, std::size_t length) {
-    return date.size() >= at + length ? static_cast<int>(ReadNumber(date.substr(at, length))) : 0;
-  };
-  const int month = part(state.workingDate, 0, 2);
-  const int day = part(state.workingDate, 3, 2);
-  if (state.workingDate.size() >= 10) return {part(state.workingDate, 6, 4), month, day};
-  return NearestDate(month, day,
-                     {part(state.startDate, 6, 4), part(state.startDate, 0, 2), part(state.startDate, 3, 2)});
 }
 
 }  // namespace
@@ -138,14 +131,13 @@ void MakeForecast(RunState& state) {
 
   // The saved space-weather files give the flux and A-index of the chosen
   // date, read again when the date changes; the line says what they gave.
-  const std::vector<SolarFile> solarFiles = LoadSolarFiles(state.workDir);
+  const std::vector<SolarFile> solarFiles = SavedSolarFiles(state);
   // A line too long for its row (files under the publisher's long names)
   // goes on to the next, broken after the flux's part or at a blank.
   const SavedRect sourceRows = con.SaveRect(kSourceRow, 1, kSourceRow + 1, con.Cols());
   const auto showSource = [&] {
-    const SolarPick pick = PickSolarValues(solarFiles, ChosenSolarDate(state));
-    const std::string line =
-        Utf8ToCp437(ApplySolarPick(pick, state.forecastFlux, state.forecastAIndex, state.solarValues));
+    bool refused = false;
+    const std::string line = Utf8ToCp437(TakeSolarValues(state, solarFiles, refused));
     const std::size_t room = static_cast<std::size_t>(con.Cols()) - 2;
     std::vector<std::string> rows = {line};
     if (line.size() > room) {
@@ -155,12 +147,17 @@ void MakeForecast(RunState& state) {
       rows = {line.substr(0, cut), std::string(TrimLeft(std::string_view(line).substr(cut)))};
     }
     con.RestoreRect(sourceRows);
+    // White on red only for a file refused; where the values came from, or
+    // that there is no file yet (a newcomer's first forecast), is a plain
+    // note in the menu's own colours.
+    const int colour = refused ? kBoxColour : state.displayConfig.itemColor;
+    con.Say(line);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       std::string padded = " ";  // appended, not inserted: GCC 12's -Wrestrict false alarm
       padded += rows[i].substr(0, room);
       padded += ' ';
       con.WriteAt(kSourceRow + static_cast<int>(i), 1 + (con.Cols() - static_cast<int>(padded.size())) / 2, padded,
-                  kBoxColour);
+                  colour);
     }
   };
   showSource();
@@ -175,7 +172,7 @@ void MakeForecast(RunState& state) {
       case kItemPrefix: RunPrefixBox(state, kMakeForecastLayout, take); break;
       case kItemList: RunFullTargetList(state, take); break;
       case kItemDate:
-        RunValueDialog(con, "forecast date:", 46, [&](const std::string& text) {
+        RunValueDialog(con, "forecast date:", 46, state.workingDate.substr(0, 5), [&](const std::string& text) {
           const auto date = AcceptForecastDate(text, state.workingDate);
           if (date) state.workingDate = *date;
           return date.has_value();
@@ -183,7 +180,7 @@ void MakeForecast(RunState& state) {
         showSource();
         break;
       case kItemFlux:
-        RunValueDialog(con, "solar flux:", 43, [&](const std::string& text) {
+        RunValueDialog(con, "solar flux:", 43, ValueText(state.forecastFlux), [&](const std::string& text) {
           const auto flux = AcceptForecastFlux(text, state.forecastFlux);
           if (flux) state.forecastFlux = *flux;
           // Typed values win over the files' for the rest of the run.
@@ -193,7 +190,7 @@ void MakeForecast(RunState& state) {
         showSource();
         break;
       case kItemAIndex:
-        RunValueDialog(con, "A-Index:", 40, [&](const std::string& text) {
+        RunValueDialog(con, "A-Index:", 40, ValueText(state.forecastAIndex), [&](const std::string& text) {
           const auto aIndex = AcceptForecastAIndex(text, state.forecastAIndex);
           if (aIndex) state.forecastAIndex = *aIndex;
           if (aIndex && !text.empty()) state.solarValues.aIndexTyped = true;

@@ -1,9 +1,12 @@
 #include "forecast/table_format.h"
 
+#include <algorithm>
 #include <string>
 
+#include "console/number_format.h"
 #include "console/toolkit/printer_prompts.h"
 #include "console/toolkit/screen_put.h"
+#include "console/toolkit/toolkit_words.h"
 #include "engine/forecast_run.h"
 #include "engine/geometry.h"
 
@@ -26,8 +29,44 @@ void PrintRowAt(Console& con, const Forecast& forecast, int hour, int row, int c
 
 }  // namespace
 
+std::vector<std::string> ForecastHeaderWords(const Forecast& forecast, std::string_view title) {
+  const PathResult shortPath{forecast.distance, forecast.bearing};
+  const PathResult longPath = LongPath(shortPath);
+  const auto number = [](std::string_view picture, float value) {
+    return toolkit::OneLine(FormatUsing(picture, {value}));
+  };
+  return {
+      std::string(title),
+      "TO: " + toolkit::OneLine(forecast.targetLabel),
+      "DATE: " + forecast.date,
+      "FLUX: " + number("###", forecast.flux) + ", A-INDEX: " + number("##", forecast.aIndex),
+      "BEARING: " + number("###", shortPath.bearing) + " degrees, long path " +
+          number("###", longPath.bearing) + " degrees",
+      "DISTANCE: " + number("##,###", shortPath.distance) + " miles, long path " +
+          number("##,###", longPath.distance) + " miles",
+      "GENERAL IONOSPHERIC CONDITIONS: " + std::string(ConditionsText(forecast.flux, forecast.aIndex)),
+  };
+}
+
+std::vector<std::string> TableHeaderWords(const Forecast& forecast, std::string_view zoneName) {
+  std::vector<std::string> lines = ForecastHeaderWords(forecast, "Quivora III Propagation Forecast");
+  lines.push_back("TIME (" + toolkit::OneLine(zoneName) + ") HPF MUF FOT LUF");
+  return lines;
+}
+
+// The hour as four digits ("0100"), as a time is read, then the frequencies.
+std::string TableRowWords(const Forecast& forecast, int hour) {
+  const auto slot = static_cast<std::size_t>(hour);
+  std::string time = std::to_string(hour * 100);
+  time.insert(0, 4 - std::min<std::size_t>(time.size(), 4), '0');
+  return time + " " +
+         toolkit::OneLine(FormatUsing("##.#   ##.#   ##.#   ##.#",
+                                      {forecast.hpf[slot], forecast.muf[slot], forecast.fot[slot], forecast.luf[slot]}));
+}
+
 void DrawTableHeader(Console& con, const Forecast& forecast, std::string_view zoneName,
                      TableColours colours) {
+  for (const std::string& line : TableHeaderWords(forecast, zoneName)) con.Say(line);
   const int label = colours.label;
   const int value = colours.value;
   const PathResult shortPath{forecast.distance, forecast.bearing};
@@ -59,6 +98,7 @@ void DrawTableHeader(Console& con, const Forecast& forecast, std::string_view zo
 void DrawTableRow(Console& con, const Forecast& forecast, int hour, TableColours colours) {
   const int value = colours.value;
   if (hour < 0 || hour > kLastHour) return;
+  con.Say(TableRowWords(forecast, hour));
   if (hour <= kMiddayHour) PrintRowAt(con, forecast, hour, hour + 11, 1, value);
   if (hour == kMiddayHour) PrintRowAt(con, forecast, hour, 11, kRightHalfCol, value);
   if (hour > kMiddayHour) PrintRowAt(con, forecast, hour, hour - 1, kRightHalfCol, value);

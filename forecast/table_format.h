@@ -3,7 +3,9 @@
 // the Forecast record alone, so a retrieved forecast shows the same screen.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/forecast.h"
 #include "shell/run_state.h"
@@ -18,6 +20,16 @@ struct TableColours {
   int label = 15;
   int value = 14;  // the title and the values
 };
+
+// The header of the table and text screens in words: the title, then
+// target, date, flux and A-index, bearing and distance by both paths and
+// the conditions, each as a labelled line.
+std::vector<std::string> ForecastHeaderWords(const Forecast& forecast, std::string_view title);
+// The header in words, as DrawTableHeader says it: its labelled lines and
+// the column heads once.
+std::vector<std::string> TableHeaderWords(const Forecast& forecast, std::string_view zoneName);
+// One row in words: the hour and its four frequencies.
+std::string TableRowWords(const Forecast& forecast, int hour);
 
 // Rows 1 to 10 of the table screen (title, path, conditions, the zone name
 // above the time column, column heads) on a cleared screen.

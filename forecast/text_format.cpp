@@ -5,7 +5,9 @@
 #include "console/toolkit/printer_prompts.h"
 #include "console/toolkit/screen_put.h"
 #include "engine/forecast_run.h"
+#include "console/toolkit/toolkit_words.h"
 #include "engine/geometry.h"
+#include "forecast/table_format.h"
 #include "engine/text_lines.h"
 
 namespace quivora {
@@ -33,6 +35,9 @@ void PrintBandLines(Console& con, const std::vector<TextLine>& lines) {
 void DrawTextHeader(Console& con, const Forecast& forecast) {
   const PathResult shortPath{forecast.distance, forecast.bearing};
   const PathResult longPath = LongPath(shortPath);
+  for (const std::string& line : ForecastHeaderWords(forecast, "Quivora III Text Propagation Forecast")) {
+    con.Say(line);
+  }
   Put(con, 1, 22, kValueColour, "Quivora III Text Propagation Forecast");
   Put(con, 3, 1, kLabelColour, "TO:");
   Put(con, 4, 53, kLabelColour, "DATE:");
@@ -56,7 +61,16 @@ void DrawTextHeader(Console& con, const Forecast& forecast) {
 }
 
 void DrawTextSummary(Console& con, const Forecast& forecast, std::string_view zoneName) {
-  PrintBandLines(con, TextForecastLines(forecast, zoneName));
+  const std::vector<TextLine> lines = TextForecastLines(forecast, zoneName);
+  // In words each band's label comes before its lines, as the screen has it.
+  for (std::size_t b = 0; b < kTextBands.size(); ++b) {
+    const int next = b + 1 < kTextBands.size() ? kTextBands[b + 1].firstRow : 1000;
+    con.Say(std::string(kTextBands[b].label) + ":");
+    for (const TextLine& line : lines) {
+      if (line.row >= kTextBands[b].firstRow && line.row < next) con.Say(toolkit::OneLine(line.text));
+    }
+  }
+  PrintBandLines(con, lines);
 }
 
 namespace {

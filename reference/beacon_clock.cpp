@@ -8,6 +8,7 @@
 #include "console/calendar.h"
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
+#include "console/toolkit/toolkit_words.h"
 #include "forecast/grid_format.h"
 
 namespace quivora {
@@ -133,6 +134,8 @@ void DrawBeaconClock(RunState& state, const std::vector<BeaconStation>& stations
   // The forecast of this UTC hour on this UTC date, from home as set.
   ForecastInputs in = ForecastInputsFor(state);
   in.date = TwoDigits(start.month) + "-" + TwoDigits(start.day);
+  // In words one line a slot: who sends on each band and how the path is.
+  std::array<std::string, kBeaconBands> sending;
   for (std::size_t i = 0; i < stations.size(); ++i) {
     const int row = kFirstStationRow + static_cast<int>(i);
     const BeaconStation& station = stations[i];
@@ -141,11 +144,21 @@ void DrawBeaconClock(RunState& state, const std::vector<BeaconStation>& stations
     con.WriteAt(row, kShortPathCol, PathText(paths.shortPath), kValueColour);
     con.WriteAt(row, kLongPathCol, PathText(paths.longPath), kValueColour);
     for (int band = 0; band < kBeaconBands; ++band) {
-      const bool sending = BeaconOnBand(slot, band) == static_cast<int>(i);
-      DrawBandCell(con, row, band, paths.bands[static_cast<std::size_t>(band)], sending);
+      const BandState bandState = paths.bands[static_cast<std::size_t>(band)];
+      const bool sends = BeaconOnBand(slot, band) == static_cast<int>(i);
+      DrawBandCell(con, row, band, bandState, sends);
+      if (sends) {
+        sending[static_cast<std::size_t>(band)] = std::string(kBeaconFrequencyTexts[static_cast<std::size_t>(band)]) +
+                                                  " " + station.call + " (" + std::string(BandStateWord(bandState)) + ")";
+      }
     }
   }
   DrawLegend(con);
+  std::string words = "Slot " + ClockText(start) + " to " + ClockText(end) + " UTC:";
+  for (const std::string& band : sending) {
+    if (!band.empty()) words += (words.back() == ':' ? " " : ", ") + band;
+  }
+  con.Say(words);
 }
 
 void BeaconClock(RunState& state) {

@@ -5,6 +5,7 @@ namespace quivora {
 const char kNoticeLine[] =
     "  Quivora III 1.10   HF propagation for radio amateurs   Alt+letter   F1 help   ";
 static_assert(sizeof(kNoticeLine) - 1 == 80, "the notice line fills row 24");
+const char kNoticeWords[] = "Quivora III 1.10, HF propagation for radio amateurs.";
 
 void DrawAboutScreen(Console& console) {
   console.Color(15, 1);

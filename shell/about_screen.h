@@ -9,5 +9,7 @@ void DrawAboutScreen(Console& console);
 
 // The maker's notice line written on row 24 (80 characters).
 extern const char kNoticeLine[];
+// The notice line in words, without the full screen's keys.
+extern const char kNoticeWords[];
 
 }  // namespace quivora

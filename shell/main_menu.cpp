@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/toolkit/toolkit_words.h"
 #include "forecast/forecast_formats.h"
 #include "forecast/make_forecast.h"
 #include "forecast/saved_forecasts.h"
@@ -211,6 +212,9 @@ bool DispatchMenuChoice(RunState& state, int menu, int item) {
   if (menu == kExitMenu && item == 1) return false;
   for (const MenuCommand& command : kCommands) {
     if (command.menu != menu || command.item != item) continue;
+    // A dialog's list takes the item's name as its question.
+    state.console.SetAskTitle(
+        toolkit::SpokenName(kMenuData[static_cast<std::size_t>(item * kMenuCount + menu)]));
     if (command.wrapped) {
       SavedRect saved = state.console.SaveRect(1, 1, 25, 80);
       command.run(state);
@@ -218,6 +222,7 @@ bool DispatchMenuChoice(RunState& state, int menu, int item) {
     } else {
       command.run(state);
     }
+    state.console.SetAskTitle("");
     break;
   }
   return true;

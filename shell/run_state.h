@@ -14,6 +14,7 @@
 #include "engine/solar_fetch.h"
 #include "engine/solar_files.h"
 #include "shell/settings.h"
+#include "world/exact_calls.h"
 #include "world/projection.h"
 #include "world/targets.h"
 
@@ -47,6 +48,7 @@ struct RunState {
   std::function<bool()> stopRequested;  // a signal asked the program to end (long waits give up)
 
   TargetTable targetTable;
+  ExactCalls exactCalls;  // EXACT.DAT, looked up before the call reading; empty without it
   PixelLatitudes pixelLatitudes{};
   std::array<float, 11> bandFrequencies{};  // indices 1..10
   GraphColours graphColours;

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -64,7 +65,8 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
   state.settings = *loaded.settings;
   SeedWorkingValues(state);
   state.graphColours = GraphColours{};
-  state.startDate = DateText(con.Today());
+  // Today is the home zone's (the grid's "now" is too), not the machine's.
+  state.startDate = DateText(con.TodayAt(state.settings.utcOffset));
   state.workingDate = state.startDate;
 
   PixelsResult pixels = LoadPixels(state.workDir);
@@ -87,6 +89,23 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
   // Shown over the about screen, before the menu covers it.
   ReportSkippedTargets(con, targets);
   state.targetTable = std::move(targets.table);
+  // A file of this program's own: without it, or damaged, calls are read as
+  // calls; the damage is said once, over the about screen.
+  ExactCallsResult exact = LoadExactCalls(state.workDir);
+  if (const std::string problem = ExactCallsProblemText(exact); !problem.empty()) {
+    const SavedRect under = con.SaveRect(1, 1, 2, con.Cols());
+    // Two rows at most, broken between words.
+    const std::size_t cols = static_cast<std::size_t>(con.Cols());
+    std::size_t cut = problem.size() <= cols ? problem.size() : problem.rfind(' ', cols);
+    if (cut == std::string::npos || cut == 0) cut = std::min(problem.size(), cols);
+    con.Locate(1, 1);
+    con.Print(problem.substr(0, cut));
+    con.Locate(2, 1);
+    con.Print(problem.substr(std::min(problem.size(), cut + 1), cols - 1));
+    con.WaitKeyOrClick();
+    con.RestoreRect(under);
+  }
+  state.exactCalls = std::move(exact.calls);
 
   const std::array<std::uint8_t, 64> pointer = BuildPointerShape();
   con.MouseGraphicsPointer(pointer, 0, 0);
@@ -97,6 +116,9 @@ int RunInteractive(Console& con, const StartOptions& options, std::string& error
   con.Recolor(1, 1, 25, 80, static_cast<std::uint8_t>(state.displayConfig.desktopColor));
   con.MouseHide();
   con.WriteAt(24, 1, kNoticeLine, 48);
+  // In words the program names itself once; the notice line's keys are the
+  // full screen's.
+  con.Say(kNoticeWords);
   con.MouseShow();
 
   if (options.fetchSolarAtStart) FetchSolarData(state);

@@ -14,9 +14,13 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "console/text_file.h"
+#include "world/call_match.h"
+#include "world/entity_countries.h"
+#include "world/exact_calls.h"
 #include "world/portable_call.h"
 #include "world/targets.h"
 
@@ -45,80 +49,25 @@ constexpr double kOwnPlaceScore = 0.25;
 // Rounds of moving chosen lines where they add more.
 constexpr int kImproveRounds = 6;
 
-// Places whose nearest zone cannot be told apart reliably: the zone of the
-// place as its country keeps time today.
-struct ZoneOverride {
-  std::string_view entity;  // primary prefix
-  std::string_view place;   // the place's name ("" for the entity itself)
-  std::string_view zone;
-};
+// Places whose nearest zone of their own country is not the one kept there:
+// the zone of the place as its country keeps time today. Each must be a
+// zone of the place's country (world/entity_countries.cpp).
 constexpr ZoneOverride kZoneOverrides[] = {
-    {"1S", "", "Asia/Manila"},            // Spratly Islands
-    {"3Y/b", "", "Europe/Oslo"},          // Bouvet: Norwegian, no zone of its own
-    {"7Q", "", "Africa/Maputo"},          // Malawi keeps Maputo's time
-    {"9X", "", "Africa/Maputo"},          // Rwanda likewise
-    {"BY", "", "Asia/Shanghai"},          // China keeps one time
-    {"CE0X", "", "America/Santiago"},
-    {"E5/n", "", "Pacific/Rarotonga"},
-    {"FH", "", "Africa/Nairobi"},         // Mayotte keeps Nairobi's time
-    {"FK/c", "", "Pacific/Noumea"},
-    {"FT/j", "", "Africa/Nairobi"},       // Juan de Nova, Europa: as Mayotte
-    {"FT/x", "", "Indian/Maldives"},      // zone1970.tab: Kerguelen keeps the Maldives' time
-    {"FT/z", "", "Indian/Maldives"},      // and so do St Paul and Amsterdam
-    {"GJ", "", "Europe/London"},          // Jersey
-    {"JY", "", "Asia/Amman"},
+    {"9Q", "", "Africa/Lubumbashi"},      // the country file's point, in Kasai, keeps the east's time
+    {"BY", "", "Asia/Shanghai"},          // China keeps one time; Urumqi lies nearer
+    {"CE9", "", "Antarctica/McMurdo"},    // the pole's station keeps McMurdo's time
+    {"FT/w", "", "Asia/Dubai"},           // Crozet, as zone1970.tab files it
     {"K", "", "America/Chicago"},         // the middle of the country, Missouri
     {"K", "Central Plains USA", "America/Chicago"},  // Nebraska
-    {"LA", "", "Europe/Oslo"},
-    {"OD", "", "Asia/Beirut"},
+    {"K", "South Central USA", "America/Chicago"},
+    {"KG4", "", "America/New_York"},      // Guantanamo Bay keeps US Eastern time
     {"OX", "", "America/Nuuk"},           // most of Greenland
-    {"S7", "", "Asia/Dubai"},             // Seychelles: zone1970.tab files them under Dubai
-    {"SV", "", "Europe/Athens"},
-    {"T2", "", "Pacific/Tarawa"},         // Tuvalu
-    {"TF", "", "Atlantic/Reykjavik"},
-    {"TJ", "", "Africa/Lagos"},           // Cameroon keeps Lagos' time
-    {"TZ", "", "Africa/Abidjan"},         // Mali likewise Abidjan's
-    {"UA", "", "Europe/Moscow"},
-    {"UA", "European Russia (NW)", "Europe/Moscow"},  // St Petersburg lies nearer Helsinki
-    {"VK0H", "", "Antarctica/Mawson"},    // Heard Island: the time of its longitude, as Mawson
-    {"XF4", "", "America/Mazatlan"},      // Revillagigedo
-    {"XT", "", "Africa/Abidjan"},         // Burkina Faso
-    {"YK", "", "Asia/Damascus"},
-    {"Z3", "", "Europe/Belgrade"},        // Skopje keeps Belgrade's time
-    {"Z6", "", "Europe/Belgrade"},        // Kosovo likewise
-    {"ZD9", "", "Africa/Abidjan"},        // Tristan da Cunha keeps UTC, as St Helena
-    {"ZL", "New Zealand (Otago)", "Pacific/Auckland"},
-    // Places whose nearest zone in zone1970.tab is another country's: the
-    // zone lists one city for the countries that share it (Stockholm is
-    // filed under Berlin, so Helsinki lies nearer), or a border is near.
-    {"3C", "", "Africa/Lagos"},           // Equatorial Guinea
-    {"3C0", "", "Africa/Lagos"},          // Annobon
-    {"5R", "", "Africa/Nairobi"},         // Madagascar
-    {"5T", "", "Africa/Abidjan"},         // Mauritania
-    {"5V", "", "Africa/Abidjan"},         // Togo
-    {"5X", "", "Africa/Nairobi"},         // Uganda
-    {"9U", "", "Africa/Maputo"},          // Burundi
-    {"AP", "", "Asia/Karachi"},
-    {"CE", "Chile (Antofagasta)", "America/Santiago"},
-    {"CE", "Chile (Los Rios)", "America/Santiago"},
-    {"D2", "", "Africa/Lagos"},           // Angola
-    {"E3", "", "Africa/Nairobi"},         // Eritrea
-    {"ET", "", "Africa/Nairobi"},         // Ethiopia
-    {"FW", "", "Pacific/Tarawa"},         // Wallis & Futuna
-    {"HK0/a", "", "America/Bogota"},      // San Andres
-    {"J2", "", "Africa/Nairobi"},         // Djibouti
-    {"JA", "Japan (Hokkaido)", "Asia/Tokyo"},  // Sakhalin lies nearer
-    {"JW", "", "Europe/Berlin"},          // Svalbard
-    {"JW/b", "", "Europe/Berlin"},        // Bear Island
-    {"JX", "", "Europe/Berlin"},          // Jan Mayen
-    {"KH4", "", "Pacific/Pago_Pago"},     // Midway
-    {"KH8/s", "", "Pacific/Pago_Pago"},   // Swains Island, American Samoa
+    {"PY0T", "", "America/Noronha"},      // Brazil's Atlantic islands
     {"R1FJ", "", "Europe/Moscow"},        // Franz Josef Land
-    {"SM", "", "Europe/Berlin"},          // Sweden
-    {"TN", "", "Africa/Lagos"},           // Republic of the Congo
-    {"TR", "", "Africa/Lagos"},           // Gabon
-    {"ZL8", "", "Pacific/Auckland"},      // Kermadec Islands
-    {"ZL9", "", "Pacific/Auckland"},      // Subantarctic islands
+    {"UA", "", "Europe/Moscow"},
+    {"XF4", "", "America/Mexico_City"},   // Revillagigedo belongs to Colima
+    {"ZL", "New Zealand (Otago)", "Pacific/Auckland"},  // not the Chatham Islands' time
+    {"ZL9", "", "Pacific/Auckland"},      // the subantarctic islands likewise
 };
 
 struct Place {
@@ -578,21 +527,165 @@ bool KeyLess(const std::string& a, const std::string& b) {
   });
 }
 
+// The line each exact call of the country file belongs to (the first entity
+// listing a call has it, as the country file's reading gives it). Its
+// place is its call area, by the digit after a slash where there is one
+// (UA9ABC/1 is in the 1 area). A line of that place whose key begins the
+// call is taken first (3Y0J for 3Y0J), then the place's shortest key, then
+// the nearest line of the entity; an entity without lines gives the call a
+// target of its own.
+std::string ChooseExactLines(const CtyFile& cty, const std::vector<Place>& places,
+                             const std::vector<std::pair<std::string, int>>& chosen, const std::map<int, int>& offsets,
+                             const TimeZones& zones, std::vector<GeneratedExactCall>& out) {
+  std::map<int, std::vector<std::size_t>> byEntity;
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    byEntity[places[static_cast<std::size_t>(chosen[i].second)].entity].push_back(i);
+  }
+  std::set<std::string> seen;
+  std::string failures;
+  for (std::size_t e = 0; e < cty.entities.size(); ++e) {
+    const CtyEntity& entity = cty.entities[e];
+    for (const std::string& call : entity.exactCalls) {
+      if (!seen.insert(call).second) continue;
+      const PortableReading reading = ReadPortableCall(call);
+      const CallArea* area =
+          CallAreaOf(entity.primaryPrefix, reading.rule == PortableRule::AreaDigit ? reading.search : call);
+      const double latitude = area != nullptr ? area->latitude : entity.latitude;
+      const double longitude = area != nullptr ? area->longitude : entity.longitude;
+      const std::pair<std::string, int>* best = nullptr;
+      // Ranked: same place, key beginning the call (longer first), shorter
+      // key, nearer, then key order.
+      std::tuple<int, int, std::size_t, double, std::string> bestRank;
+      for (std::size_t i : byEntity[static_cast<int>(e)]) {
+        const auto& line = chosen[i];
+        const Place& place = places[static_cast<std::size_t>(line.second)];
+        const bool samePlace = place.area == area;
+        const bool begins = samePlace && call.starts_with(line.first);
+        const auto rank = std::make_tuple(samePlace ? 0 : 1, begins ? -static_cast<int>(line.first.size()) : 0,
+                                          line.first.size(),
+                                          DistanceKm(latitude, longitude, place.latitude, place.longitude), line.first);
+        if (best == nullptr || rank < bestRank) {
+          best = &line;
+          bestRank = rank;
+        }
+      }
+      GeneratedExactCall exact;
+      exact.call = call;
+      if (best != nullptr) {
+        const Place& place = places[static_cast<std::size_t>(best->second)];
+        exact.target = {best->first, place.name.substr(0, 40), place.latitude, place.longitude,
+                        offsets.at(best->second)};
+      } else {
+        const PlaceOffset offset = PlaceStandardOffset(entity, area, zones);
+        if (!offset.hours) {
+          failures += "\n  " + call + ": " + offset.error;
+          continue;
+        }
+        exact.ownPlace = true;
+        exact.target = {call.substr(0, 16), std::string(area != nullptr ? area->name : entity.name).substr(0, 40),
+                        latitude, longitude, static_cast<int>(std::nearbyint(*offset.hours))};
+      }
+      out.push_back(std::move(exact));
+    }
+  }
+  std::sort(out.begin(), out.end(),
+            [](const GeneratedExactCall& a, const GeneratedExactCall& b) { return a.call < b.call; });
+  return failures;
+}
+
+// The entities whose main prefix ("1S", "4U1V", "R1FJ", "VK0H") is none of
+// the country file's prefixes: their calls carry other prefixes (Spratly's
+// are 9M0 and BV9S), so no line need be chosen under it.
+std::vector<int> MainPrefixesOfNoPrefix(const CtyFile& cty) {
+  std::set<std::string> prefixes;
+  for (const CtyEntity& e : cty.entities) {
+    for (std::string p : e.prefixes) {
+      for (char& c : p) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      prefixes.insert(p);
+    }
+  }
+  std::vector<int> out;
+  for (std::size_t i = 0; i < cty.entities.size(); ++i) {
+    if (prefixes.count(UpperPrimary(cty.entities[i])) == 0) out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+// Of those entities, the ones the lines do not find by their main prefix
+// typed alone, as the program reads it (MatchCall), each with a line under
+// it: operators type an entity by the prefix it is known by. Entities that
+// share a main prefix and are told apart by a letter (FT/g, FT/x) are found
+// by it as one of them.
+std::vector<std::pair<std::string, int>> MainPrefixLines(const CtyFile& cty, Chooser& chooser,
+                                                         const std::vector<std::pair<std::string, int>>& lines,
+                                                         const std::vector<int>& entities) {
+  const std::vector<Place>& places = chooser.places();
+  std::vector<std::pair<std::string, int>> sorted = lines;
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return KeyLess(a.first, b.first);
+    return places[static_cast<std::size_t>(a.second)].name.substr(0, 40) <
+           places[static_cast<std::size_t>(b.second)].name.substr(0, 40);
+  });
+  std::string bytes;
+  for (const auto& [key, p] : sorted) {
+    const Place& place = places[static_cast<std::size_t>(p)];
+    bytes += FormatTargetLine({key, place.name.substr(0, 40), place.latitude, place.longitude, 0}) + "\r\n";
+  }
+  const TargetsResult table = ParseTargets(bytes);
+  std::vector<std::pair<std::string, int>> added;
+  if (table.table.count != static_cast<int>(sorted.size())) return added;  // more lines than a file holds
+  for (int entity : entities) {
+    const CtyEntity& e = cty.entities[static_cast<std::size_t>(entity)];
+    const std::string primary = UpperPrimary(e);
+    const std::size_t slash = e.primaryPrefix.find('/');
+    const std::string group = slash == std::string::npos ? "" : e.primaryPrefix.substr(0, slash + 1);  // "FT/"
+    const CallMatch match = MatchCall(table.table, primary);
+    bool found = false;
+    for (int i = match.first; match.first > 0 && i <= match.last && !found; ++i) {
+      const int other = places[static_cast<std::size_t>(sorted[static_cast<std::size_t>(i - 1)].second)].entity;
+      const std::string& otherPrimary = cty.entities[static_cast<std::size_t>(other)].primaryPrefix;
+      found = other == entity || (!group.empty() && otherPrimary.starts_with(group));
+    }
+    if (!found) added.emplace_back(primary, chooser.PlaceIndex(entity, nullptr));
+  }
+  return added;
+}
+
 }  // namespace
+
+std::span<const ZoneOverride> ZoneOverrides() { return kZoneOverrides; }
+
+double NauticalOffset(double longitudeWest) { return std::nearbyint(-longitudeWest / 15.0); }
 
 PlaceOffset PlaceStandardOffset(const CtyEntity& entity, const CallArea* area, const TimeZones& zones) {
   PlaceOffset result;
-  const std::string_view placeName = area != nullptr ? area->name : std::string_view();
-  for (const ZoneOverride& o : kZoneOverrides) {
-    if (o.entity != entity.primaryPrefix || o.place != placeName) continue;
-    result.zone = std::string(o.zone);
-    result.hours = ZoneStandardOffset(zones.dir, result.zone);
-    if (!result.hours) result.error = "zone " + result.zone + " not found in " + zones.dir;
+  const std::optional<EntityCountry> country = CountryOfEntity(entity.primaryPrefix);
+  if (!country) {
+    result.error = "no country for entity " + entity.primaryPrefix + " in world/entity_countries.cpp";
     return result;
   }
   const double latitude = area != nullptr ? area->latitude : entity.latitude;
   const double longitude = area != nullptr ? area->longitude : entity.longitude;
-  const ZoneChoice z = NearestZone(zones, latitude, longitude);
+  if (country->country.empty()) {
+    result.zone = "nautical";
+    result.hours = NauticalOffset(longitude);
+    return result;
+  }
+  const std::string_view placeName = area != nullptr ? area->name : std::string_view();
+  for (const ZoneOverride& o : kZoneOverrides) {
+    if (o.entity != entity.primaryPrefix || o.place != placeName) continue;
+    result.zone = std::string(o.zone);
+    const auto zone = std::find_if(zones.zones.begin(), zones.zones.end(),
+                                   [&](const TimeZonePlace& z) { return z.name == o.zone; });
+    if (zone == zones.zones.end() || !ZoneServes(*zone, country->country)) {
+      result.error = "zone " + result.zone + " is not one of country " + std::string(country->country) +
+                     " in " + zones.dir;
+      return result;
+    }
+    result.hours = zone->standardOffset;
+    return result;
+  }
+  const ZoneChoice z = NearestZone(zones, country->country, latitude, longitude);
   if (z.zone == nullptr) {
     result.error = z.error;
     return result;
@@ -700,22 +793,51 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones, cons
     return result;
   }
   chooser.Prepare();
-  chooser.Choose(room);
-  chooser.Improve(kImproveRounds);
-  // An entity of exact calls that still has no line gets one under the
-  // beginning of its primary prefix ("3Y" for "3Y/b"), beside whatever else
-  // uses that key; the dialog then lists them all.
-  std::vector<std::pair<std::string, int>> shared;
-  for (int entity : exactOnly) {
-    if (chooser.HasLineFor(entity)) continue;
-    shared.emplace_back(UpperPrimary(cty.entities[static_cast<std::size_t>(entity)]),
-                        chooser.PlaceIndex(entity, nullptr));
+  const std::vector<int> ownMainPrefix = MainPrefixesOfNoPrefix(cty);
+  struct Choice {
+    Chooser chooser;
+    std::vector<std::pair<std::string, int>> shared, main;
+  };
+  // A choice from the prepared chooser with reserve lines kept for the main
+  // prefixes that are no prefix of the country file.
+  auto choose = [&](int reserve) {
+    Choice c{chooser, {}, {}};
+    c.chooser.Choose(room - reserve);
+    c.chooser.Improve(kImproveRounds);
+    // An entity of exact calls that still has no line gets one under the
+    // beginning of its primary prefix ("3Y" for "3Y/b"), beside whatever
+    // else uses that key; the dialog then lists them all.
+    for (int entity : exactOnly) {
+      if (c.chooser.HasLineFor(entity)) continue;
+      c.shared.emplace_back(UpperPrimary(cty.entities[static_cast<std::size_t>(entity)]),
+                            c.chooser.PlaceIndex(entity, nullptr));
+    }
+    c.chooser.Choose(static_cast<int>(exactOnly.size() - c.shared.size()));
+    std::vector<std::pair<std::string, int>> lines = c.chooser.Lines();
+    lines.insert(lines.end(), c.shared.begin(), c.shared.end());
+    c.main = MainPrefixLines(cty, c.chooser, lines, ownMainPrefix);
+    return c;
+  };
+  // The room they take is what a choice without it leaves unfound (a few
+  // lines: Spratly's 1S, Heard's VK0H), so that the rest is chosen as well
+  // as before; a choice with that room may leave another unfound.
+  std::optional<Choice> choice(choose(0));
+  int reserve = 0;
+  for (int attempt = 0; attempt < 3 && static_cast<int>(choice->main.size()) > reserve; ++attempt) {
+    reserve = std::min(static_cast<int>(choice->main.size()), room - 1);
+    choice.reset();
+    choice.emplace(choose(reserve));
   }
-  chooser.Choose(static_cast<int>(exactOnly.size() - shared.size()));
-  std::vector<std::pair<std::string, int>> chosen = chooser.Lines();
-  chosen.insert(chosen.end(), shared.begin(), shared.end());
+  if (static_cast<int>(choice->main.size()) > reserve) choice->main.resize(static_cast<std::size_t>(reserve));
+  Chooser& chosenBy = choice->chooser;
+  chosenBy.Choose(reserve - static_cast<int>(choice->main.size()));
+  std::vector<std::pair<std::string, int>> chosen = chosenBy.Lines();
+  chosen.insert(chosen.end(), choice->shared.begin(), choice->shared.end());
+  for (const auto& line : choice->main) {
+    if (std::find(chosen.begin(), chosen.end(), line) == chosen.end()) chosen.push_back(line);
+  }
 
-  const std::vector<Place>& places = chooser.places();
+  const std::vector<Place>& places = chosenBy.places();
   std::map<int, int> offsets;
   std::string failures;
   for (const auto& [key, p] : chosen) {
@@ -738,6 +860,11 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones, cons
     const Place& place = places[static_cast<std::size_t>(p)];
     result.lines.push_back({key, place.name.substr(0, 40), place.latitude, place.longitude, offsets[p]});
   }
+  if (const std::string exactFailures = ChooseExactLines(cty, places, chosen, offsets, zones, result.exactCalls);
+      !exactFailures.empty()) {
+    result.error = "cannot decide the time zone of the exact calls" + exactFailures;
+    return result;
+  }
   std::stable_sort(result.lines.begin(), result.lines.end(), [](const GeneratedLine& a, const GeneratedLine& b) {
     if (a.key != b.key) return KeyLess(a.key, b.key);
     return a.name < b.name;
@@ -753,6 +880,14 @@ std::string FormatTargetLine(const GeneratedLine& line) {
   offset.insert(0, 5 - std::min<std::size_t>(5, offset.size()), ' ');
   return key + name + kGeneratedMark + DegreesText(line.latitude, 'N', 'S') + "  " +
          DegreesText(line.longitude, 'W', 'E') + offset;
+}
+
+std::string FormatExactCalls(const std::vector<GeneratedExactCall>& calls) {
+  std::string bytes;
+  for (const GeneratedExactCall& c : calls) {
+    bytes += FormatExactCall(c.call, FormatTargetLine(c.target), c.ownPlace) + "\r\n";
+  }
+  return bytes;
 }
 
 int CountOperatorLines(std::string_view bytes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,18 @@ struct GeneratorOptions {
   std::vector<std::string> activeCalls;
 };
 
+// An exact call of the country file with the line it belongs to: a line
+// of its place (entity and call area), else the nearest line of its entity,
+// else (ownPlace) a target of its own at its place.
+struct GeneratedExactCall {
+  std::string call;
+  GeneratedLine target;
+  bool ownPlace = false;
+};
+
 struct GeneratorResult {
   std::vector<GeneratedLine> lines;  // sorted as TARGETS.DAT requires
+  std::vector<GeneratedExactCall> exactCalls;  // sorted by call
   std::string error;
 };
 
@@ -43,6 +54,9 @@ GeneratorResult GenerateTargets(const CtyFile& cty, const TimeZones& zones,
 
 // The 80-column line, marked as generated.
 std::string FormatTargetLine(const GeneratedLine& line);
+
+// The whole EXACT.DAT (world/exact_calls.h).
+std::string FormatExactCalls(const std::vector<GeneratedExactCall>& calls);
 
 // Where a call belongs by the country file: its entity, and the position of
 // its call area for the countries that have them, else the entity's.
@@ -55,16 +69,30 @@ struct CallPlace {
 CallPlace PlaceOfCall(const CtyFile& cty, const CtyResolver& resolver, std::string_view call);
 
 // Today's standard-time offset at a line's place (an entity, or one of its
-// call areas): the zone whose tzdata position is nearest, or the zone chosen
-// here for the places where the nearest listed zone is not the one kept
-// there (St Petersburg lies nearer Helsinki than Moscow). Fails where the
-// nearest zones disagree and nothing was chosen.
+// call areas), from the zones of the entity's country
+// (world/entity_countries.h): the one whose tzdata position is nearest, or
+// the one named in ZoneOverrides() where the nearest is not the one kept
+// there (Missouri lies nearer Indiana's zones than Chicago); where no zone
+// applies, the nautical time of the longitude. Fails for an entity the
+// table does not know and where two zones of the country are too close
+// to call.
 struct PlaceOffset {
   std::optional<double> hours;
-  std::string zone;
+  std::string zone;  // the zone's name, or "nautical"
   std::string error;
 };
 PlaceOffset PlaceStandardOffset(const CtyEntity& entity, const CallArea* area, const TimeZones& zones);
+
+struct ZoneOverride {
+  std::string_view entity;  // primary prefix
+  std::string_view place;   // the call area's name ("" for the entity itself)
+  std::string_view zone;
+};
+std::span<const ZoneOverride> ZoneOverrides();
+
+// The nautical offset of a longitude (west positive): whole hours, 15
+// degrees each.
+double NauticalOffset(double longitudeWest);
 
 // Calls made from a country file's prefixes: the prefix, an area digit when it
 // has none (each of 0 to 9), and a suffix ("W" gives W0ABC ... W9ABC).

@@ -53,7 +53,8 @@ TargetEntry LocatorTarget(const LocatorCentre& centre) {
   return entry;
 }
 
-TypedTarget ReadTypedTarget(const TargetTable& table, std::string_view text) {
+TypedTarget ReadTypedTarget(const TargetTable& table, std::string_view text, const ExactCalls* exact,
+                            std::string* exactProblem) {
   TypedTarget target;
   const std::optional<std::string_view> forced = ForcedPrefix(text);
   std::string compact;
@@ -62,6 +63,17 @@ TypedTarget ReadTypedTarget(const TargetTable& table, std::string_view text) {
   }
   const std::string call = Capitals(compact);
   if (!forced) {
+    // The country file's word on a call it lists comes first; a call at
+    // sea or in the air names no place, even where the file lists it under
+    // the operator's home country (LU8AEU/MM).
+    if (exact != nullptr && !call.empty() && !NamesNoCountry(ReadPortableCall(call).rule)) {
+      target.exact = FindExactCall(*exact, table, call, exactProblem);
+      if (target.exact) {
+        target.match.search = target.match.matched = target.exact->call;
+        if (target.exact->index > 0) target.match.first = target.match.last = static_cast<std::int16_t>(target.exact->index);
+        return target;
+      }
+    }
     const LocatorReading locator = ReadLocator(compact);
     if (locator.centre) {
       target.position = LocatorTarget(*locator.centre);
@@ -80,6 +92,18 @@ TypedTarget ReadTypedTarget(const TargetTable& table, std::string_view text) {
   target.match = MatchCall(table, call);
   if (NamesNoCountry(target.match.portable.rule)) RefuseNoCountry(target, call);
   return target;
+}
+
+const TargetEntry* TargetOfItsOwn(const TypedTarget& target) {
+  if (target.position) return &*target.position;
+  if (target.exact && target.exact->index < 0) return &target.exact->entry;
+  return nullptr;
+}
+
+std::string TypedTargetRule(const TypedTarget& target) {
+  if (target.exact) return "exact call of the country file";
+  if (target.position) return "Maidenhead locator: the square's centre";
+  return CallReadingText(target.match);
 }
 
 }  // namespace quivora

@@ -1,9 +1,12 @@
 // What a text typed where a target is asked for names, the same in the
-// prefix boxes and on the command line: a Maidenhead locator's square, or
-// the entries a call or prefix finds (world/call_match.h). "prefix:" before
-// the text forces the call reading. Texts that can name no target are
-// refused with the reason: a locator that breaks a rule (world/locator.h),
-// a call at sea or in the air.
+// prefix boxes and on the command line: a call the country file lists one
+// by one (EXACT.DAT, world/exact_calls.h), a Maidenhead locator's square,
+// or the entries a call or prefix finds (world/call_match.h). The exact
+// calls come first, so that a call shaped like a locator (GB22GD, RA22NY)
+// is the call. "prefix:" before the text forces the prefix search of
+// TARGETS.DAT alone. Texts that can name no target are refused with the
+// reason: a locator that breaks a rule (world/locator.h), a call at sea or
+// in the air (even one the country file lists: it names no place).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <string_view>
 
 #include "world/call_match.h"
+#include "world/exact_calls.h"
 #include "world/locator.h"
 #include "world/targets.h"
 
@@ -20,6 +24,9 @@ namespace quivora {
 struct TypedTarget {
   // A locator's square: an entry labelled with the locator ("JO62qm").
   std::optional<TargetEntry> position;
+  // A call of EXACT.DAT: match then holds its one line (first == last), or,
+  // for a target of its own (index -1), nothing; exact->entry is the target.
+  std::optional<ExactMatch> exact;
   // Otherwise how the call was read and what it found (first < 0: nothing).
   CallMatch match;
   // Why the text names no target; empty when it names one or is only not
@@ -33,7 +40,18 @@ struct TypedTarget {
 
 // text: as typed; blanks are dropped and letters read in capitals for the
 // call. A broken locator that is a key of the database (ZL50) is that key.
-TypedTarget ReadTypedTarget(const TargetTable& table, std::string_view text);
+// exact: EXACT.DAT's calls, or none; a damaged line met on the way is named
+// in exactProblem when given.
+TypedTarget ReadTypedTarget(const TargetTable& table, std::string_view text, const ExactCalls* exact = nullptr,
+                            std::string* exactProblem = nullptr);
+
+// The one target a reading names when it is not a line of the table: a
+// locator's square or an exact call's target of its own.
+const TargetEntry* TargetOfItsOwn(const TypedTarget& target);
+
+// How the text was read, for `quivora prefix`: "exact call of the country
+// file", "Maidenhead locator: the square's centre", or the call reading.
+std::string TypedTargetRule(const TypedTarget& target);
 
 // The text after "prefix:" (in either case), or nothing without it.
 std::optional<std::string_view> ForcedPrefix(std::string_view text);

@@ -11,7 +11,6 @@ namespace quivora {
 namespace {
 
 constexpr double kEarthRadiusKm = 6371.0;
-constexpr double kFarthestZoneKm = 2500.0;
 // A zone of another offset this much farther than the nearest is too close to call.
 constexpr double kMarginKm = 40.0;
 constexpr double kMarginShare = 0.08;
@@ -100,16 +99,14 @@ std::optional<double> ZoneStandardOffset(const std::string& dir, const std::stri
   return PosixStandardOffset(bytes->substr(open + 1, bytes->size() - open - 2));
 }
 
-TimeZonesLoad LoadTimeZones(const std::string& dir) {
-  TimeZonesLoad result;
-  const std::string tab = dir + "/zone1970.tab";
+namespace {
+
+// One of the tables: "CC[,CC...]<tab>position<tab>zone[<tab>comment]" lines.
+// A zone already read gains the table's countries; a new one is added.
+std::string ReadZoneTable(const std::string& dir, const std::string& file, TimeZones& zones) {
+  const std::string tab = dir + "/" + file;
   const std::optional<std::string> bytes = ReadFileBytes(tab);
-  if (!bytes) {
-    result.error = "cannot read " + tab + " (install the tzdata package)";
-    return result;
-  }
-  TimeZones zones;
-  zones.dir = dir;
+  if (!bytes) return "cannot read " + tab + " (install the tzdata package)";
   int number = 0;
   for (const std::string& line : SplitLines(*bytes)) {
     ++number;
@@ -121,9 +118,25 @@ TimeZonesLoad LoadTimeZones(const std::string& dir) {
     }
     fields.push_back(line.substr(start));
     const std::string where = tab + " line " + std::to_string(number);
-    if (fields.size() < 3) {
-      result.error = where + ": three tab-separated fields expected";
-      return result;
+    if (fields.size() < 3) return where + ": three tab-separated fields expected";
+    std::vector<std::string> countries;
+    for (std::size_t from = 0; from <= fields[0].size();) {
+      const std::size_t comma = std::min(fields[0].find(',', from), fields[0].size());
+      const std::string code = fields[0].substr(from, comma - from);
+      if (code.size() != 2 || !std::isupper(static_cast<unsigned char>(code[0])) ||
+          !std::isupper(static_cast<unsigned char>(code[1]))) {
+        return where + ": country code \"" + code + "\" not understood";
+      }
+      countries.push_back(code);
+      from = comma + 1;
+    }
+    const auto known = std::find_if(zones.zones.begin(), zones.zones.end(),
+                                    [&](const TimeZonePlace& z) { return z.name == fields[2]; });
+    if (known != zones.zones.end()) {
+      for (const std::string& c : countries) {
+        if (!ZoneServes(*known, c)) known->countries.push_back(c);
+      }
+      continue;
     }
     const std::string& coords = fields[1];
     const std::size_t split = coords.find_first_of("+-", 1);
@@ -132,19 +145,30 @@ TimeZonesLoad LoadTimeZones(const std::string& dir) {
       lat = IsoDegrees(std::string_view(coords).substr(0, split), 2);
       lon = IsoDegrees(std::string_view(coords).substr(split), 3);
     }
-    if (!lat || !lon) {
-      result.error = where + ": position \"" + coords + "\" not understood";
-      return result;
-    }
+    if (!lat || !lon) return where + ": position \"" + coords + "\" not understood";
     const std::optional<double> offset = ZoneStandardOffset(dir, fields[2]);
-    if (!offset) {
-      result.error = "cannot read the rule of zone " + fields[2] + " in " + dir;
-      return result;
-    }
-    zones.zones.push_back({fields[2], *lat, -*lon, *offset});
+    if (!offset) return "cannot read the rule of zone " + fields[2] + " in " + dir;
+    zones.zones.push_back({fields[2], *lat, -*lon, *offset, std::move(countries)});
+  }
+  return "";
+}
+
+}  // namespace
+
+bool ZoneServes(const TimeZonePlace& zone, std::string_view country) {
+  return std::find(zone.countries.begin(), zone.countries.end(), country) != zone.countries.end();
+}
+
+TimeZonesLoad LoadTimeZones(const std::string& dir) {
+  TimeZonesLoad result;
+  TimeZones zones;
+  zones.dir = dir;
+  for (const char* file : {"zone1970.tab", "zone.tab"}) {
+    result.error = ReadZoneTable(dir, file, zones);
+    if (!result.error.empty()) return result;
   }
   if (zones.zones.empty()) {
-    result.error = tab + " lists no zones";
+    result.error = dir + "/zone1970.tab lists no zones";
     return result;
   }
   result.zones = std::move(zones);
@@ -159,24 +183,25 @@ double DistanceKm(double lat1, double lon1, double lat2, double lon2) {
   return 2.0 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(a)));
 }
 
-ZoneChoice NearestZone(const TimeZones& zones, double latitude, double longitudeWest) {
+ZoneChoice NearestZone(const TimeZones& zones, std::string_view country, double latitude, double longitudeWest) {
   ZoneChoice choice;
   const TimeZonePlace* nearest = nullptr;
   double best = 0.0;
   for (const TimeZonePlace& z : zones.zones) {
+    if (!ZoneServes(z, country)) continue;
     const double d = DistanceKm(latitude, longitudeWest, z.latitude, z.longitude);
     if (nearest == nullptr || d < best) {
       nearest = &z;
       best = d;
     }
   }
-  if (nearest == nullptr || best > kFarthestZoneKm) {
-    choice.error = "no time zone within " + std::to_string(static_cast<int>(kFarthestZoneKm)) + " km";
+  if (nearest == nullptr) {
+    choice.error = "no time zone of country " + std::string(country);
     return choice;
   }
   const double limit = best * (1.0 + kMarginShare) + kMarginKm;
   for (const TimeZonePlace& z : zones.zones) {
-    if (z.standardOffset == nearest->standardOffset) continue;
+    if (!ZoneServes(z, country) || z.standardOffset == nearest->standardOffset) continue;
     if (DistanceKm(latitude, longitudeWest, z.latitude, z.longitude) <= limit) {
       choice.error = "between " + nearest->name + " and " + z.name;
       return choice;

@@ -1,10 +1,12 @@
 // Today's standard-time offsets from the system's time-zone database
-// (tzdata): the zones of zone1970.tab with their positions, and the
-// standard offset each zone file's closing rule gives.
+// (tzdata): the zones of zone1970.tab and zone.tab with their positions and
+// the countries they serve, and the standard offset each zone file's
+// closing rule gives.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quivora {
@@ -14,6 +16,7 @@ struct TimeZonePlace {
   double latitude = 0.0;  // north positive
   double longitude = 0.0; // WEST positive
   double standardOffset = 0.0;  // hours, local = UTC + offset
+  std::vector<std::string> countries;  // ISO 3166 codes ("DE", "NO", ...)
 };
 
 struct TimeZones {
@@ -26,7 +29,9 @@ struct TimeZonesLoad {
   std::string error;
 };
 
-// Reads dir/zone1970.tab and each zone file it names.
+// Reads dir/zone1970.tab, then dir/zone.tab (one zone a country, with its
+// own city: Stockholm for Sweden, where zone1970.tab files it under Berlin),
+// and each zone file they name.
 TimeZonesLoad LoadTimeZones(const std::string& dir = "/usr/share/zoneinfo");
 
 // The standard offset of the zone file dir/name (for a zone chosen by name).
@@ -42,9 +47,13 @@ struct ZoneChoice {
   std::string error;                    // why it could not be decided
 };
 
-// The zone of a place: the zone whose listed position is nearest, unless it
-// is over 2,500 km away or a zone with another offset is nearly as near.
-ZoneChoice NearestZone(const TimeZones& zones, double latitude, double longitudeWest);
+// The zone of a place in a country: of the zones serving that country, the
+// one whose listed position is nearest, unless a zone of the same country
+// with another offset is nearly as near.
+ZoneChoice NearestZone(const TimeZones& zones, std::string_view country, double latitude, double longitudeWest);
+
+// Whether the zone serves the country.
+bool ZoneServes(const TimeZonePlace& zone, std::string_view country);
 
 // Great-circle distance in kilometres; longitudes west positive.
 double DistanceKm(double lat1, double lon1, double lat2, double lon2);

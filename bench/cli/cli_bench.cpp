@@ -6,9 +6,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -34,8 +36,9 @@ const std::string& WorkFolder() {
   return dir;
 }
 
-// Runs the command to the end in the work folder, output to /dev/null; its wall time.
-double RunSeconds(const std::vector<std::string>& command) {
+// Runs the command to the end in the work folder, output to /dev/null; its
+// wall time, and its peak resident memory in KB in peakKb when given.
+double RunSeconds(const std::vector<std::string>& command, long* peakKb = nullptr) {
   std::vector<std::string> words = command;
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
@@ -48,7 +51,9 @@ double RunSeconds(const std::vector<std::string>& command) {
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  if (peakKb != nullptr) *peakKb = std::max(*peakKb, usage.ru_maxrss);
   const auto end = std::chrono::steady_clock::now();
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
@@ -59,11 +64,12 @@ struct Timed {
   std::string name;
   std::vector<std::string> command;
   double seconds = 0.0;
+  long peakKb = 0;
 };
 
 void RunInterleaved(benchmark::State& state, std::vector<Timed> commands) {
   for (auto _ : state) {
-    for (Timed& c : commands) c.seconds += RunSeconds(c.command);
+    for (Timed& c : commands) c.seconds += RunSeconds(c.command, &c.peakKb);
   }
   const double runs = static_cast<double>(state.iterations());
   for (const Timed& c : commands) {
@@ -87,6 +93,26 @@ void BM_AllTargetsAgainstOne(benchmark::State& state) {
                          {"all", {QUIVORA_PROGRAM, "forecast", "--all", "--format", "csv"}}});
 }
 BENCHMARK(BM_AllTargetsAgainstOne)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The whole database against one target in every format, each pair
+// interleaved with the others; the budgets: within 5x in grid and table, 8x
+// in json, json's peak memory at most 16 MB.
+void BM_AllTargetsEveryFormat(benchmark::State& state) {
+  std::vector<Timed> commands;
+  for (const char* format : {"csv", "grid", "table", "json"}) {
+    commands.push_back({std::string(format) + "_one", {QUIVORA_PROGRAM, "forecast", "--to", "DL1ABC", "--format", format}});
+    commands.push_back({std::string(format) + "_all", {QUIVORA_PROGRAM, "forecast", "--all", "--format", format}});
+  }
+  for (auto _ : state) {
+    for (Timed& c : commands) c.seconds += RunSeconds(c.command, &c.peakKb);
+  }
+  for (std::size_t i = 0; i + 1 < commands.size(); i += 2) {
+    const std::string format = commands[i].name.substr(0, commands[i].name.find('_'));
+    state.counters[format + "_all_per_one"] = commands[i + 1].seconds / commands[i].seconds;
+    state.counters[format + "_all_peak_MB"] = static_cast<double>(commands[i + 1].peakKb) / 1024.0;
+  }
+}
+BENCHMARK(BM_AllTargetsEveryFormat)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 // for input.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "console/backends/terminal/frame_cells.h"
 #include "console/backends/terminal/screen_painter.h"
+#include "console/cp437.h"
 #include "console/picture.h"
 #include "console/screen_dump.h"
 #include "console/text_file.h"
@@ -136,6 +138,69 @@ BENCHMARK_CAPTURE(BM_PaintMainMenuMove, SelectionDown, "", "Down");
 BENCHMARK_CAPTURE(BM_PaintMainMenuMove, NextMenu, "", "Right");
 // The long Defaults drop-down opened from the short Exit one.
 BENCHMARK_CAPTURE(BM_PaintMainMenuMove, ExitToDefaults, "Alt+E", "Alt+D");
+
+// A full redraw of the real main menu (a fresh terminal), at 16 colours and
+// in truecolour; the budgets 2 KB and 2.5 KB.
+void BM_PaintMainMenuFresh(benchmark::State& state, ColourDepth depth) {
+  std::string error;
+  const std::vector<Cell> cells = ScreenAfter("", error);
+  if (cells.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const CellGrid grid = GridOf(cells);
+  ScreenPainter painter(depth);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    painter.Invalidate();
+    const std::string out = painter.Paint(grid, {});
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(BM_PaintMainMenuFresh, Ansi16, ColourDepth::Ansi16);
+BENCHMARK_CAPTURE(BM_PaintMainMenuFresh, TrueColour, ColourDepth::TrueColour);
+
+// A dialog opening over the main menu against its own box text: the bytes
+// of the update, the UTF-8 bytes of the cells that changed, and the ratio
+// (budget 1.2).
+void BM_PaintDialogOpening(benchmark::State& state, std::string_view before, std::string_view after) {
+  std::string error;
+  const std::vector<Cell> a = ScreenAfter(before, error);
+  const std::vector<Cell> b = ScreenAfter(after, error);
+  if (a.empty() || b.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const CellGrid gridA = GridOf(a);
+  const CellGrid gridB = GridOf(b);
+  std::string boxText;
+  for (int row = 1; row <= gridB.rows; ++row) {
+    for (int col = 1; col <= gridB.cols; ++col) {
+      if (!(gridA.At(row, col) == gridB.At(row, col))) AppendUtf8(boxText, gridB.At(row, col).glyph);
+    }
+  }
+  ScreenPainter painter(ColourDepth::Ansi16);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    painter.Invalidate();
+    painter.Paint(gridA, {});
+    state.ResumeTiming();
+    const std::string out = painter.Paint(gridB, {});
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  const double perUpdate = static_cast<double>(bytes) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["bytes"] = perUpdate;
+  state.counters["box_text_bytes"] = static_cast<double>(boxText.size());
+  state.counters["per_box_text"] = perUpdate / static_cast<double>(std::max<std::size_t>(boxText.size(), 1));
+}
+// Make Forecast's dialog over the main menu.
+BENCHMARK_CAPTURE(BM_PaintDialogOpening, MakeForecast, "", "Enter");
+// The distance and bearing dialog.
+BENCHMARK_CAPTURE(BM_PaintDialogOpening, TargetDialog, "", "Enter Enter");
 
 // The refusal of a data file far larger than its format (a 1.6 GB picture,
 // sparse here): from its size alone, without reading it.

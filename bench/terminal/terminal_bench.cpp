@@ -421,7 +421,7 @@ void BM_SixelGraphScreen(benchmark::State& state) {
   }
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string out = EncodeSixel(PlacedImageOfFramebuffer(mode, pixels, 640, 400, 0, 0, PixelRect{0, 0, 640, 400}));
+    const std::string out = EncodeSixel(CanvasOfFramebuffer(mode, pixels, 640, 400, PixelRect{0, 0, 640, 400}));
     bytes += out.size();
     benchmark::DoNotOptimize(out.data());
   }

@@ -63,6 +63,10 @@ void FileViewer(Console& con, const std::string& path, int width, int height, st
   const auto loaded = LoadLines(path);
   if (!loaded) return;
   const std::vector<std::string>& lines = *loaded;
+  // In words the whole text, once: a reader scrolls back instead.
+  for (const std::string& line : lines) {
+    if (line.find_first_not_of(' ') != std::string::npos) con.Say(line);
+  }
 
   const int top = con.CursorRow();
   const int left = con.CursorCol();
@@ -108,6 +112,10 @@ void FileViewer(Console& con, const std::string& path, int width, int height, st
   draw();
   const bool mouse = con.MousePresent();
   for (;;) {
+    ScreenAsk ask;
+    ask.title = "Press Enter to go back.";
+    ask.enter = {EscKey()};  // the viewer ends by Esc alone
+    con.SetAsk(ask);
     const toolkit::UiEvent ev = toolkit::WaitEvent(con, mouse);
     const int oldFirst = first;
     const int oldShift = shift;

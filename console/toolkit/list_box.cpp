@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "console/toolkit/toolkit_words.h"
+
 namespace quivora::toolkit {
 
 namespace {
@@ -91,6 +93,36 @@ int ListBox::FindByLetter(int ch) const {
     }
   }
   return 0;
+}
+
+ScreenAsk ListBox::Ask(const Console& con) const {
+  ScreenAsk ask;
+  ask.kind = ScreenAsk::Kind::List;
+  ask.title = con.AskTitle();
+  // The keys the caller adds work on the highlighted entry ("keys F").
+  if (!footer_.empty()) ask.title += (ask.title.empty() ? "keys: " : ", keys: ") + OneLine(footer_);
+  if (choice_ >= 1 && choice_ <= count_) ask.value = OneLine(items_[static_cast<std::size_t>(choice_)]);
+  for (int i = 1; i <= count_; ++i) {
+    ScreenChoice entry;
+    entry.name = OneLine(items_[static_cast<std::size_t>(i)]);
+    // A rule between groups of entries says nothing.
+    if (entry.name.find_first_not_of(cp437::kHorizontal) == std::string::npos) continue;
+    // From the top a page at a time, then a line at a time: few keys even
+    // deep in a long list (PgDn moves the choice by exactly a page here).
+    entry.keys = {ScanKey(kScanHome)};
+    const std::vector<InputEvent> pages = Repeated(ScanKey(kScanPgDn), (i - 1) / visible_);
+    const std::vector<InputEvent> steps = Repeated(ScanKey(kScanDown), (i - 1) % visible_);
+    entry.keys.insert(entry.keys.end(), pages.begin(), pages.end());
+    entry.keys.insert(entry.keys.end(), steps.begin(), steps.end());
+    entry.keys.push_back(EnterKey());
+    ask.choices.push_back(std::move(entry));
+  }
+  ask.back = {EscKey()};
+  if (choice_ >= first_ && choice_ < first_ + visible_) {
+    ask.focusRow = top_ + 1 + choice_ - first_;
+    ask.focusCol = left_ + 2;
+  }
+  return ask;
 }
 
 ListBox::Outcome ListBox::Handle(Console& con, const UiEvent& ev) {

@@ -36,6 +36,10 @@ class ListBox {
   // One key or click. Moves redraw the list; Unhandled keys are left to the caller.
   Outcome Handle(Console& con, const UiEvent& ev);
 
+  // The list in words: its entries, each chosen by Home, PgDn, Down and
+  // Enter; named by the console's ask title.
+  ScreenAsk Ask(const Console& con) const;
+
   bool IsOpen() const { return open_; }
   int Choice() const { return choice_; }
   bool Mouse() const { return cfg_.mousePresent != 0; }

@@ -2,6 +2,7 @@
 
 #include "console/toolkit/toolkit.h"
 #include "console/toolkit/toolkit_draw.h"
+#include "console/toolkit/toolkit_words.h"
 
 namespace quivora {
 
@@ -53,6 +54,7 @@ void MessageBox::Show(Console& con, std::string_view text, int width, const Disp
     covering_ = false;
   }
   if (text.empty()) return;
+  con.Say(toolkit::OneLine(text));
   // The widest box that still fits an 80-column screen.
   width = std::clamp(width, 1, 74);
   std::vector<std::string> lines = WrapText(text, width);
@@ -91,7 +93,10 @@ bool AskYesNo(Console& con, std::string_view question, int width, const DisplayC
   con.MousePressCount(kButtonLeft);
   con.MousePressCount(kButtonRight);
   bool yes = false;
+  ScreenAsk ask;
+  ask.kind = ScreenAsk::Kind::YesNo;
   for (;;) {
+    con.SetAsk(ask);
     const std::string key = con.InKey();
     if (!key.empty()) {
       yes = key == "Y" || key == "y";

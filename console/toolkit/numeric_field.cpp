@@ -10,6 +10,7 @@
 #include "console/toolkit/toolkit.h"
 #include "console/toolkit/toolkit_draw.h"
 #include "console/toolkit/toolkit_input.h"
+#include "console/toolkit/toolkit_words.h"
 
 namespace quivora {
 
@@ -68,6 +69,9 @@ void NumericField(Console& con, float& value, int intDigits, int decDigits, int&
   for (;;) {
     toolkit::WriteClipped(con, row, col, cells, colour);
     con.Locate(row, std::min(col + pos, con.Cols()));
+    // The first character typed replaces the value; after a move, Alt+C clears it first.
+    con.SetAsk(toolkit::FieldAsk(con, row, col, cells,
+                                 fresh ? std::vector<InputEvent>{} : std::vector<InputEvent>{ScanKey(kScanAltC, kModAlt)}));
     const toolkit::UiEvent ev = toolkit::WaitEvent(con, false);
     const toolkit::Key& k = ev.key;
     if (k.IsChar()) {

@@ -51,6 +51,7 @@ int PickList(Console& con, std::vector<std::string>& items, std::vector<int>& pi
   box.Open(con, shown(), 1, widest + 2, con.Rows(), cfg);
   bool chosen = false;
   for (;;) {
+    con.SetAsk(box.Ask(con));
     const toolkit::UiEvent ev = toolkit::WaitEvent(con, box.Mouse());
     const auto outcome = box.Handle(con, ev);
     if (outcome == toolkit::ListBox::Outcome::Escaped) break;

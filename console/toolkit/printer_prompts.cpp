@@ -19,7 +19,10 @@ void ContinueOrPrint(Console& con, const DisplayConfig& cfg, const PageCaption& 
   con.Locate(25, 25);
   con.Color(kPromptColour);
   con.Print("Any key to continue ...");
+  ScreenAsk ask;
+  ask.title = "Press Enter to go on, or p and Enter to print.";
   for (;;) {
+    con.SetAsk(ask);
     const std::string key = con.InKey();
     if (key.empty()) continue;
     if (key == "P" || key == "p") {

@@ -16,6 +16,7 @@
 #include "console/toolkit/toolkit.h"
 #include "console/toolkit/toolkit_draw.h"
 #include "console/toolkit/toolkit_input.h"
+#include "console/toolkit/toolkit_words.h"
 
 namespace quivora {
 
@@ -167,8 +168,50 @@ struct PullDownMenu::Impl {
     openMenu = -1;
   }
 
+  // The bar in words: each title with its menu's items, each item reached
+  // from wherever the menu stands by Alt and the title's letter, Home and
+  // Down over the selectable items before it.
+  ScreenAsk Ask(int menu, int item) const {
+    ScreenAsk ask;
+    ask.kind = ScreenAsk::Kind::Menu;
+    ask.title = "Main menu";
+    ask.value = HasTitle(menu) ? toolkit::SpokenName(Text(0, menu)) : "";
+    for (int m = 0; m < kMenuCount; ++m) {
+      if (!HasTitle(m)) continue;
+      const char letter = static_cast<char>(FirstLetter(Text(0, m)));
+      ScreenChoice title;
+      title.name = toolkit::SpokenName(Text(0, m));
+      title.keys = {ScanKey(ScanCodeOfAltKey(letter), kModAlt)};
+      int downs = 0;
+      for (int i = 1; i <= ItemCount(m); ++i) {
+        if (!Selectable(i, m)) continue;
+        std::vector<InputEvent> reach = title.keys;
+        reach.push_back(ScanKey(kScanHome));
+        const std::vector<InputEvent> steps = toolkit::Repeated(ScanKey(kScanDown), downs++);
+        reach.insert(reach.end(), steps.begin(), steps.end());
+        ScreenChoice entry;
+        entry.name = toolkit::SpokenName(Text(i, m));
+        entry.keys = reach;
+        entry.keys.push_back(EnterKey());
+        entry.helpKeys = reach;
+        entry.helpKeys.push_back(ScanKey(kScanF1));
+        title.items.push_back(std::move(entry));
+      }
+      ask.choices.push_back(std::move(title));
+    }
+    if (dropOpen && item >= 1) {
+      ask.focusRow = 2 + item;
+      ask.focusCol = dropLeft + 2;
+    } else if (HasTitle(menu)) {
+      ask.focusRow = 1;
+      ask.focusCol = titleCol[static_cast<std::size_t>(menu)];
+    }
+    return ask;
+  }
+
   // One event; true when a choice was made or Esc pressed.
   bool Poll(Console& con, int& menu, int& item, std::string& key) {
+    con.SetAsk(Ask(menu, item));
     const toolkit::UiEvent ev = toolkit::PollEvent(con, cfg.mousePresent != 0);
     key.clear();
     if (ev.kind == toolkit::UiEvent::Kind::Click) return Click(con, ev, menu, item, key);

@@ -13,6 +13,7 @@
 #include "console/trim.h"
 #include "console/toolkit/toolkit_draw.h"
 #include "console/toolkit/toolkit_input.h"
+#include "console/toolkit/toolkit_words.h"
 
 namespace quivora {
 
@@ -29,7 +30,7 @@ int ContentEnd(const std::string& text) {
 }  // namespace
 
 void TextField(Console& con, std::string& text, int& length, int& exitCode, const TextFieldOptions& options) {
-  const auto [row, col, colourEditing, colourAfter, digitsOnly, capitals] = options;
+  const auto [row, col, colourEditing, colourAfter, digitsOnly, capitals, words] = options;
   const int width = static_cast<int>(text.size());
   const std::string unedited = text;
   std::string field = text;
@@ -41,6 +42,9 @@ void TextField(Console& con, std::string& text, int& length, int& exitCode, cons
   while (width > 0) {
     toolkit::WriteClipped(con, row, col, field, colourEditing);
     con.Locate(row, std::min(col + pos, con.Cols()));
+    ScreenAsk ask = toolkit::FieldAsk(con, row, col, field, {ScanKey(kScanAltC, kModAlt)});
+    if (!words.empty()) ask.title = words;
+    con.SetAsk(std::move(ask));
     const toolkit::UiEvent ev = toolkit::WaitEvent(con, false);
     const toolkit::Key& k = ev.key;
     if (k.IsChar()) {

@@ -113,6 +113,7 @@ struct TextFieldOptions {
   std::uint8_t colourAfter = 7;  // the field's colour once it is left
   bool digitsOnly = false;       // other characters are refused
   bool capitals = false;         // letters are stored as capitals
+  std::string_view words = {};   // what the field is called in words; empty: the label left of it
 };
 void TextField(Console& con, std::string& text, int& length, int& exitCode, const TextFieldOptions& options);
 

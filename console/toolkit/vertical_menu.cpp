@@ -11,6 +11,7 @@ namespace {
 
 // Handles one event; true when the menu ended (key is then Enter or Esc).
 bool PollMenu(Console& con, toolkit::ListBox& box, std::string& key) {
+  con.SetAsk(box.Ask(con));
   const toolkit::UiEvent ev = toolkit::PollEvent(con, box.Mouse());
   key = ev.kind == toolkit::UiEvent::Kind::Key ? ev.key.raw : std::string();
   switch (box.Handle(con, ev)) {

@@ -372,7 +372,63 @@ TEST_F(CliBinary, ForecastSolarFileGivesTheDaysFluxAndAIndex) {
   }
   RunResult missing = Run({"forecast", "--to", "52,0", "--solar", "nowhere/27DO.TXT"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "quivora: cannot read the space-weather file nowhere/27DO.TXT\n");
+  EXPECT_EQ(missing.err, "quivora: cannot read the space-weather file nowhere/27DO.TXT: no such file\n");
+}
+
+// Without --flux or --solar, the products saved in the working folder give
+// the day's values, as in Make Forecast; --verbose names the file.
+TEST_F(CliBinary, SavedSpaceWeatherCountsWithoutFluxOrSolar) {
+  TempDir dir;
+  fs::copy_file(Work() / "DEFAULTS.DAT", dir.path() / "DEFAULTS.DAT");
+  fs::copy_file(Work() / "TARGETS.DAT", dir.path() / "TARGETS.DAT");
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "solar" / "27DO.TXT", dir.path() / "27DO.TXT");
+  const std::vector<std::string> base = {"--date", "2026-12-21", "forecast", "--to", "DL", "-f", "csv",
+                                         "--dir", dir.path().string()};
+  RunResult saved = Run(base);
+  ASSERT_EQ(saved.status, 0) << saved.err;
+  EXPECT_TRUE(SplitLines(saved.out)[1].ends_with(",135,10")) << saved.out;
+  EXPECT_EQ(saved.err, "");
+  std::vector<std::string> verbose = base;
+  verbose.push_back("--verbose");
+  RunResult told = Run(verbose);
+  EXPECT_NE(told.err.find("Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15"), std::string::npos) << told.err;
+  // The operator's --flux wins, and the file is not looked at.
+  std::vector<std::string> own = base;
+  own.insert(own.end(), {"--flux", "99"});
+  RunResult typed = Run(own);
+  EXPECT_TRUE(SplitLines(typed.out)[1].find(",99,") != std::string::npos) << typed.out;
+}
+
+// Files named on the command line may be pipes (a shell's <(...)): read as
+// they come. What cannot be read says why; a list past its cap says so.
+TEST_F(CliBinary, NamedFilesMayBePipesAndSayWhyTheyCannotBeRead) {
+  const fs::path pipe = Work() / "targets.pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] { WriteWhole(pipe, "DL\nG\n"); });
+  RunResult piped = Run({"forecast", "--targets", pipe.string(), "-f", "csv"});
+  writer.join();
+  fs::remove(pipe);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(SplitLines(piped.out).size(), 1u + 2 * 25) << piped.out;
+
+  RunResult folder = Run({"forecast", "--targets", Work().string(), "-f", "csv"});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.err, "quivora: cannot read the targets file " + Work().string() + ": it is a folder\n");
+  WriteWhole(Work() / "big.txt", std::string(300u << 10, 'x'));
+  RunResult large = Run({"forecast", "--to", "DL", "--solar", "big.txt"});
+  EXPECT_EQ(large.status, 1);
+  EXPECT_NE(large.err.find("the space-weather file big.txt is too large (307200 bytes; at most 262144"),
+            std::string::npos)
+      << large.err;
+  std::string many;
+  for (int i = 0; i <= 100000; ++i) many += "DL\n";
+  WriteWhole(Work() / "many.txt", many);
+  RunResult capped = Run({"forecast", "--targets", "many.txt", "-f", "csv"});
+  EXPECT_EQ(capped.status, 1);
+  EXPECT_NE(capped.err.find("lists more than 100000 targets"), std::string::npos) << capped.err;
+  EXPECT_TRUE(capped.out.empty());
+  fs::remove(Work() / "big.txt");
+  fs::remove(Work() / "many.txt");
 }
 
 // A month and day without a year are the nearest such day to today, in the
@@ -867,6 +923,12 @@ TEST_F(CliBinary, LocatorsAndKilometres) {
   EXPECT_EQ(miles.out, "Short Path:  3,829 miles @  48 degrees\nLong Path:  21,026 miles @ 228 degrees\n");
   EXPECT_EQ(km.out, "Short Path:  6,162 km @  48 degrees\nLong Path:  33,838 km @ 228 degrees\n");
 
+  // "prefix:" with nothing after it names no target.
+  for (const char* empty : {"prefix:", "PREFIX:  "}) {
+    RunResult none = Run({"forecast", "--to", empty});
+    EXPECT_EQ(none.status, 2) << empty << none.out;
+    EXPECT_NE(none.err.find("--to needs a call sign, prefix, locator or LAT,LON"), std::string::npos) << none.err;
+  }
   // FN31 is the locator; prefix:FN is France's prefix.
   RunResult asPrefix = Run({"path", "--to", "prefix:FN31", "-f", "json"});
   ASSERT_EQ(asPrefix.status, 0) << asPrefix.err;
@@ -875,7 +937,20 @@ TEST_F(CliBinary, LocatorsAndKilometres) {
   EXPECT_NE(located.out.find("\"label\": \"FN31\""), std::string::npos) << located.out;
   EXPECT_EQ(Run({"sun", "--at", "RE78ir", "--date", "06-21"}).status, 0);
   EXPECT_EQ(Run({"path", "--to", "DL", "--units", "yards"}).status, 2);
-  EXPECT_EQ(Run({"forecast", "--to", "DL", "--units", "km"}).status, 2) << "the table shows miles";
+  // The command line's screens in km when asked: both distances and their unit.
+  for (const char* format : {"table", "text", "grid"}) {
+    RunResult header = Run({"forecast", "--to", "DL", "--units", "km", "-f", format});
+    ASSERT_EQ(header.status, 0) << format << header.err;
+    const std::vector<std::string> lines = SplitLines(header.out);
+    const std::size_t row = std::string(format) == "grid" ? 2 : 4;
+    ASSERT_GT(lines.size(), row + 1) << header.out;
+    EXPECT_EQ(lines[row].substr(26, 22), "DISTANCE:  6,088 km   ") << format << "\n" << header.out;
+    if (std::string(format) != "grid") {
+      EXPECT_EQ(lines[row + 1].substr(36, 9), "33,912 km") << format << "\n" << header.out;
+    }
+    EXPECT_EQ(header.out.find("miles"), std::string::npos) << format;
+  }
+  EXPECT_EQ(Run({"forecast", "--to", "DL", "--units", "km", "-f", "csv"}).status, 2) << "csv gives no distance";
 }
 
 // Texts that name no target say why: a call at sea or in the air fails (1),
@@ -900,7 +975,7 @@ TEST_F(CliBinary, TargetsThatNameNoPlaceSayWhy) {
        "Read as: FN31pr27ab (Maidenhead locator: the square's centre)\n"
        "Label                                  Lat     Lon   UTC\n"
        "FN31pr27ab                           41.74   72.73    -5\n"},
-      {{"prefix", "HK3JJH/0M"}, 0, "Read as: HK0M (call area after the /)\nMatched: HK0M\n"},
+      {{"prefix", "HK3XYZ/0M"}, 0, "Read as: HK0M (call area after the /)\nMatched: HK0M\n"},
       {{"prefix", "CM"}, 0, "Read as: CO (main prefix of its country)\nMatched: CO\n"},
   };
   for (const Case& c : cases) {
@@ -952,6 +1027,82 @@ TEST_F(CliBinary, TargetsRebuildsTheDatabaseKeepingTheOperatorsLines) {
   EXPECT_NE(again.out.find("0 lines added, 0 removed and 0 changed"), std::string::npos) << again.out;
 }
 
+// The shipped EXACT.DAT is asked before a text is read as a locator: a
+// call of the country file shaped like one is that call, broken (RA22NY) or
+// sound (GB22GD), on every command; other such texts are still locators or
+// refused, and prefix: still searches the keys alone.
+TEST_F(CliBinary, CallsShapedLikeLocatorsAreTheCountryFilesCalls) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // on standard output, or standard error when not 0
+  };
+  const Case cases[] = {
+      {{"prefix", "ra22ny"}, 0, "Read as: RA22NY (exact call of the country file)\nMatched: RA22NY\n"},
+      {{"prefix", "GB22GD"}, 0, "Read as: GB22GD (exact call of the country file)\nMatched: GB22GD\n"},
+      {{"path", "--to", "GB22GD", "-f", "json"}, 0, "Isle of Man"},
+      {{"forecast", "--to", "RA22NY"}, 0, "TO: R2     - European Russia"},
+      {{"prefix", "JO62qm"}, 0, "Read as: JO62qm (Maidenhead locator: the square's centre)\n"},
+      {{"prefix", "prefix:GB22GD"}, 0, "Read as: GB22GD (as typed)\n"},
+      {{"path", "--to", "FN31yy"}, 2, "\"FN31yy\" is not a locator: third pair runs a-x"},
+      {{"prefix", "LU8AEU/MM"}, 1, "LU8AEU/MM is maritime mobile: no country; give the position"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << ": " << r.err;
+    EXPECT_NE((c.status == 0 ? r.out : r.err).find(c.says), std::string::npos) << c.args[1] << ": " << r.out << r.err;
+  }
+}
+
+// EXACT.DAT comes with TARGETS.DAT; the calls it lists are found there
+// first, by prefix and by the command line's targets. A damaged one is said
+// on standard error, and without it calls are read as before.
+TEST_F(CliBinary, TargetsWritesTheExactCallsThatAreLookedUpFirst) {
+  TempDir dir;
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "targets" / "small_cty.dat", dir.path() / "cty.dat");
+  WriteWhole(dir.path() / "TARGETS.DAT", "DL              My club station                          50d00m N   8d00m E    1\r\n");
+  RunResult dry = RunQuivora({"targets", "--from", "cty.dat", "--dry-run"}, dir.path());
+  EXPECT_NE(dry.out.find("EXACT.DAT would list 3 exact calls of the country file."), std::string::npos) << dry.out;
+  EXPECT_FALSE(fs::exists(dir.path() / "EXACT.DAT"));
+  RunResult made = RunQuivora({"targets", "--from", "cty.dat"}, dir.path());
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.out.find("EXACT.DAT: 3 exact calls"), std::string::npos) << made.out;
+  EXPECT_EQ(ReadWhole(dir.path() / "EXACT.DAT"),
+            "3Y/LA1ABC       3Y              Peter 1 Island\r\n"
+            "3Y/ZS6GCM       3Y              Bouvet\r\n"
+            "W1AW/KH6        K1              New England\r\n");
+
+  RunResult exact = RunQuivora({"prefix", "w1aw/kh6"}, dir.path());
+  ASSERT_EQ(exact.status, 0) << exact.err;
+  EXPECT_EQ(exact.out.substr(0, exact.out.find("Label")),
+            "Read as: W1AW/KH6 (exact call of the country file)\nMatched: W1AW/KH6\n");
+  EXPECT_NE(exact.out.find("K1     - New England"), std::string::npos) << exact.out;
+  RunResult json = RunQuivora({"prefix", "3Y/ZS6GCM", "--format", "json"}, dir.path());
+  EXPECT_NE(json.out.find("\"rule\": \"exact call of the country file\""), std::string::npos) << json.out;
+  RunResult path = RunQuivora({"path", "--home", "42,72", "--to", "3Y/LA1ABC", "-f", "json"}, dir.path());
+  ASSERT_EQ(path.status, 0) << path.err;
+  EXPECT_NE(path.out.find("Peter 1 Island"), std::string::npos) << path.out;
+
+  // Damaged: its sound lines still serve, and a damaged line met is said
+  // and passed over.
+  WriteWhole(dir.path() / "EXACT.DAT", "3Y/ZS6GCM\r\nW1AW/KH6        K1              New England\r\n");
+  RunResult sound = RunQuivora({"prefix", "W1AW/KH6"}, dir.path());
+  EXPECT_EQ(sound.status, 0);
+  EXPECT_NE(sound.out.find("exact call of the country file"), std::string::npos) << sound.out;
+  EXPECT_EQ(sound.err, "");
+  RunResult damaged = RunQuivora({"prefix", "3Y/ZS6GCM"}, dir.path());
+  EXPECT_EQ(damaged.status, 0);
+  EXPECT_NE(damaged.out.find("3Y     - Bouvet"), std::string::npos) << damaged.out;  // read as a call
+  EXPECT_EQ(damaged.err, "quivora: EXACT.DAT line 1: no TARGETS.DAT line after the call; the line is left out\n");
+
+  // Without it the call is read as a call: Hawaii, by the part after the "/".
+  fs::remove(dir.path() / "EXACT.DAT");
+  RunResult without = RunQuivora({"prefix", "W1AW/KH6"}, dir.path());
+  EXPECT_EQ(without.status, 0);
+  EXPECT_EQ(without.err, "");
+  EXPECT_NE(without.out.find("Hawaii"), std::string::npos) << without.out;
+}
+
 TEST_F(CliBinary, TargetsRefusesWhatIsNotACountryFile) {
   TempDir dir;
   const fs::path fixtures = fs::path(QUIVORA_FIXTURES) / "targets";
@@ -976,10 +1127,62 @@ TEST_F(CliBinary, TargetsRefusesWhatIsNotACountryFile) {
   }
   RunResult missing = RunQuivora({"targets", "--from", "nowhere.dat"}, dir.path());
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err, "quivora: cannot read nowhere.dat\n");
+  EXPECT_EQ(missing.err, "quivora: cannot read nowhere.dat: no such file\n");
   RunResult usage = RunQuivora({"targets"}, dir.path());
   EXPECT_EQ(usage.status, 2);
   EXPECT_NE(usage.err.find("give the country file with --from FILE"), std::string::npos) << usage.err;
+}
+
+// Names in a country file are shown, never sent to the terminal as commands.
+TEST_F(CliBinary, TargetsDryRunShowsControlCharactersAsGlyphs) {
+  TempDir dir;
+  std::string cty = ReadWhole(fs::path(QUIVORA_FIXTURES) / "targets" / "small_cty.dat");
+  const std::size_t at = cty.find("Jordan:");
+  ASSERT_NE(at, std::string::npos);
+  cty.replace(at, 6, "Jo\x1b]0;pwned\x07rdan");
+  WriteWhole(dir.path() / "cty.dat", cty);
+  WriteWhole(dir.path() / "TARGETS.DAT", "DL              My club station                          50d00m N   8d00m E    1\r\n");
+  RunResult dry = RunQuivora({"targets", "--from", "cty.dat", "--dry-run"}, dir.path());
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out.find('\x1b'), std::string::npos) << dry.out;
+  EXPECT_EQ(dry.out.find('\x07'), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("Jo\u2190]0;pwned\u2022rdan"), std::string::npos) << dry.out;
+}
+
+// A TARGETS.DAT that exists but cannot be read is an error, not a missing
+// file; and a run that cannot replace TARGETS.DAT leaves the older
+// TARGETS.BAK too as it was.
+TEST_F(CliBinary, TargetsKeepsBothFilesWhenTheyCannotBeReplaced) {
+  TempDir dir;
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "targets" / "small_cty.dat", dir.path() / "cty.dat");
+  const fs::path targets = dir.path() / "TARGETS.DAT";
+  const fs::path backup = dir.path() / "TARGETS.BAK";
+  const std::string own = "DL              My club station                          50d00m N   8d00m E    1\r\n";
+  const std::string older = "older backup\r\n";
+
+  // Too large to read (17 MB): named with the reason, nothing replaced, no backup made.
+  WriteWhole(targets, own);
+  fs::resize_file(targets, 17u << 20);
+  RunResult large = RunQuivora({"targets", "--from", "cty.dat"}, dir.path());
+  EXPECT_EQ(large.status, 1);
+  EXPECT_NE(large.err.find("TARGETS.DAT is too large"), std::string::npos) << large.err;
+  EXPECT_NE(large.err.find("left as it is"), std::string::npos) << large.err;
+  EXPECT_EQ(fs::file_size(targets), 17u << 20);
+  EXPECT_FALSE(fs::exists(backup));
+
+  // Read-only: refused before the older backup is touched.
+  WriteWhole(targets, own);
+  WriteWhole(backup, older);
+  fs::permissions(targets, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  RunResult readOnly = RunQuivora({"targets", "--from", "cty.dat"}, dir.path());
+  EXPECT_EQ(readOnly.status, 1);
+  EXPECT_NE(readOnly.err.find("TARGETS.DAT"), std::string::npos) << readOnly.err;
+  EXPECT_EQ(ReadWhole(backup), older);
+  fs::permissions(targets, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(ReadWhole(targets), own);
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
+  }
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(ForecastRequest, WhatAFormatDoesNotTakeStopsTheRunAsAUsageError) {
       {{"--to", "DL", "--now"}, kExitUsage,
        "quivora forecast: --now goes with --format text (grid and json always say what is open now)\n"},
       {{"--to", "DL", "--units", "km", "-f", "csv"}, kExitUsage,
-       "quivora forecast: --units km goes with --format json (the table and text screens show miles)\n"},
+       "quivora forecast: --units km goes with --format table, text, grid or json (csv gives no distance)\n"},
       {{"--to", "DL", "--to", "G", "-f", "png", "-o", "x.png"}, kExitUsage,
        "quivora forecast: --format png draws one target; give one --to\n"},
       {{"--to", "DL", "--out", "x.png"}, kExitUsage, "quivora forecast: --out does not go with --format table\n"},

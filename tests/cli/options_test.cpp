@@ -193,6 +193,45 @@ TEST(ParseMainArgs, WindowFromTheOptionOrTheEnvironment) {
   EXPECT_EQ(headless.options.mode, RunMode::Headless);
 }
 
+// The line mode: asked for by --lines, QUIVORA_LINES or QUIVORA_BACKEND=lines,
+// and taken by itself on a dumb terminal, where no screen can be drawn; an
+// explicit --window still opens the window.
+TEST(ParseMainArgs, LinesFromTheOptionTheEnvironmentOrADumbTerminal) {
+  const auto env = [](const char* backend, const char* lines, const char* term) {
+    Environment e;
+    e.backend = backend;
+    e.lines = lines;
+    e.term = term;
+    return e;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    Environment env;
+    bool lines;
+    bool window;
+  };
+  const Case cases[] = {
+      {{"--lines"}, {}, true, false},
+      {{}, env("", "1", "xterm"), true, false},
+      {{}, env("", "yes", ""), true, false},
+      {{}, env("", "0", "xterm"), false, false},
+      {{}, env("lines", "", ""), true, false},
+      {{}, env("", "", "dumb"), true, false},
+      {{}, env("", "", "xterm"), false, false},
+      {{}, env("window", "1", ""), true, false},   // asking for lines wins over the window's variable
+      {{"--window"}, env("", "1", "dumb"), false, true},
+      {{"--lines"}, env("window", "", ""), true, false},
+  };
+  for (const Case& c : cases) {
+    const MainParse parsed = Parse(c.args, c.env);
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    EXPECT_EQ(parsed.options.lines, c.lines) << c.env.backend << "/" << c.env.lines << "/" << c.env.term;
+    EXPECT_EQ(parsed.options.window, c.window) << c.env.backend << "/" << c.env.lines << "/" << c.env.term;
+  }
+  EXPECT_NE(Parse({"--lines", "--window"}).error.find("--lines excludes --window and --headless"), std::string::npos);
+  EXPECT_NE(Parse({"--lines", "--headless", "--keys", "k"}).error.find("--lines excludes"), std::string::npos);
+}
+
 TEST(ParseMainArgs, SubcommandTakesTheRest) {
   MainParse parsed = Parse({"--dir", "w", "/B", "forecast", "--to", "W1", "--date", "03-15"});
   ASSERT_TRUE(parsed.error.empty());
@@ -225,7 +264,7 @@ TEST(ParseMainArgs, UsageErrorsSayWhatIsWrong) {
       {{"-x"}, {}, "unknown option -x"},
       {{"--headless=1"}, {}, "--headless takes no value"},
       {{"--window", "--headless", "--keys", "k"}, {}, "--window and --headless"},
-      {{}, Backend("sdl"), "QUIVORA_BACKEND must be terminal or window, not \"sdl\""},
+      {{}, Backend("sdl"), "QUIVORA_BACKEND must be terminal, window or lines, not \"sdl\""},
   };
   for (const Case& c : cases) {
     MainParse parsed = ParseMainArgs(c.args, c.env);

@@ -137,6 +137,19 @@ TEST_F(WorkingFolderRun, TheFirstInteractiveRunSetsUpTheDataHomeOnce) {
   EXPECT_EQ(second.err, "");
 }
 
+// A HOME that does not exist is a mistake to report, not a folder to make.
+TEST_F(WorkingFolderRun, AHomeThatDoesNotExistIsNotMade) {
+  const fs::path script = scratch_.path() / "quit.keys";
+  WriteWhole(script, "Alt+E Enter\n");
+  const fs::path nowhere = scratch_.path() / "no-such-home";
+  RunResult r = RunQuivora({"--headless", "--keys", script.string(), "--dump", (scratch_.path() / "s").string()},
+                           elsewhere(), {"HOME=" + nowhere.string()},
+                           {"QUIVORA_DIR", "XDG_DATA_HOME", "HOME"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("HOME is " + nowhere.string() + ", which does not exist"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(nowhere));
+}
+
 TEST_F(WorkingFolderRun, AMissingFileNamesTheFix) {
   fs::create_directories(scratch_.path() / "empty");
   RunResult missing = Run({"--dir", (scratch_.path() / "empty").string(), "prefix", "W6"});

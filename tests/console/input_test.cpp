@@ -325,3 +325,38 @@ TEST(Clock, TodayCanBeFixed) {
 
 }  // namespace
 }  // namespace quivora
+
+namespace quivora {
+namespace {
+
+// Today at home follows the home zone's offset from UTC, whatever the
+// machine's zone: an evening at home is still today there.
+TEST(Clock, TodayAtHomeFollowsTheHomeOffset) {
+  HeadlessBackend backend;
+  Console con(backend);
+  const struct {
+    std::int64_t utc;  // seconds since 1970
+    float offset;
+    CalendarDate today;
+  } cases[] = {
+      {1773617400, -5.0f, {2026, 3, 15}},  // 2026-03-15 23:30 UTC, 18:30 in New England
+      {1773617400, 1.0f, {2026, 3, 16}},   // 00:30 the next day in Germany
+      {1773626400, -5.0f, {2026, 3, 15}},  // 2026-03-16 02:00 UTC, still the 15th at home
+      {1773626400, 5.5f, {2026, 3, 16}},
+      {951782400, 0.0f, {2000, 2, 29}},    // a leap day
+      {-3600, 0.0f, {1969, 12, 31}},
+  };
+  for (const auto& c : cases) {
+    con.SetUtcNow(c.utc);
+    const CalendarDate today = con.TodayAt(c.offset);
+    EXPECT_EQ(today.year, c.today.year) << c.utc << " " << c.offset;
+    EXPECT_EQ(today.month, c.today.month) << c.utc << " " << c.offset;
+    EXPECT_EQ(today.day, c.today.day) << c.utc << " " << c.offset;
+  }
+  // A date fixed for the run wins.
+  con.SetToday(CalendarDate{2031, 7, 4});
+  EXPECT_EQ(con.TodayAt(-5.0f).year, 2031);
+}
+
+}  // namespace
+}  // namespace quivora

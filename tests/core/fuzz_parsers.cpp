@@ -13,6 +13,7 @@
 #include "engine/solar_files.h"
 #include "shell/settings.h"
 #include "world/cty_file.h"
+#include "world/exact_calls.h"
 #include "world/locator.h"
 #include "world/portable_call.h"
 #include "world/typed_target.h"
@@ -81,17 +82,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const std::string& p : e.prefixes) Check(resolver.Resolve(p) >= 0);
     }
   }
-  // A locator is read within the globe, or refused with a rule, or neither;
-  // a typed target finds entries of the table or says why not.
+  // A locator is read within the globe, or refused with a rule, or neither.
   const LocatorReading locator = ReadLocator(bytes.substr(0, 16));
   Check(!(locator.centre && !locator.problem.empty()));
   if (locator.centre) {
     Check(std::fabs(locator.centre->latitude) <= 90.0f && std::fabs(locator.centre->longitude) <= 180.0f);
     Check(locator.centre->text.size() == std::min<std::size_t>(size, 16));
   }
-  const TypedTarget typed = ReadTypedTarget(targets.table, bytes.substr(0, 16));
-  Check(typed.match.first == -1 ||
-        (typed.match.first >= 1 && typed.match.first <= typed.match.last && typed.match.last <= targets.table.count));
+  // EXACT.DAT: every line is a call or a damaged line; a found call is the
+  // table's line of its label, or a target of its own.
+  const ExactCallsResult exact = ParseExactCalls(std::string(bytes));
+  const std::vector<ExactCall> exactCalls = ExactCallList(exact.calls);
+  Check(exactCalls.size() + exact.skipped.size() <= SplitLines(bytes).size());
+  for (std::size_t i = 0; i < exactCalls.size(); ++i) {
+    const ExactCall& call = exactCalls[i];
+    Check(!call.call.empty() && call.call.size() <= 16 && call.entry.label.size() == 37);
+    if (i > 0) Check(exactCalls[i - 1].call < call.call);
+    // Its own line; or, where that names a line the table lacks, the line
+    // of the call without its operating suffix (3D2/R: 3D2's).
+    const std::optional<ExactMatch> found = FindExactCall(exact.calls, targets.table, call.call);
+    if (call.ownPlace) Check(found && found->call == call.call && found->index == -1);
+    if (found && found->call == call.call && found->index >= 1) {
+      Check(targets.table.entries[static_cast<std::size_t>(found->index)].label == call.entry.label);
+    }
+    if (found && found->call != call.call) Check(found->call == ReadPortableCall(call.call).search);
+  }
+  // A typed target finds entries of the table or says why not, without
+  // exact calls and with these: an exact call is one line of the table, or
+  // a target of its own.
+  for (const ExactCalls* list : {static_cast<const ExactCalls*>(nullptr), &exact.calls}) {
+    const TypedTarget typed = ReadTypedTarget(targets.table, bytes.substr(0, 16), list);
+    Check(typed.match.first == -1 || (typed.match.first >= 1 && typed.match.first <= typed.match.last &&
+                                      typed.match.last <= targets.table.count));
+    if (typed.exact) {
+      Check(typed.exact->index >= 1 ? typed.match.first == typed.exact->index && typed.match.last == typed.match.first
+                                    : typed.match.first == -1);
+    }
+    Check(!(typed.position && typed.exact));
+  }
+  // The same bytes unchecked, as the command line takes them: any lookup is calm.
+  std::string problem;
+  FindExactCall(ExactCalls{std::string(bytes)}, targets.table, std::string(bytes.substr(0, 16)), &problem);
+  ExactCallsProblemText(exact);
+
   // A portable reading never grows the call.
   Check(ReadPortableCall(bytes.substr(0, 16)).search.size() <= std::min<std::size_t>(size, 16));
   PosixStandardOffset(std::string(bytes.substr(0, 64)));

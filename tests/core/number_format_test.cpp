@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -225,6 +226,30 @@ TEST(RoundEven, HalvesGoToEven) {
   const Case cases[] = {{0.5, 0},  {1.5, 2},   {2.5, 2},         {-0.5, 0},        {-1.5, -2},
                         {2.4, 2},  {-2.6, -3}, {1e300, INT_MAX}, {-1e300, INT_MIN}, {NAN, 0}};
   for (const Case& c : cases) EXPECT_EQ(RoundEven(c.value), c.rounded) << c.value;
+}
+
+// The fixed digits of every field go by integer arithmetic for the screens'
+// magnitudes: they must be std::to_chars's to the last digit, halves (exact
+// in binary) to even, tiny and huge values too.
+TEST(FixedDigits, TheSameAsToChars) {
+  std::vector<double> values = {0.0, 0.5, 1.5, 2.5, 0.125, 0.375, 1e-300, 5e-324, 4294967295.5, 4294967296.0,
+                                1e20, 99999.995, 0.05, 0.15, 0.25, 0.35, 12.345, 1234567.0};
+  std::uint32_t bits = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    bits = bits * 1664525u + 1013904223u;  // floats of every exponent, as the engine's singles are
+    float f = 0.0f;
+    const std::uint32_t positive = bits & 0x7FFFFFFFu;
+    std::memcpy(&f, &positive, sizeof f);
+    if (std::isfinite(f)) values.push_back(f);
+    values.push_back(static_cast<double>(bits % 100000) / 8.0);  // exact halves, quarters and eighths
+  }
+  for (double v : values) {
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+      char expected[400];
+      const auto end = std::to_chars(expected, expected + sizeof expected, v, std::chars_format::fixed, decimals).ptr;
+      ASSERT_EQ(FixedDigits(v, decimals), std::string(expected, end)) << v << " to " << decimals;
+    }
+  }
 }
 
 }  // namespace

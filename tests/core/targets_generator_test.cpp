@@ -1,5 +1,7 @@
 #include "world/targets_generator.h"
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -7,7 +9,10 @@
 
 #include "console/text_file.h"
 #include "world/call_match.h"
+#include "world/call_areas.h"
 #include "world/cty_file.h"
+#include "world/entity_countries.h"
+#include "world/exact_calls.h"
 #include "world/targets.h"
 #include "world/tz_offsets.h"
 
@@ -144,6 +149,58 @@ TEST(GenerateTargets, KeepsWithinItsLines) {
   }
 }
 
+// A main prefix that is none of the country file's prefixes (Spratly's 1S:
+// its calls are 9M0 and BV9S, West Malaysia's and Taiwan's blocks) gets a
+// line of its own, so that it finds its entity typed alone; the calls keep
+// their lines, and a file of few lines keeps within them.
+TEST(GenerateTargets, AMainPrefixThatIsNoPrefixFindsItsEntity) {
+  const Generated g = Generate("spratly_cty.dat");
+  EXPECT_EQ(Found(g.table, "1S"), std::vector<std::string>{"1S     - Spratly Islands"});
+  // The name of the one line a call finds.
+  auto place = [&](const std::string& call) {
+    const std::vector<std::string> labels = Found(g.table, call);
+    return labels.size() == 1 ? labels[0].substr(labels[0].find(" - ") + 3) : "lines: " + std::to_string(labels.size());
+  };
+  EXPECT_EQ(place("9M0ABC"), "Spratly Islands");
+  EXPECT_EQ(place("BV9SA"), "Spratly Islands");
+  EXPECT_EQ(place("9M2AA"), "West Malaysia");
+  EXPECT_EQ(place("BV2AA"), "Taiwan");
+  for (int lines : {1, 2, 3}) {
+    EXPECT_LE(static_cast<int>(Generate("spratly_cty.dat", lines).result.lines.size()), lines);
+  }
+}
+
+// Each exact call of the country file goes with a line of its place, else
+// the nearest of its entity; with no line of its entity, a target of its
+// own at the entity's place and time. The lines read back through EXACT.DAT.
+TEST(GenerateTargets, ExactCallsGoWithTheLineOfTheirPlace) {
+  const Generated g = Generate("small_cty.dat");
+  const ExactCalls exact = ParseExactCalls(FormatExactCalls(g.result.exactCalls)).calls;
+  auto found = [&](const TargetTable& table, const ExactCalls& calls, const char* call) {
+    const std::optional<ExactMatch> m = FindExactCall(calls, table, call);
+    if (!m) return std::string("(none)");
+    std::string label = m->entry.label;
+    label.erase(label.find_last_not_of(' ') + 1);
+    return label + (m->index < 0 ? " (own)" : "");
+  };
+  // W1AW/KH6 is the United States' by the country file, in the 1 area.
+  EXPECT_EQ(found(g.table, exact, "W1AW/KH6"), "K1     - New England");
+  EXPECT_EQ(found(g.table, exact, "3Y/ZS6GCM"), "3Y     - Bouvet");
+  EXPECT_EQ(found(g.table, exact, "3Y/LA1ABC"), "3Y     - Peter 1 Island");
+  EXPECT_EQ(g.result.exactCalls.size(), 3u);
+
+  // Four lines leave the United States without one: its exact call is a
+  // target of its own, in its area, with the area's time.
+  const Generated few = Generate("small_cty.dat", 4);
+  const ExactCalls fewExact = ParseExactCalls(FormatExactCalls(few.result.exactCalls)).calls;
+  EXPECT_TRUE(Found(few.table, "W1AW").empty());
+  EXPECT_EQ(found(few.table, fewExact, "W1AW/KH6"), "W1AW/KH6 - New England (own)");
+  const std::optional<ExactMatch> own = FindExactCall(fewExact, few.table, "W1AW/KH6");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->entry.utcOffset, -5);
+  EXPECT_GT(own->entry.latitude, 40);
+}
+
 TEST(FormatTargetLine, FixedColumnsWithTheGeneratedMark) {
   EXPECT_EQ(FormatTargetLine({"JY", "Jordan", 31.18, -36.42, 3}),
             "JY              Jordan                                  *31d11m N  36d25m E    3");
@@ -249,6 +306,95 @@ TEST(SampleCalls, APrefixWithoutAreaDigitGetsEachDigit) {
   ASSERT_EQ(w.size(), 10u);
   EXPECT_EQ(w.front(), "W0ABC");
   EXPECT_EQ(w.back(), "W9ABC");
+}
+
+// Every entity of the country file has a country in the table, one that
+// tzdata knows and gives zones (or none, for the nautical time), and every
+// entity and call area gets a decided offset: a regenerated TARGETS.DAT
+// never meets a place it cannot time.
+TEST(PlaceStandardOffset, EveryEntityAndCallAreaOfTheCountryFileIsDecided) {
+  const CtyParse parsed = ParseCtyFile(Fixture("cty.dat"), "cty.dat");
+  ASSERT_TRUE(parsed.file) << parsed.error;
+  std::set<std::string> iso;
+  for (const std::string& line : SplitLines(ReadFileBytes("/usr/share/zoneinfo/iso3166.tab").value_or(""))) {
+    if (!line.empty() && line[0] != '#') iso.insert(line.substr(0, 2));
+  }
+  ASSERT_GT(iso.size(), 240u);
+  std::set<std::string_view> entities;
+  for (const CtyEntity& e : parsed.file->entities) {
+    entities.insert(e.primaryPrefix);
+    const std::optional<EntityCountry> country = CountryOfEntity(e.primaryPrefix);
+    ASSERT_TRUE(country) << e.primaryPrefix << " " << e.name;
+    if (!country->country.empty()) {
+      EXPECT_EQ(iso.count(std::string(country->country)), 1u) << e.name << ": " << country->country;
+    }
+    const PlaceOffset offset = PlaceStandardOffset(e, nullptr, SystemZones());
+    EXPECT_TRUE(offset.hours) << e.name << ": " << offset.error;
+    for (const CallArea& area : CallAreas()) {
+      if (area.entity != e.primaryPrefix) continue;
+      const PlaceOffset areaOffset = PlaceStandardOffset(e, &area, SystemZones());
+      EXPECT_TRUE(areaOffset.hours) << area.name << ": " << areaOffset.error;
+    }
+  }
+  // The table holds the country file's entities and no others.
+  EXPECT_EQ(EntityCountries().size(), entities.size());
+  for (const EntityCountry& e : EntityCountries()) EXPECT_EQ(entities.count(e.entity), 1u) << e.entity;
+}
+
+// A place of a country takes the nearest zone of that country, never a
+// nearer one across a border; with no zone that applies, the nautical time.
+TEST(PlaceStandardOffset, TheNearestZoneOfTheEntitysOwnCountry) {
+  const CtyParse parsed = ParseCtyFile(Fixture("cty.dat"), "cty.dat");
+  ASSERT_TRUE(parsed.file) << parsed.error;
+  struct Case {
+    const char* entity;
+    const char* zone;
+    double hours;
+  };
+  const Case cases[] = {
+      {"TA", "Europe/Istanbul", 3},         // Nicosia lies nearer
+      {"JD/m", "Asia/Tokyo", 9},            // Minami Torishima
+      {"VP8/o", "Antarctica/Palmer", -3},   // South Orkney
+      {"VU7", "Asia/Kolkata", 5.5},         // Lakshadweep, Male nearer
+      {"VK9C", "Indian/Cocos", 6.5},
+      {"KH1", "nautical", -12},             // Baker & Howland, 176 W
+      {"KH5", "nautical", -11},             // Palmyra & Jarvis, 162 W
+      {"3Y/b", "nautical", 0},              // Bouvet
+      {"KH3", "Pacific/Honolulu", -10},     // Johnston, Hawaii's time
+      {"SM", "Europe/Stockholm", 1},        // zone.tab's own zone for Sweden
+      {"FT/g", "Indian/Reunion", 4},        // the Scattered Islands, run from Reunion
+      {"CE9", "Antarctica/McMurdo", 12},    // the pole
+  };
+  for (const Case& c : cases) {
+    const auto e = std::find_if(parsed.file->entities.begin(), parsed.file->entities.end(),
+                                [&](const CtyEntity& x) { return x.primaryPrefix == c.entity; });
+    ASSERT_NE(e, parsed.file->entities.end()) << c.entity;
+    const PlaceOffset offset = PlaceStandardOffset(*e, nullptr, SystemZones());
+    EXPECT_EQ(offset.zone, c.zone) << c.entity << ": " << offset.error;
+    EXPECT_EQ(offset.hours, c.hours) << c.entity;
+  }
+  // An entity the table does not know is refused, not guessed.
+  CtyEntity unknown = parsed.file->entities.front();
+  unknown.primaryPrefix = "ZZ9";
+  EXPECT_EQ(PlaceStandardOffset(unknown, nullptr, SystemZones()).error,
+            "no country for entity ZZ9 in world/entity_countries.cpp");
+}
+
+TEST(LoadTimeZones, ZonesKnowTheirCountriesFromBothTables) {
+  const TimeZones& zones = SystemZones();
+  auto zone = [&](std::string_view name) {
+    return std::find_if(zones.zones.begin(), zones.zones.end(), [&](const TimeZonePlace& z) { return z.name == name; });
+  };
+  // zone1970.tab lists several countries on a line; zone.tab adds a zone of
+  // their own (Stockholm) or a country to a zone already read.
+  ASSERT_NE(zone("Europe/Berlin"), zones.zones.end());
+  EXPECT_TRUE(ZoneServes(*zone("Europe/Berlin"), "SE"));
+  ASSERT_NE(zone("Europe/Stockholm"), zones.zones.end());
+  EXPECT_EQ(zone("Europe/Stockholm")->countries, std::vector<std::string>{"SE"});
+  EXPECT_NEAR(zone("Europe/Stockholm")->longitude, -18.05, 0.01);
+  EXPECT_EQ(std::count_if(zones.zones.begin(), zones.zones.end(),
+                          [](const TimeZonePlace& z) { return z.name == "Europe/Berlin"; }),
+            1);
 }
 
 }  // namespace

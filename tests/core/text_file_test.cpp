@@ -1,9 +1,12 @@
 #include "console/text_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,7 +88,53 @@ TEST(ReadDataFile, RefusesAFileLargerThanTheLimit) {
   EXPECT_TRUE(ReadDataFile(path).tooLarge);
   EXPECT_FALSE(ReadFileBytes(path));
   EXPECT_EQ(ReadDataFile(dir.file("MISSING.DAT")).error, "Cannot find " + dir.file("MISSING.DAT"));
-  EXPECT_EQ(ReadDataFile(dir.path()).error, "Cannot read " + dir.path());
+  EXPECT_EQ(ReadDataFile(dir.path()).error, "Cannot read " + dir.path() + ": it is a folder");
+}
+
+// Every refusal says why: the reason follows the path.
+TEST(ReadDataFile, EveryRefusalSaysWhy) {
+  ScratchDir dir;
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  WriteBytes(dir.file("big"), "0123456789");
+  const struct {
+    std::string path;
+    std::uintmax_t limit;
+    std::string reason;
+  } cases[] = {
+      {dir.file("none"), 10, "no such file"},
+      {dir.path(), 10, "it is a folder"},
+      {dir.file("pipe"), 10, "not a regular file"},
+      {"/dev/zero", 10, "not a regular file"},
+      {dir.file("big"), 9, "too large (10 bytes; at most 9 are read)"},
+  };
+  for (const auto& c : cases) {
+    const FileBytes read = ReadDataFile(c.path, c.limit);
+    EXPECT_FALSE(read.bytes) << c.path;
+    EXPECT_EQ(read.reason, c.reason) << c.path;
+  }
+}
+
+// A file the user names may be a pipe or a device: read as it comes, up to
+// the limit; a folder is still refused, and so is too much.
+TEST(ReadNamedFile, PipesAndDevicesAreReadAsTheyCome) {
+  ScratchDir dir;
+  const std::string pipe = dir.file("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread writer([&] {
+    const int fd = ::open(pipe.c_str(), O_WRONLY);
+    [[maybe_unused]] const ssize_t n = ::write(fd, "DL\nG\n", 5);
+    ::close(fd);
+  });
+  const FileBytes fromPipe = ReadNamedFile(pipe);
+  writer.join();
+  EXPECT_EQ(fromPipe.bytes, "DL\nG\n");
+  const FileBytes zeros = ReadNamedFile("/dev/zero", 100);
+  EXPECT_FALSE(zeros.bytes);
+  EXPECT_EQ(zeros.reason, "too large (over 100 bytes; at most 100 are read)");
+  EXPECT_EQ(ReadNamedFile(dir.path()).reason, "it is a folder");
+  WriteBytes(dir.file("f"), "abc");
+  EXPECT_EQ(ReadNamedFile(dir.file("f")).bytes, "abc");
+  EXPECT_EQ(ReadNamedFile(dir.file("f"), 2).reason, "too large (3 bytes; at most 2 are read)");
 }
 
 // A kernel file says it is empty whatever it holds (and some would block or

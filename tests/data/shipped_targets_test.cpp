@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,9 +17,12 @@
 #include "world/call_areas.h"
 #include "world/call_match.h"
 #include "world/cty_file.h"
+#include "world/entity_countries.h"
+#include "world/exact_calls.h"
 #include "world/portable_call.h"
 #include "world/targets.h"
 #include "world/targets_generator.h"
+#include "world/typed_target.h"
 #include "world/tz_offsets.h"
 
 namespace quivora {
@@ -48,30 +52,87 @@ const CtyFile& Cty() {
   return file;
 }
 
-// The entries a call finds, read as the dialogs read it.
+std::string ShippedBytes(std::string_view name) {
+  for (const ShippedFile& file : ShippedFiles()) {
+    if (file.name == name) return std::string(file.bytes.begin(), file.bytes.end());
+  }
+  ADD_FAILURE() << name << " is not shipped";
+  return "";
+}
+
+const ExactCalls& ShippedExact() {
+  static const ExactCallsResult parsed = ParseExactCalls(ShippedBytes("EXACT.DAT"));
+  EXPECT_TRUE(parsed.skipped.empty());
+  return parsed.calls;
+}
+
+// The entries a call finds, read as the dialogs read it (an exact call of
+// EXACT.DAT first, unless left out, then a locator or the call reading).
 struct Landing {
-  std::vector<const TargetEntry*> entries;
+  std::vector<TargetEntry> entries;
   std::string matched;
 };
-Landing Land(const std::string& call) {
+Landing Land(const std::string& call, bool withExact = true) {
   Landing landing;
-  const CallMatch match = MatchCall(Shipped(), call);
-  landing.matched = match.matched;
-  const int first = match.first, last = match.last;
+  const TypedTarget target = ReadTypedTarget(Shipped(), call, withExact ? &ShippedExact() : nullptr);
+  landing.matched = target.match.matched;
+  if (const TargetEntry* own = TargetOfItsOwn(target)) landing.entries.push_back(*own);
+  const int first = target.match.first, last = target.match.last;
   for (int i = first; first > 0 && i <= last; ++i) {
-    landing.entries.push_back(&Shipped().entries[static_cast<std::size_t>(i)]);
+    landing.entries.push_back(Shipped().entries[static_cast<std::size_t>(i)]);
   }
   return landing;
 }
 
 // Right: an entry within 800 km of where the country file puts the call (its
 // call area in the large countries).
-bool LandsRight(const CtyResolver& resolver, const std::string& call) {
+bool LandsRight(const CtyResolver& resolver, const std::string& call, bool withExact = true) {
   const CallPlace place = PlaceOfCall(Cty(), resolver, ReadPortableCall(call).search);
-  for (const TargetEntry* e : Land(call).entries) {
-    if (DistanceKm(place.latitude, place.longitude, e->latitude, e->longitude) <= kRightLandingKm) return true;
+  for (const TargetEntry& e : Land(call, withExact).entries) {
+    if (DistanceKm(place.latitude, place.longitude, e.latitude, e.longitude) <= kRightLandingKm) return true;
   }
   return false;
+}
+
+// The place a line names, by its name (labels keep 26 characters of it): an
+// entity of the country file, or one of its call areas.
+std::pair<const CtyEntity*, const CallArea*> PlaceNamed(const TargetEntry& entry) {
+  static const std::map<std::string, std::pair<const CtyEntity*, const CallArea*>> places = [] {
+    std::map<std::string, std::pair<const CtyEntity*, const CallArea*>> all;
+    for (const CtyEntity& e : Cty().entities) all[e.name] = {&e, nullptr};
+    for (const CallArea& area : CallAreas()) {
+      for (const CtyEntity& e : Cty().entities) {
+        if (e.primaryPrefix == area.entity) all[std::string(area.name)] = {&e, &area};
+      }
+    }
+    return all;
+  }();
+  std::string name = entry.label.substr(entry.label.find(" - ") + 3);
+  name.erase(name.find_last_not_of(' ') + 1);
+  const auto it = std::find_if(places.begin(), places.end(),
+                               [&](const auto& p) { return p.first.substr(0, name.size()) == name; });
+  return it == places.end() ? std::pair<const CtyEntity*, const CallArea*>{} : it->second;
+}
+
+// The exact calls of the country file, each once, with the entity the
+// country file's own reading gives it (the first entity listing it).
+std::vector<std::pair<std::string, int>> CountryFileExactCalls(const CtyResolver& resolver) {
+  std::vector<std::pair<std::string, int>> calls;
+  std::set<std::string> seen;
+  for (const CtyEntity& e : Cty().entities) {
+    for (const std::string& c : e.exactCalls) {
+      if (seen.insert(c).second) calls.emplace_back(c, resolver.Resolve(c));
+    }
+  }
+  return calls;
+}
+
+bool LandsInEntity(const std::string& call, int entity, bool withExact) {
+  const Landing landing = Land(call, withExact);
+  return std::any_of(landing.entries.begin(), landing.entries.end(), [&](const TargetEntry& e) {
+    const CtyEntity* found = PlaceNamed(e).first;
+    return found != nullptr && found == &Cty().entities[static_cast<std::size_t>(entity)];
+  });
 }
 
 TEST(ShippedTargets, FixedColumnsKeysInOrderAndEveryLineLoads) {
@@ -149,12 +210,12 @@ TEST(ShippedTargets, CallsOperatorsTypeFindTheirCountryAndArea) {
     const Landing landing = Land(c.call);
     ASSERT_FALSE(landing.entries.empty()) << c.call;
     EXPECT_TRUE(std::any_of(landing.entries.begin(), landing.entries.end(),
-                            [&](const TargetEntry* e) { return e->label.find(c.name) != std::string::npos; }))
-        << c.call << " -> " << landing.entries.front()->label;
+                            [&](const TargetEntry& e) { return e.label.find(c.name) != std::string::npos; }))
+        << c.call << " -> " << landing.entries.front().label;
     // Each also lands near where the country file puts it (TX5S, an exact
     // call of the country file, lands near Clipperton, which is its entity).
     if (std::string(c.call) != "TX5S") {
-      EXPECT_TRUE(LandsRight(resolver, c.call)) << c.call << " -> " << landing.entries.front()->label;
+      EXPECT_TRUE(LandsRight(resolver, c.call)) << c.call << " -> " << landing.entries.front().label;
     }
   }
   // Bouvet and Peter 1, known only by the calls of their expeditions: each
@@ -164,51 +225,73 @@ TEST(ShippedTargets, CallsOperatorsTypeFindTheirCountryAndArea) {
       {"3Y0X", "Peter 1"}, {"3Y0J", "Bouvet"}, {"3Y7THA", "Bouvet"}, {"3Y0K", "Antarctica"}};
   for (const auto& [call, name] : expeditions) {
     ASSERT_FALSE(Land(call).entries.empty()) << call;
-    EXPECT_NE(Land(call).entries.front()->label.find(name), std::string::npos) << call;
+    EXPECT_NE(Land(call).entries.front().label.find(name), std::string::npos) << call;
   }
 }
 
-// Each line's place, by its name: an entity of the country file or a call area.
+// Each line's offset against tzdata, by the rule computed here: the
+// nearest zone of the place's country (world/entity_countries.cpp), or the
+// zone of that country the generator names for the place, or the nautical
+// time of its longitude where no zone applies; whole hours, halves to even.
+// Each line's place is found by its name: an entity or a call area.
 TEST(ShippedTargets, OffsetsAreTodaysStandardTimeFromTzdata) {
   const TimeZonesLoad zones = LoadTimeZones();
   ASSERT_TRUE(zones.zones) << zones.error;
-  std::map<std::string, std::pair<const CtyEntity*, const CallArea*>> places;
-  for (const CtyEntity& e : Cty().entities) places[e.name] = {&e, nullptr};
-  for (const CallArea& area : CallAreas()) {
-    for (const CtyEntity& e : Cty().entities) {
-      if (e.primaryPrefix == area.entity) places[std::string(area.name)] = {&e, &area};
-    }
-  }
   const TargetTable& table = Shipped();
   for (int i = 1; i <= table.count; ++i) {
-    const std::string& label = table.entries[static_cast<std::size_t>(i)].label;
-    std::string name = label.substr(label.find(" - ") + 3);
-    name.erase(name.find_last_not_of(' ') + 1);
-    // Labels keep 26 characters of a name; the place is the one whose name begins so.
-    const auto it = std::find_if(places.begin(), places.end(),
-                                 [&](const auto& p) { return p.first.substr(0, name.size()) == name; });
-    ASSERT_NE(it, places.end()) << label;
-    const PlaceOffset offset = PlaceStandardOffset(*it->second.first, it->second.second, *zones.zones);
-    ASSERT_TRUE(offset.hours) << label << ": " << offset.error;
-    EXPECT_EQ(table.entries[static_cast<std::size_t>(i)].utcOffset, static_cast<int>(std::nearbyint(*offset.hours)))
-        << label << " (" << offset.zone << ")";
+    const TargetEntry& entry = table.entries[static_cast<std::size_t>(i)];
+    const auto [entity, area] = PlaceNamed(entry);
+    ASSERT_NE(entity, nullptr) << entry.label;
+    const double latitude = area != nullptr ? area->latitude : entity->latitude;
+    const double longitude = area != nullptr ? area->longitude : entity->longitude;
+    const std::optional<EntityCountry> country = CountryOfEntity(entity->primaryPrefix);
+    ASSERT_TRUE(country) << entry.label;
+    double hours = std::nearbyint(-longitude / 15.0);
+    std::string zone = "nautical";
+    if (!country->country.empty()) {
+      const TimeZonePlace* chosen = nullptr;
+      const std::string_view areaName = area != nullptr ? area->name : std::string_view();
+      for (const ZoneOverride& o : ZoneOverrides()) {
+        if (o.entity != entity->primaryPrefix || o.place != areaName) continue;
+        for (const TimeZonePlace& z : zones.zones->zones) chosen = z.name == o.zone ? &z : chosen;
+      }
+      if (chosen == nullptr) {
+        double best = 1e9;
+        for (const TimeZonePlace& z : zones.zones->zones) {
+          const double d = DistanceKm(latitude, longitude, z.latitude, z.longitude);
+          if (ZoneServes(z, country->country) && d < best) {
+            best = d;
+            chosen = &z;
+          }
+        }
+      }
+      ASSERT_NE(chosen, nullptr) << entry.label;
+      EXPECT_TRUE(ZoneServes(*chosen, country->country)) << entry.label << ": " << chosen->name;
+      hours = chosen->standardOffset;
+      zone = chosen->name;
+    }
+    EXPECT_EQ(entry.utcOffset, static_cast<int>(std::nearbyint(hours))) << entry.label << " (" << zone << ")";
   }
 }
 
 // Places whose nearest tzdata zone belongs to another country keep their
 // own country's time: Stockholm is filed under Berlin, Sapporo lies nearer
-// Sakhalin than Tokyo, Antofagasta nearer Argentina than Santiago.
+// Sakhalin than Tokyo, Antofagasta nearer Argentina than Santiago, Asiatic
+// Turkey nearer Nicosia than Istanbul; +5:30 and +6:30 round to the even
+// hour; places no zone serves keep the time of their longitude.
 TEST(ShippedTargets, OffsetsOfPlacesNearerAnotherCountrysZone) {
   const std::pair<const char*, int> cases[] = {
       {"SM5ABC", 1}, {"AP2ABC", 5},  {"ET3ABC", 3},  {"5R8ABC", 3}, {"D2ABC", 1},  {"5X1ABC", 3},
       {"JA8ABC", 9}, {"CE1ABC", -4}, {"CE6ABC", -4}, {"CE8ABC", -3}, {"JW5ABC", 1}, {"RI1FWA", 3},
       {"ZL8ABC", 12}, {"FW5ABC", 12}, {"KH8ABC", -11}, {"OH2ABC", 2}, {"LA1ABC", 1},
+      {"TA2ABC", 3}, {"JD1YAA", 9}, {"VP8PJ", -3}, {"VU7AG", 6}, {"VK9CZ", 6}, {"KH1ABC", -12},
+      {"KH5ABC", -11}, {"3Y0J", 0}, {"VK0EK", 5}, {"LU8ZAB", 12},
   };
   for (const auto& [call, hours] : cases) {
     const Landing landing = Land(call);
     ASSERT_FALSE(landing.entries.empty()) << call;
     // Every line the dialog would list (KH8 serves American Samoa and Swains).
-    for (const TargetEntry* entry : landing.entries) EXPECT_EQ(entry->utcOffset, hours) << call << " (" << entry->label << ")";
+    for (const TargetEntry& entry : landing.entries) EXPECT_EQ(entry.utcOffset, hours) << call << " (" << entry.label << ")";
   }
 }
 
@@ -244,6 +327,29 @@ TEST(ShippedTargets, BlocksReadAsTheirCountryAreTheCountryFilesToo) {
   EXPECT_GT(read, 2000);
 }
 
+// DXpeditions and special stations, which the country file lists one by
+// one: of 30 of its exact calls drawn at random (a fixed seed), each finds
+// the entity the country file gives it, through EXACT.DAT.
+TEST(ShippedTargets, ExactCallsDrawnAtRandomFindTheirEntity) {
+  const CtyResolver resolver(Cty());
+  const std::vector<std::pair<std::string, int>> calls = CountryFileExactCalls(resolver);
+  ASSERT_GT(calls.size(), 19000u);
+  std::mt19937 draw(20);  // its raw numbers are the same with every library
+  int found = 0, foundWithout = 0;
+  std::string missed;
+  for (int i = 0; i < 30; ++i) {
+    const auto& [call, entity] = calls[draw() % calls.size()];
+    if (LandsInEntity(call, entity, true)) {
+      ++found;
+    } else {
+      missed += " " + call;
+    }
+    foundWithout += LandsInEntity(call, entity, false) ? 1 : 0;
+  }
+  std::printf("exact calls drawn: %d of 30 find their entity (%d without EXACT.DAT)\n", found, foundWithout);
+  EXPECT_EQ(found, 30) << "missed:" << missed;
+}
+
 // How many of the country file's prefixes the shipped file serves: a call
 // made from each prefix (with each area digit when the prefix has none) must
 // land within 800 km of where the country file puts it. Over all prefixes,
@@ -275,6 +381,30 @@ TEST(ShippedTargets, CoverageOfTheCountryFile) {
     }
   }
   auto share = [](int part, int whole) { return 100.0 * part / whole; };
+  // The exact calls, by their entity, with EXACT.DAT and without it.
+  int exact = 0, exactRight = 0, exactRightWithout = 0;
+  for (const auto& [call, entity] : CountryFileExactCalls(resolver)) {
+    ++exact;
+    exactRight += LandsInEntity(call, entity, true) ? 1 : 0;
+    exactRightWithout += LandsInEntity(call, entity, false) ? 1 : 0;
+  }
+  std::printf("coverage: %d of %d exact calls find their entity (%.1f %%; %d, %.1f %%, without EXACT.DAT)\n",
+              exactRight, exact, share(exactRight, exact), exactRightWithout, share(exactRightWithout, exact));
+  EXPECT_GE(share(exactRight, exact), 99.0);
+  // The calls on the air of MASTER.SCP, each landing right as above.
+  const std::string master = ReadFileBytes("/usr/share/hamradio-files/MASTER.SCP").value_or("");
+  int heard = 0, activeLanding = 0, activeLandingWithout = 0;
+  for (std::string line : SplitLines(master)) {
+    line.erase(line.find_last_not_of(" \t") + 1);
+    if (line.empty() || line[0] == '#') continue;
+    ++heard;
+    activeLanding += LandsRight(resolver, line, true) ? 1 : 0;
+    activeLandingWithout += LandsRight(resolver, line, false) ? 1 : 0;
+  }
+  ASSERT_GT(heard, 80000) << "MASTER.SCP of hamradio-files";
+  std::printf("coverage: %d of %d calls of MASTER.SCP (%.1f %%; %d, %.1f %%, without EXACT.DAT)\n", activeLanding,
+              heard, share(activeLanding, heard), activeLandingWithout, share(activeLandingWithout, heard));
+  EXPECT_GE(share(activeLanding, heard), 99.0);
   std::printf("coverage: %d of %d prefixes (%.1f %%), %d of %d prefixes of the 100 most active entities (%.1f %%), "
               "%d of %d calls (%.1f %%)\n",
               prefixesRight, prefixes, share(prefixesRight, prefixes), activeRight, activePrefixes,
@@ -285,7 +415,9 @@ TEST(ShippedTargets, CoverageOfTheCountryFile) {
 }
 
 // Call forms as they are spotted on the air (real calls, most of them
-// from the country file's own list): where each lands and by which rule.
+// from the country file's own list): where the call reading lands each and
+// by which rule. Without EXACT.DAT, so that the rules stay tested for the
+// calls the list does not hold.
 TEST(ShippedTargets, CallFormsLandByTheirRule) {
   struct Case {
     const char* call;
@@ -331,12 +463,50 @@ TEST(ShippedTargets, CallFormsLandByTheirRule) {
       EXPECT_TRUE(NamesNoCountry(match.portable.rule)) << c.call;
       continue;
     }
-    const Landing landing = Land(c.call);
+    const Landing landing = Land(c.call, false);
     ASSERT_FALSE(landing.entries.empty()) << c.call;
     EXPECT_TRUE(std::any_of(landing.entries.begin(), landing.entries.end(),
-                            [&](const TargetEntry* e) { return e->label.find(c.name) != std::string::npos; }))
-        << c.call << " -> " << landing.entries.front()->label;
+                            [&](const TargetEntry& e) { return e.label.find(c.name) != std::string::npos; }))
+        << c.call << " -> " << landing.entries.front().label;
   }
+}
+
+// The country file's word on a call it lists comes before every reading:
+// calls shaped like locators, broken (RA22NY) or sound (GB22GD), and calls
+// the rules would read otherwise (FR5IZ/E, HK5MQZ/0). A call at sea stays
+// no country though the file lists it under its home country.
+TEST(ShippedTargets, ExactCallsComeBeforeEveryReading) {
+  struct Case {
+    const char* call;
+    const char* name;      // a part of the label found with EXACT.DAT
+    const char* without;   // the rule without it
+  };
+  const Case cases[] = {
+      {"RA22NY", "European Russia", ""},  // refused as a broken locator
+      {"GB22GD", "Isle of Man", "Maidenhead locator: the square's centre"},
+      {"FR5IZ/E", "Juan de Nova", "operating suffix ignored"},
+      {"HK5MQZ/0", "Malpelo", "call area after the /"},
+      {"3Y0J/P", "Bouvet", "operating suffix ignored"},
+  };
+  for (const Case& c : cases) {
+    const TypedTarget target = ReadTypedTarget(Shipped(), c.call, &ShippedExact());
+    EXPECT_EQ(TypedTargetRule(target), "exact call of the country file") << c.call;
+    const Landing landing = Land(c.call);
+    ASSERT_EQ(landing.entries.size(), 1u) << c.call;
+    EXPECT_NE(landing.entries[0].label.find(c.name), std::string::npos) << c.call << " -> " << landing.entries[0].label;
+    const TypedTarget plain = ReadTypedTarget(Shipped(), c.call);
+    EXPECT_EQ(plain.brokenLocator, *c.without == '\0') << c.call;
+    if (*c.without != '\0') {
+      EXPECT_EQ(TypedTargetRule(plain), c.without) << c.call;
+    }
+  }
+  ASSERT_TRUE(FindExactCall(ShippedExact(), Shipped(), "LU8AEU/MM")) << "listed under Argentina";
+  const TypedTarget atSea = ReadTypedTarget(Shipped(), "LU8AEU/MM", &ShippedExact());
+  EXPECT_FALSE(atSea.exact);
+  EXPECT_EQ(atSea.match.first, -1);
+  EXPECT_EQ(atSea.refusal, "LU8AEU/MM is maritime mobile: no country; give the position");
+  // prefix: searches TARGETS.DAT's keys alone.
+  EXPECT_FALSE(ReadTypedTarget(Shipped(), "prefix:GB22GD", &ShippedExact()).exact);
 }
 
 // The entity a shipped line names: the country file's entity of that name,
@@ -365,10 +535,6 @@ int EntityOfEntry(const TargetEntry& entry) {
 // Entities that share a main prefix and are told apart by a letter (FT/g
 // Glorioso, FT/x Kerguelen) are found by it as one of them.
 TEST(ShippedTargets, EveryMainPrefixTypedAloneFindsItsEntity) {
-  // Main prefixes the country file gives no calls of their own (1S, 4U1V,
-  // R1FJ, VK0H: Spratly's calls are 9M0 and BV9S, Franz Josef Land's RI1F),
-  // for which the shipped file has no line to find.
-  const std::set<std::string> withoutLine = {"1S", "4U1V", "R1FJ", "VK0H"};
   const CtyResolver resolver(Cty());
   int tried = 0;
   for (std::size_t i = 0; i < Cty().entities.size(); ++i) {
@@ -376,7 +542,6 @@ TEST(ShippedTargets, EveryMainPrefixTypedAloneFindsItsEntity) {
     const std::size_t slash = e.primaryPrefix.find('/');
     std::string prefix = e.primaryPrefix.substr(0, slash);
     for (char& c : prefix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (withoutLine.count(prefix) != 0) continue;
     ++tried;
     std::set<int> expected = {static_cast<int>(i), resolver.Resolve(prefix)};
     for (std::size_t k = 0; slash != std::string::npos && k < Cty().entities.size(); ++k) {
@@ -386,9 +551,9 @@ TEST(ShippedTargets, EveryMainPrefixTypedAloneFindsItsEntity) {
     }
     const Landing landing = Land(prefix);
     EXPECT_TRUE(std::any_of(landing.entries.begin(), landing.entries.end(),
-                            [&](const TargetEntry* entry) { return expected.count(EntityOfEntry(*entry)) != 0; }))
+                            [&](const TargetEntry& entry) { return expected.count(EntityOfEntry(entry)) != 0; }))
         << prefix << " (" << e.name << ") -> "
-        << (landing.entries.empty() ? std::string("nothing") : landing.entries.front()->label);
+        << (landing.entries.empty() ? std::string("nothing") : landing.entries.front().label);
   }
   EXPECT_GT(tried, 330);
 }

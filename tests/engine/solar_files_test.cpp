@@ -233,6 +233,24 @@ TEST(SolarFiles, PickTakesTheNewestIssueCoveringTheDate) {
   }
 }
 
+// An issue dated after today is refused: it does not win over real files.
+TEST(SolarFiles, AnIssueAfterTodayIsNoProductOfToday) {
+  std::vector<SolarFile> files = {ReadSolarFile("27DO.TXT", FixtureBytes("27DO.TXT"))};
+  std::string future = FixtureBytes("WWV.TXT");
+  const std::size_t issued = future.find(":Issued: 2026");
+  ASSERT_NE(issued, std::string::npos);
+  future.replace(issued + 9, 4, "2099");
+  files.push_back(ReadSolarFile("WWV.TXT", future));
+  RefuseIssuedAfter(files, {2026, 12, 21});
+  EXPECT_TRUE(files[0].refused.empty());
+  EXPECT_EQ(files[1].refused, "issued 2099 Dec 21, after today");
+  EXPECT_EQ(PickSolarValues(files, {2026, 12, 21}).line, "Flux 135, A 10, Kp 3 from 27DO.TXT issued 2026 Dec 15");
+  // The day it was issued, a product is today's.
+  std::vector<SolarFile> same = {ReadSolarFile("27DO.TXT", FixtureBytes("27DO.TXT"))};
+  RefuseIssuedAfter(same, {2026, 12, 15});
+  EXPECT_TRUE(same[0].refused.empty());
+}
+
 TEST(SolarFiles, AFluxUnderTheLowestIsShownButNotTaken) {
   std::string outlook = FixtureBytes("27DO.TXT");
   outlook.replace(outlook.find("2026 Dec 21     135"), 19, "2026 Dec 21      63");

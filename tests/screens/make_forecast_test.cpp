@@ -198,10 +198,11 @@ class MakeForecastSolarTest : public MakeForecastTest {
   static std::string Fixture(const std::string& name) {
     return ReadFileBytes(std::string(QUIVORA_FIXTURES) + "/solar/" + name).value_or("");
   }
-  void StartOn(std::string_view script, const std::string& date = "12-21-2026") {
+  // Today is the working date unless the case names another.
+  void StartOn(std::string_view script, const std::string& date = "12-21-2026", const std::string& today = "") {
     Start(script);
     state().workDir = dir_.string();
-    state().startDate = date;
+    state().startDate = today.empty() ? date : today;
     state().workingDate = date;
   }
 
@@ -224,6 +225,7 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
     const char* line;
     const char* fluxLabel;
     const char* aIndexLabel;
+    const char* today = "";
   };
   const Case cases[] = {
       {"outlook", {{"27DO.TXT", outlook}}, "12-21-2026",
@@ -232,18 +234,20 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
        "Flux 135, A 8, Kp 3 from 27do.txt issued 2026 Dec 15", "Change Flux [135]", "Change A-Index [8]"},
       {"newer alert wins", {{"27DO.TXT", outlook}, {"WWV.TXT", Fixture("WWV.TXT")}}, "12-21-2026",
        "Flux 141, A 9, Kp 2.33 from WWV.TXT issued 2026 Dec 21", "Change Flux [141]", "Change A-Index [9]"},
-      {"daily tables", {{"DSD.TXT", Fixture("DSD.TXT")}, {"DGD.TXT", Fixture("DGD.TXT")}}, "12-15-2026",
-       "Flux 151 from DSD.TXT, A 11, Kp 3.67 from DGD.TXT issued 2026 Dec 16", "Change Flux [151]",
-       "Change A-Index [11]"},
+      {"daily tables, the day after", {{"DSD.TXT", Fixture("DSD.TXT")}, {"DGD.TXT", Fixture("DGD.TXT")}},
+       "12-15-2026", "Flux 151 from DSD.TXT, A 11, Kp 3.67 from DGD.TXT issued 2026 Dec 16", "Change Flux [151]",
+       "Change A-Index [11]", "12-16-2026"},
       // Under the publisher's names; the day in progress has no A-index yet.
       {"publisher's names",
        {{"27-day-outlook.txt", outlook}, {"daily-geomagnetic-indices.txt", Fixture("DGD.TXT")}}, "12-16-2026",
        "Flux 145, A 8, Kp 3 from 27-day-outlook.txt issued 2026 Dec 15", "Change Flux [145]",
        "Change A-Index [8]"},
+      {"an issue after today", {{"DGD.TXT", Fixture("DGD.TXT")}}, "12-15-2026",
+       "DGD.TXT not used: issued 2026 Dec 16, after today", "Change Flux [150]", "Change A-Index [10]"},
       {"no file", {}, "12-21-2026", "No saved space-weather file (27DO, WWV, DSD, DGD .TXT)", "Change Flux [150]",
        "Change A-Index [10]"},
       {"other dates", {{"27DO.TXT", outlook}}, "12-14-2026", "27DO.TXT issued 2026 Dec 15 does not cover 2026 Dec 14",
-       "Change Flux [150]", "Change A-Index [10]"},
+       "Change Flux [150]", "Change A-Index [10]", "12-21-2026"},
       {"error page", {{"27DO.TXT", "<html><body>502 Bad Gateway</body></html>\n"}}, "12-21-2026",
        "27DO.TXT not used: an HTML page, not the product", "Change Flux [150]", "Change A-Index [10]"},
       {"truncated", {{"27DO.TXT", outlook.substr(0, outlook.find("2026 Dec 23"))}}, "12-21-2026",
@@ -254,13 +258,15 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     for (const auto& [name, bytes] : c.files) Save(name, bytes);
-    StartOn("", c.date);
+    StartOn("", c.date, c.today);
     EXPECT_FALSE(Run(MakeForecast));  // ends in the menu
     const std::string line = c.line;
     const int left = 1 + (80 - static_cast<int>(line.size()) - 2) / 2;
     EXPECT_EQ(Row(22), Centred(line));
-    EXPECT_EQ(con().CellAt(22, left).attr, 79);
-    EXPECT_EQ(con().CellAt(22, left + static_cast<int>(line.size()) + 1).attr, 79);
+    // An error colour only for a file not used.
+    const int colour = line.find(" not used: ") != std::string::npos ? 79 : state().displayConfig.itemColor;
+    EXPECT_EQ(con().CellAt(22, left).attr, colour);
+    EXPECT_EQ(con().CellAt(22, left + static_cast<int>(line.size()) + 1).attr, colour);
     const std::vector<std::string> items = MenuItems();
     EXPECT_EQ(items[0], "Enter callsign/prefix");
     EXPECT_EQ(items[4], c.fluxLabel);
@@ -273,7 +279,7 @@ TEST_F(MakeForecastSolarTest, SourceLineInEachCase) {
 TEST_F(MakeForecastSolarTest, ALongLineGoesOnToTheNextRow) {
   Save("27-day-outlook.txt", Fixture("27DO.TXT"));
   Save("daily-geomagnetic-indices.txt", Fixture("DGD.TXT"));
-  StartOn("", "12-15-2026");
+  StartOn("", "12-15-2026", "12-16-2026");
   const std::string backdrop = Row(23);
   EXPECT_FALSE(Run(MakeForecast));
   EXPECT_EQ(Row(22), Centred("Flux 148 from 27-day-outlook.txt issued 2026 Dec 15;"));

@@ -164,6 +164,53 @@ TEST_F(TargetSelectionTest, TextsThatNameNoTargetSayWhy) {
   }
 }
 
+// A call of EXACT.DAT finds its own line first, without the list of
+// several matches its key would open, before any locator reading (GB22GD
+// is a sound locator); one whose line is not in the table (the editor
+// removed it) is read as a call, as is a call EXACT.DAT lacks. A call with
+// a target of its own is that target.
+TEST_F(TargetSelectionTest, ExactCallsFindTheirOwnLineFirst) {
+  const ExactCalls exact = ParseExactCalls(
+      "VK9XX           VK              Australia, Queensland\r\n"
+      "VK9YY           VK              Australia, Tasmania\r\n"
+      "DL0XX/P         W1              United States, New England\r\n"
+      "GB22GD          VK              Australia, Queensland\r\n"
+      "3Y0ZZ           3Y0ZZ           Bouvet                                  *54d25m S   3d23m E    0\r\n").calls;
+  Start("Enter \"gb22gd\" Enter");
+  state().exactCalls = exact;
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 24, 65), "│ Target: GB22GD - Australia, Queensland │");
+
+  Start("Enter \"3y0zz\" Enter");
+  state().exactCalls = exact;
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 24, 65), "│ Target: 3Y0ZZ - Bouvet                 │");
+  const TargetEntry bouvet = ExactCallList(exact).front().entry;  // as the file's lines load
+  EXPECT_EQ(bouvet.label.substr(0, 15), "3Y0ZZ  - Bouvet");
+  EXPECT_EQ(Cut(15, 26, 63), ShortPathLine(ShortPath(42.0f, 85.0f, bouvet.latitude, bouvet.longitude)));
+
+  Start("Enter \"vk9xx\" Enter");
+  state().exactCalls = exact;
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 24, 65), "│ Target: VK9XX - Australia, Queensland  │");
+  const TargetEntry& queensland = state().targetTable.entries[6];
+  EXPECT_EQ(Cut(15, 26, 63), ShortPathLine(ShortPath(42.0f, 85.0f, queensland.latitude, queensland.longitude)));
+
+  // Listed with its suffix, and found so.
+  Start("Enter \"dl0xx/p\" Enter");
+  state().exactCalls = exact;
+  EXPECT_FALSE(Run(DistanceAndBearing));
+  EXPECT_EQ(Cut(14, 24, 65), "│ Target: DL0XX/P - United States, New En│");
+
+  for (const char* typed : {"vk9yy", "vk9zz"}) {
+    Start("Enter \"" + std::string(typed) + "\" Enter");
+    state().exactCalls = exact;
+    EXPECT_FALSE(Run(DistanceAndBearing));
+    EXPECT_EQ(Cut(15, 38, 76), "┌─────────────────────────────────────┐") << typed;  // VK's several matches
+    EXPECT_EQ(Cut(16, 40, 74), "VK     - Australia, New South Wales") << typed;
+  }
+}
+
 TEST_F(TargetSelectionTest, UnknownPrefixBeepsAndShowsTheErrorForThreeSeconds) {
   Start("Enter \"q\" Enter");
   EXPECT_FALSE(Run(DistanceAndBearing));  // ends at the next prompt

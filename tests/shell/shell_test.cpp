@@ -171,6 +171,18 @@ TEST_F(ShellTest, AnUnreadableTargetLineIsReportedAndSkipped) {
   EXPECT_EQ(Run("x Alt+E Enter"), 0);
 }
 
+// EXACT.DAT is read at start-up: the shipped one quietly, a damaged one
+// with one notice, after which the program runs on its sound lines.
+TEST_F(ShellTest, ADamagedExactCallsFileGetsOneNotice) {
+  ASSERT_TRUE(folder_.CopyShipped({"EXACT.DAT"}));
+  EXPECT_EQ(Run("Alt+E Enter"), 0);
+  { std::ofstream(dir_ / "EXACT.DAT", std::ios::binary | std::ios::trunc) << "3Y0J            3Y0J            Bouvet\r\n3Y0J!\r\n"; }
+  EXPECT_EQ(Run(""), -1);  // waiting under the notice
+  EXPECT_EQ(Row(1), "EXACT.DAT line 2: the call in columns 1-16 is not a call sign; the line is left ");
+  EXPECT_EQ(Row(2).substr(0, 8), "out     ");
+  EXPECT_EQ(Run("x Alt+E Enter"), 0);
+}
+
 TEST_F(ShellTest, TheReportLeavesNothingBehindOnTheBackdrop) {
   std::string targets = ReadAll(dir_ / "TARGETS.DAT");
   { std::ofstream(dir_ / "TARGETS.DAT", std::ios::binary | std::ios::trunc) << targets << "\r\n"; }

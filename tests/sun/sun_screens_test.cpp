@@ -2,6 +2,7 @@
 // date fixed and the small target table of tests/fixtures/sun.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -195,6 +196,26 @@ TEST_F(SunScreenTest, MutualList) {
   const std::string before = ScreenText(*console_);
   EXPECT_TRUE(Run(MutualSunriseSunsetInFormat));
   EXPECT_EQ(ScreenText(*console_), before);
+}
+
+// The list's F makes its forecast with the saved space-weather files, as
+// Make Forecast does: the outlook's flux for the working date.
+TEST_F(SunScreenTest, MutualListForecastTakesTheSavedSpaceWeather) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "mutual_solar";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::copy_file(std::string(QUIVORA_FIXTURES) + "/solar/27DO.TXT", dir / "27DO.TXT");
+  Start("Esc");
+  state_->workDir = dir.string();
+  state_->settings.forecastFormat = "TEXT";
+  state_->startDate = "12-21-2026";
+  state_->workingDate = "12-21-2026";
+  state_->forecastFlux = 150.0f;
+  state_->forecastAIndex = 12.0f;
+  Run([](RunState& s) { ShowTargetForecast(s, 1); });  // the text screen ends at its key
+  EXPECT_EQ(state_->forecast.flux, 135.0f);
+  EXPECT_EQ(state_->forecast.aIndex, 10.0f);
+  std::filesystem::remove_all(dir);
 }
 
 // F, D and M on a line of the list open that line's target: its forecast

@@ -315,6 +315,29 @@ TEST(TerminalReplies, RefusalsAndStrangersLeaveTheLimitUnknown) {
 
 // Only an OK to the query itself says the terminal shows kitty images;
 // whatever the string, it is never typed.
+// A cell size no font has is not taken: a height past 89,478,485 pixels
+// overflowed the image sums where it was used.
+TEST(TerminalReplies, OnlyPlausibleCellSizesAreTaken) {
+  const struct {
+    const char* bytes;
+    int width;
+    int height;
+  } cases[] = {
+      {"\x1b[6;16;8t", 8, 16},
+      {"\x1b[6;256;256t", 256, 256},
+      {"\x1b[6;100000000;8t", 0, 0},
+      {"\x1b[6;16;257t", 0, 0},
+      {"\x1b[6;2147483647;2147483647t", 0, 0},
+      {"\x1b[6;0;8t", 0, 0},
+  };
+  for (const auto& c : cases) {
+    InputDecoder decoder;
+    decoder.Feed(c.bytes, 1000);
+    EXPECT_EQ(decoder.Replies().cellWidth, c.width) << c.bytes + 1;
+    EXPECT_EQ(decoder.Replies().cellHeight, c.height) << c.bytes + 1;
+  }
+}
+
 TEST(TerminalReplies, KittyGraphicsOnlyWhenTheQueryIsAnsweredOk) {
   const struct {
     std::string bytes;

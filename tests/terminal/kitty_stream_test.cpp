@@ -48,7 +48,8 @@ struct StreamCase {
 // A quarter-hour graph day (grid lines, four curves growing a step at a
 // time) and then a ring pulsing on a map-like screen, on a terminal the
 // screen fills and on a larger one it is centred in. The day has more steps
-// than parts may pile up, so the picture is sent afresh on the way.
+// than parts may pile up: they are merged on the way, and no step after the
+// first picture sends more than 4 KB.
 TEST(KittyStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
   const StreamCase cases[] = {
       {"80 x 25: from the top left", 25, 80, 0, 0},
@@ -68,7 +69,7 @@ TEST(KittyStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
     con.SetMode(ScreenMode::Graphics9);
     for (int y = 60; y < 330; y += 30) con.Line(48, y, 622, y, 8);
     std::uint64_t largestStep = 0;
-    bool afresh = false;
+    std::size_t mostImages = 0;
     for (int step = 0; step <= 96; ++step) {
       for (int curve = 0; step > 0 && curve < 4; ++curve) {
         const auto y = [&](int s) { return 300 - curve * 50 - (s * (curve + 3)) % 120; };
@@ -76,17 +77,13 @@ TEST(KittyStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
       }
       const std::uint64_t before = backend.BytesWritten();
       ASSERT_TRUE(Show(pty, backend, kitty, offset, con.CurrentFrame()));
-      // A step is a part laid over the picture, or now and then the picture afresh.
-      if (step > 1 && kitty.Images().size() == 1) {
-        afresh = true;
-      } else if (step > 0) {
-        largestStep = std::max(largestStep, backend.BytesWritten() - before);
-      }
+      if (step > 0) largestStep = std::max(largestStep, backend.BytesWritten() - before);
+      mostImages = std::max(mostImages, kitty.Images().size());
       const std::string wrong = kitty.Mismatch(con.CurrentFrame(), c.cols * kCellWidth, c.imageX, c.imageY, 640, 400);
       ASSERT_EQ(wrong, "") << "graph step " << step;
     }
-    EXPECT_TRUE(afresh) << "the parts never gave way to a fresh picture";
-    EXPECT_LT(largestStep, 4096u);
+    EXPECT_LE(largestStep, 4096u);
+    EXPECT_LE(mostImages, 33u) << "the picture and at most 32 parts";
     // The ring grows and is wiped, over the day's picture.
     for (int pass = 0; pass < 3; ++pass) {
       for (int r = 2; r <= 30; r += 4) {
@@ -162,8 +159,8 @@ TEST(KittyStream, ImplausiblyLargeCellsGetABoundedPicture) {
   ASSERT_EQ(kitty.Images().size(), 1u);
   const KittyTerminal::Image& image = kitty.Images().begin()->second;
   EXPECT_EQ(image.width, 4096);
-  EXPECT_EQ(image.height, 640);  // the 80 x 25 cells' shape, 20480 x 3200
-  EXPECT_EQ(image.y, (3200 - 640) / 2);
+  EXPECT_EQ(image.height, 3072);  // 4:3, in cells of 20480 x 3200
+  EXPECT_EQ(image.y, (3200 - 3072) / 2);
   EXPECT_EQ(image.x, (80 * 256 - 4096) / 2);
 }
 

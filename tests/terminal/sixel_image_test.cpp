@@ -104,15 +104,15 @@ TEST(SixelImage, SixteenColourPictureDecodesBackPixelForPixel) {
   ExpectDecodesTo(Picture(rows, palette));
 }
 
-TEST(SixelImage, FramebufferIsScaledByNearestPixelAndPlacedOnATransparentCanvas) {
+TEST(SixelImage, FramebufferIsScaledByNearestPixelOnAnOpaqueCanvas) {
   ModeInfo mode = InfoOf(ScreenMode::Graphics2);
   mode.pixelWidth = 2;
   mode.pixelHeight = 2;
   const std::vector<std::uint8_t> pixels = {1, 0, 0, 1};
-  // 4 x 7 at (1, 2) of the canvas, its right column left out.
-  const IndexedImage image = PlacedImageOfFramebuffer(mode, pixels, 4, 7, 1, 2, PixelRect{0, 0, 3, 7});
+  // The 4 x 7 image from (-1, -2), its right column left out: the border's black above and to the left.
+  const IndexedImage image = CanvasOfFramebuffer(mode, pixels, 4, 7, PixelRect{-1, -2, 3, 7});
   EXPECT_EQ(image.palette, (std::vector<std::uint32_t>{0x000000, 0x000000, 0xFFFFFF}));
-  EXPECT_EQ(image.transparent, 0);
+  EXPECT_EQ(image.transparent, -1);
   EXPECT_EQ(image.width, 4);
   EXPECT_EQ(image.height, 9);
   EXPECT_EQ(image.pixels, (std::vector<std::uint8_t>{0, 0, 0, 0,
@@ -124,17 +124,16 @@ TEST(SixelImage, FramebufferIsScaledByNearestPixelAndPlacedOnATransparentCanvas)
                                                      0, 1, 1, 2,
                                                      0, 1, 1, 2,
                                                      0, 1, 1, 2}));
+  // Inside the image only: its own pixels from (1, 3).
+  EXPECT_EQ(CanvasOfFramebuffer(mode, pixels, 4, 7, PixelRect{1, 3, 3, 5}).pixels,
+            (std::vector<std::uint8_t>{2, 1, 1, 2}));
   const std::string sixel = EncodeSixel(image);
-  EXPECT_EQ(sixel.substr(0, 8), "\x1bP0;1;0q");  // undrawn pixels keep what is there
+  EXPECT_EQ(sixel.substr(0, 8), "\x1bP0;0;0q");  // every pixel drawn, none left to the terminal
   const Decoded decoded = DecodeWithLibsixel(sixel);
   ASSERT_EQ(decoded.width, 4);
   ASSERT_EQ(decoded.height, 9);
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    if (image.pixels[i] == 0) {
-      EXPECT_EQ(decoded.rgb[i], 0xFFFFFFFFu) << "pixel " << i << " was drawn";
-    } else {
-      EXPECT_TRUE(SameColour(decoded.rgb[i], image.palette[image.pixels[i]])) << "pixel " << i;
-    }
+    EXPECT_TRUE(SameColour(decoded.rgb[i], image.palette[image.pixels[i]])) << "pixel " << i;
   }
 }
 

@@ -2,6 +2,9 @@
 // how big it is, what the terminal must offer, and where a click lands.
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -104,6 +107,70 @@ DecodedSixel LastSixel(const std::string& out) {
   return decoded;
 }
 
+// Where the last image starts, in the terminal's pixels of 8 x 16 cells: the
+// top left corner in sixel display mode, else the cursor set before it.
+void LastSixelOrigin(const std::string& out, int& x, int& y) {
+  const std::string before = out.substr(0, out.rfind("\x1bP"));
+  x = 0;
+  y = 0;
+  if (before.ends_with("\x1b[?80h")) return;
+  int row = 0;
+  int col = 0;
+  ASSERT_EQ(std::sscanf(before.c_str() + before.rfind("\x1b["), "\x1b[%d;%dH", &row, &col), 2);
+  x = (col - 1) * 8;
+  y = (row - 1) * 16;
+}
+
+// The cell (1-based) where the first character after marker is written,
+// following the painter's moves: CUP, line feed, carriage return, CUF, CUB;
+// erasing (ECH) and colours do not move. 0, 0 when there is none.
+void CellOfTextAfter(const std::string& out, const std::string& marker, int& row, int& col) {
+  row = 0;
+  col = 0;
+  int r = 1;
+  int c = 1;
+  bool armed = false;
+  for (std::size_t i = 0; i < out.size();) {
+    if (out.compare(i, marker.size(), marker) == 0) {
+      armed = true;
+      i += marker.size();
+      continue;
+    }
+    const unsigned char ch = static_cast<unsigned char>(out[i]);
+    if (ch == '\n') {
+      ++r;
+      ++i;
+    } else if (ch == '\r') {
+      c = 1;
+      ++i;
+    } else if (ch == 0x1b && i + 1 < out.size() && out[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7e)) ++end;
+      const std::string params = out.substr(i + 2, end - i - 2);
+      const char final = end < out.size() ? out[end] : 0;
+      const int n = params.empty() || params[0] == '?' ? 1 : std::atoi(params.c_str());
+      if (final == 'H') {
+        const std::size_t semi = params.find(';');
+        r = params.empty() ? 1 : std::atoi(params.c_str());
+        c = semi == std::string::npos ? 1 : std::atoi(params.c_str() + semi + 1);
+      } else if (final == 'C') {
+        c += n;
+      } else if (final == 'D') {
+        c -= n;
+      }
+      i = end + 1;
+    } else {
+      if (armed) {
+        row = r;
+        col = c;
+        return;
+      }
+      ++c;
+      i += (ch & 0xE0) == 0xC0 ? 2 : (ch & 0xF0) == 0xE0 ? 3 : (ch & 0xF8) == 0xF0 ? 4 : 1;
+    }
+  }
+}
+
 // The 43-line EGA screen, black, its bottom pixel row light red (colour 12).
 struct TallScreen {
   std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(640 * 350, 0);
@@ -143,7 +210,7 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   EXPECT_EQ(red(5, 387), 0u);
 
   // Showing the pointer sends the cells under it again, with the pointer in
-  // them (drawn from the top left like the whole picture, the rest undrawn).
+  // them: at the cursor, every pixel drawn.
   const std::vector<std::uint16_t> masks = BlockPointer();
   Frame withPointer = screen.frame();
   withPointer.pointerMasks = masks;
@@ -155,12 +222,17 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   ASSERT_GT(start.backend->BytesWritten(), sent);
   ASSERT_TRUE(pty.WaitForImages(2));
   const DecodedSixel pointed = LastSixel(pty.Output());
-  ASSERT_GT(pointed.height, 196);
+  int tileX = 0;
+  int tileY = 0;
+  LastSixelOrigin(pty.Output(), tileX, tileY);
+  ASSERT_LE(tileX, 321);
+  ASSERT_LE(tileY, 195);
+  ASSERT_LT(pointed.width, 640);
   ASSERT_LT(pointed.height, 390);
   const auto at = [](const DecodedSixel& d, int x, int y) { return d.rgb[static_cast<std::size_t>(y * d.width + x)]; };
-  EXPECT_EQ(at(pointed, 321, 195), 0xFFFFFFu);  // pixel (321, 175), inverted
-  EXPECT_EQ(at(pointed, 322, 195), 0x000000u);
-  EXPECT_EQ(at(pointed, 0, 0), kUndrawn);
+  EXPECT_EQ(at(pointed, 321 - tileX, 195 - tileY), 0xFFFFFFu);  // pixel (321, 175), inverted
+  EXPECT_EQ(at(pointed, 322 - tileX, 195 - tileY), 0x000000u);
+  EXPECT_EQ(std::count(pointed.rgb.begin(), pointed.rgb.end(), kUndrawn), 0);
 
   // A right click on the last terminal row: near the bottom of the screen, not row 25 of 43.
   pty.Type("\x1b[<2;41;25M");
@@ -178,15 +250,72 @@ TEST(SixelTerminal, TallEgaScreenOnAn80x25TerminalWithPointerAndClicks) {
   start.backend->Present(withPointer);
   ASSERT_TRUE(pty.WaitForImages(3));
   const DecodedSixel restored = LastSixel(pty.Output());
+  int restoredX = 0;
+  int restoredY = 0;
+  LastSixelOrigin(pty.Output(), restoredX, restoredY);
+  ASSERT_EQ(restoredX, tileX);
+  ASSERT_EQ(restoredY, tileY);
   ASSERT_EQ(restored.width, pointed.width);
-  EXPECT_EQ(at(restored, 321, 195), 0x000000u);
+  EXPECT_EQ(at(restored, 321 - tileX, 195 - tileY), 0x000000u);
   for (int y = 0; y < restored.height; ++y) {
     for (int x = 0; x < restored.width; ++x) {
-      if (at(restored, x, y) != kUndrawn) {
-        ASSERT_EQ(at(restored, x, y), at(image, x, y)) << x << "," << y;
-      }
+      ASSERT_EQ(at(restored, x, y), at(image, tileX + x, tileY + y)) << x << "," << y;
     }
   }
+}
+
+// The mouse reported over a graphics screen, whose picture does not follow
+// the text grid, is where the terminal's mouse is on the next text screen:
+// the report again in the text screen's cells, and the pointer drawn there.
+// Before any report no pointer is drawn and nothing is made up.
+TEST(SixelTerminal, TheNextScreenGetsTheLastMouseReportInItsOwnCells) {
+  FakeTerminal pty{std::string(kSixelTerminalReply)};
+  ASSERT_TRUE(pty.ok());
+  TerminalStart start = StartOn(pty, GraphicsMethod::Auto);
+  ASSERT_TRUE(start.backend) << start.error;
+  const TallScreen screen;
+  start.backend->Present(screen.frame());
+  ASSERT_TRUE(pty.WaitForImages(1));
+  std::vector<Cell> cells(80 * 25, Cell{' ', 0x17});
+  Frame text;
+  text.mode = &InfoOf(ScreenMode::Text80x25);
+  text.cells = cells;
+  text.pointerVisible = true;
+  text.pointerPlaced = false;
+  start.backend->Present(text);
+  EXPECT_FALSE(start.backend->WaitEvent(0).has_value());  // no report yet: nothing queued
+
+  start.backend->Present(screen.frame());
+  pty.Type("\x1b[<35;60;16M");  // a move to column 60, row 16
+  std::optional<InputEvent> ev;
+  for (int i = 0; i < 20 && !(ev && ev->kind == InputEvent::Kind::MouseMove); ++i) ev = start.backend->WaitEvent(200);
+  ASSERT_TRUE(ev && ev->kind == InputEvent::Kind::MouseMove);
+  EXPECT_EQ(ev->row, 0);
+  EXPECT_EQ(ev->y, 240 * 350 / 390);  // the graphics screen's coordinates, row 27 of 25 as text
+
+  // The console still holds those coordinates when the text screen comes.
+  text.pointerPlaced = true;
+  text.pointerX = ev->x;
+  text.pointerY = ev->y;
+  const std::size_t before = pty.Output().size();
+  start.backend->Present(text);
+  const std::optional<InputEvent> again = start.backend->WaitEvent(0);
+  ASSERT_TRUE(again && again->kind == InputEvent::Kind::MouseMove);
+  EXPECT_EQ(again->row, 16);
+  EXPECT_EQ(again->col, 60);
+  // Drawn at row 16, column 60 (attribute 17 inverted: 60, grey behind the blank), not on row 25.
+  ASSERT_TRUE(pty.WaitForBytes(start.backend->BytesWritten()));
+  const std::string painted = pty.Output().substr(before);
+  const std::string inverted = "\x1b[47m";  // a blank: its background only
+  int row = 0;
+  int col = 0;
+  CellOfTextAfter(painted, inverted, row, col);
+  EXPECT_EQ(row, 16) << ::testing::PrintToString(painted);
+  EXPECT_EQ(col, 60);
+  EXPECT_EQ(painted.find(inverted), painted.rfind(inverted)) << "one inverted cell";
+  // The same screen again: nothing more.
+  start.backend->Present(text);
+  EXPECT_FALSE(start.backend->WaitEvent(0).has_value());
 }
 
 }  // namespace

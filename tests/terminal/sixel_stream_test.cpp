@@ -1,8 +1,9 @@
 // What a sixel terminal ends up showing after a screen that changes step by
 // step: the first image whole, then only the changed cells, placed where
 // they belong. Every image sent is decoded (libsixel) and laid on the
-// terminal's pixels as the terminal would; after every step they must equal
-// the framebuffer scaled to the screen.
+// terminal's pixels as mlterm does, which paints the undrawn pixels of a
+// transparent image (P2 = 1) white; after every step they must equal the
+// framebuffer scaled to the screen.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ class SixelCanvas {
 
  private:
   void Lay(const std::string& sixel, int left, int top) {
+    const bool transparent = sixel.compare(0, 8, "\x1bP0;1;0q") == 0;
     std::vector<unsigned char> bytes(sixel.begin(), sixel.end());
     sixel_allocator_t* allocator = nullptr;
     ASSERT_TRUE(SIXEL_SUCCEEDED(sixel_allocator_new(&allocator, nullptr, nullptr, nullptr, nullptr)));
@@ -65,9 +67,13 @@ class SixelCanvas {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const int k = indices[y * width + x];
-        if (k >= colours) continue;  // not drawn: what was there stays
         const std::size_t at = static_cast<std::size_t>((top + y) * width_ + left + x);
-        if (at < pixels_.size()) {
+        if (at >= pixels_.size()) continue;
+        if (k >= colours) {
+          if (transparent) pixels_[at] = 0xFFFFFF;
+          continue;
+        }
+        {
           // Registers are whole percents: back to the nearest 0x55 step.
           const auto level = [&](int channel) { return static_cast<std::uint32_t>((palette[k * 3 + channel] + 42) / 85 * 85); };
           pixels_[at] = level(0) << 16 | level(1) << 8 | level(2);
@@ -123,11 +129,14 @@ TEST(SixelStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
     std::size_t offset = 0;
     std::size_t images = 0;
     std::uint64_t stepBytes = 0;
-    for (int step = 0; step <= 24; ++step) {
+    // The last step marks the bottom pixel row too: on the terminal's last
+    // text row, where an image at the cursor would scroll.
+    for (int step = 0; step <= 25; ++step) {
       if (step > 0) DrawStep(con, step - 1);
+      if (step == 25) con.Line(300, 349, 340, 349, 14);
       const std::uint64_t before = start.backend->BytesWritten();
       start.backend->Present(con.CurrentFrame());
-      if (step > 0) stepBytes = std::max(stepBytes, start.backend->BytesWritten() - before);
+      if (step > 0 && step < 25) stepBytes = std::max(stepBytes, start.backend->BytesWritten() - before);
       ASSERT_TRUE(pty.WaitForImages(++images));
       EXPECT_EQ(canvas.Apply(pty.Output(), offset), 1);
       const ModeInfo& mode = con.Info();

@@ -6,9 +6,11 @@
 #include "console/backends/terminal/frame_cells.h"
 #include "console/graphics_pointer.h"
 #include "console/pc_palette.h"
+#include "console/backends/terminal/reader_cursor.h"
 #include "console/backends/terminal/screen_painter.h"
 #include "console/backends/terminal/terminal_cells.h"
 #include "console/cp437.h"
+#include "console/screen_words.h"
 
 namespace quivora {
 namespace {
@@ -87,6 +89,38 @@ TEST(ScreenPainter, FirstPaintDrawsAllThenOnlyChangedCells) {
   EXPECT_EQ(painter.Paint(grid, {}).substr(0, 8), "\x1b[0m\x1b[2J");
 }
 
+// Fewer bytes for the same screen: a run of blanks is erased (ECH) at a
+// row's end or when long, a blank keeps the current foreground, and a move
+// to the next row or along one is relative where that is shorter.
+TEST(ScreenPainter, ErasesBlankRunsAndMovesRelatively) {
+  CellGrid grid(3, 20);
+  for (TermCell& cell : grid.cells) cell = TermCell{U' ', 7, 1, false};
+  ScreenPainter painter(ColourDepth::Ansi16);
+  painter.Paint(grid, {});
+  // A row of text, then blanks to the end in another background.
+  const std::u32string text = U"Menu";
+  for (int c = 0; c < 4; ++c) grid.At(1, 3 + c) = TermCell{text[static_cast<std::size_t>(c)], 0, 3, false};
+  for (int c = 7; c <= 20; ++c) grid.At(1, c) = TermCell{U' ', 15, 3, false};
+  // The next row's box edge below the text, and a short changed blank run mid-row.
+  grid.At(2, 3) = TermCell{U'\u2502', 0, 3, false};
+  for (int c = 4; c <= 6; ++c) grid.At(2, c) = TermCell{U' ', 14, 3, false};
+  grid.At(2, 7) = TermCell{U'\u2502', 0, 3, false};
+  EXPECT_EQ(painter.Paint(grid, {}), "\x1b[1;3H\x1b[30;46mMenu\x1b[14X\n\x1b[4D\u2502   \u2502");
+
+  // What the erase left is what the grid says: nothing more to send.
+  EXPECT_EQ(painter.Paint(grid, {}), "");
+
+  // A terminal that cannot erase in the current background (no ech, or no
+  // bce) gets the blanks written out.
+  ScreenPainter writer(ColourDepth::Ansi16);
+  writer.SetErasing(false);
+  CellGrid blank(3, 20);
+  for (TermCell& cell : blank.cells) cell = TermCell{U' ', 7, 1, false};
+  writer.Paint(blank, {});
+  EXPECT_EQ(writer.Paint(grid, {}),
+            "\x1b[1;3H\x1b[30;46mMenu" + std::string(14, ' ') + "\x1b[2;3H\u2502   \u2502");
+}
+
 TEST(ScreenPainter, ControlCharactersInCellsAreShownAsGlyphs) {
   std::vector<Cell> cells(80 * 25);
   const std::string hostile = "\x1b[2J\x07\x9b";
@@ -96,9 +130,10 @@ TEST(ScreenPainter, ControlCharactersInCellsAreShownAsGlyphs) {
   frame.cells = cells;
   ScreenPainter painter(ColourDepth::Ansi16);
   const std::string out = painter.Paint(ComposeFrame(frame), {});
-  // Only the painter's own sequences carry ESC; the cells' bytes came out as glyphs.
+  // Only the painter's own sequences carry ESC (and its own moves a line
+  // feed or carriage return); the cells' bytes came out as glyphs.
   EXPECT_NE(out.find("\u2190[2J\u2022\u00A2"), std::string::npos);
-  for (unsigned char c : out) EXPECT_TRUE(c >= 0x20 || c == 0x1b) << int(c);
+  for (unsigned char c : out) EXPECT_TRUE(c >= 0x20 || c == 0x1b || c == '\n' || c == '\r') << int(c);
 }
 
 TEST(CellGraphics, BrailleDotsInThePixelsColours) {
@@ -201,6 +236,44 @@ TEST(FrameCells, NoticeIsCentredAndClipped) {
   EXPECT_EQ(rows[0], "   abcd   ");
   EXPECT_EQ(rows[1], "0123456789");
   EXPECT_EQ(rows[2], "          ");
+}
+
+}  // namespace
+}  // namespace quivora
+
+namespace quivora {
+namespace {
+
+// While the screen asks something, the hidden cursor waits on its selection
+// (a screen reader follows it); a cursor the screen shows keeps its place.
+TEST(ReaderCursor, HiddenCursorSitsOnTheSelection) {
+  std::vector<Cell> cells(80 * 25);
+  ScreenAsk ask;
+  ask.kind = ScreenAsk::Kind::Menu;
+  ask.focusRow = 5;
+  ask.focusCol = 3;
+  Frame frame;
+  frame.mode = &InfoOf(ScreenMode::Text80x25);
+  frame.cells = cells;
+  frame.ask = &ask;
+  CellGrid grid = ComposeFrame(frame);
+  ScreenPainter painter(ColourDepth::Ansi16);
+  const std::string first = painter.Paint(grid, CursorOfFrame(frame));
+  EXPECT_TRUE(first.ends_with("\x1b[5;3H\x1b[?25l")) << first;
+  ask.focusRow = 6;  // the selection moved down: a line feed (raw output) keeps the column
+  EXPECT_EQ(painter.Paint(grid, CursorOfFrame(frame)), "\n");
+
+  frame.cursorVisible = true;  // a field's own cursor wins
+  frame.cursorRow = 12;
+  frame.cursorCol = 40;
+  EXPECT_EQ(painter.Paint(grid, CursorOfFrame(frame)), "\x1b[12;40H\x1b[?25h");
+
+  frame.cursorVisible = false;
+  frame.ask = nullptr;  // nothing asked: the cursor stays hidden where it is
+  EXPECT_EQ(painter.Paint(grid, CursorOfFrame(frame)), "\x1b[?25l");
+  frame.ask = &ask;
+  frame.mode = &InfoOf(ScreenMode::Graphics9);
+  EXPECT_FALSE(CursorOfFrame(frame).parked);
 }
 
 }  // namespace

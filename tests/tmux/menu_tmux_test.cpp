@@ -116,11 +116,46 @@ std::string DropDownMismatch(const std::vector<std::string>& lines, const MenuCo
 
 // Colours as tmux reports them with 16 ANSI colours: PC blue is SGR 44,
 // PC yellow (14) is SGR 93, PC bright white 97, PC light grey 37.
-const char kHighlightColour[] = "\x1b[97m\x1b[44m";
-const char kDesktopColour[] = "\x1b[93m\x1b[44m";
-const char kMonoDesktopColour[] = "\x1b[37m\x1b[40m";
-const char kMonoHighlightColour[] = "\x1b[97m\x1b[40m";
-const char kMonoBarColour[] = "\x1b[30m\x1b[47m";
+const char kHighlightColour[] = "97;44";
+const char kDesktopColour[] = "93;44";
+const char kMonoDesktopColour[] = "37;40";
+const char kMonoHighlightColour[] = "97;40";
+const char kMonoBarColour[] = "30;47";
+
+// The foreground and background ("97;44") of the first character of text in
+// a capture with colours, from the SGR sequences before it; "" when the text
+// is not there. Blanks show no foreground, so only what the text itself
+// shows is compared: the terminal may keep any foreground on the blanks.
+std::string ColoursOf(const std::string& capture, const std::string& text) {
+  const std::size_t at = capture.find(text);
+  if (at == std::string::npos) return "";
+  std::string fg = "39";
+  std::string bg = "49";
+  for (std::size_t i = 0; i < at; ++i) {
+    if (capture[i] != '\x1b' || i + 1 >= at || capture[i + 1] != '[') continue;
+    const std::size_t end = capture.find('m', i);
+    if (end == std::string::npos || end > at) break;
+    std::string params = capture.substr(i + 2, end - i - 2);
+    std::size_t start = 0;
+    while (start <= params.size()) {
+      std::size_t semi = params.find(';', start);
+      if (semi == std::string::npos) semi = params.size();
+      const std::string p = params.substr(start, semi - start);
+      const int n = p.empty() ? 0 : std::stoi(p);
+      if (n == 0) {
+        fg = "39";
+        bg = "49";
+      } else if ((n >= 30 && n <= 39) || (n >= 90 && n <= 97)) {
+        fg = p;
+      } else if ((n >= 40 && n <= 49) || (n >= 100 && n <= 107)) {
+        bg = p;
+      }
+      start = semi + 1;
+    }
+    i = end;
+  }
+  return fg + ";" + bg;
+}
 
 class MenuInTmux : public ProgramInFolder {
  protected:
@@ -170,14 +205,13 @@ TEST_F(MenuInTmux, EveryMenuDropsDownItsEntriesByAltLetterAndArrows) {
   const std::vector<MenuColumn>& menus = Menus();
   // The menu opens on Propagation at start.
   ASSERT_TRUE(ShowsDropDown(session, menus[0]));
-  EXPECT_NE(session.Capture(true).find(kDesktopColour), std::string::npos);
+  EXPECT_EQ(ColoursOf(session.Capture(true), "Q u i v o r a"), kDesktopColour);
 
   for (const int m : {1, 0, 2, 3, 4}) {
     session.SendKeys({menus[m].key});
     ASSERT_TRUE(ShowsDropDown(session, menus[m])) << "after " << menus[m].key;
     // A menu opened by its letter has its first entry under the selection bar.
-    EXPECT_NE(session.Capture(true).find(std::string(kHighlightColour) + " " + menus[m].items.front() + " "),
-              std::string::npos)
+    EXPECT_EQ(ColoursOf(session.Capture(true), menus[m].items.front() + " "), kHighlightColour)
         << menus[m].key << "\n" << session.Capture(true);
   }
   // From Exit, Right wraps round to Propagation and Left goes back the same way.
@@ -221,7 +255,7 @@ TEST_F(MenuInTmux, SaveDefaultsWritesBackTheShippedFileByteForByte) {
   ASSERT_TRUE(ShowsDropDown(session, Menus()[3]));
   session.SendKeys({"End", "Up"});
   ASSERT_TRUE(session.Eventually([&] {
-    return session.Capture(true).find(std::string(kHighlightColour) + " Save Defaults") != std::string::npos;
+    return ColoursOf(session.Capture(true), "Save Defaults") == kHighlightColour;
   })) << session.Capture(true);
   session.SendKeys({"Enter"});
   // The file is written anew (a new inode or a new time), with no message.
@@ -238,7 +272,7 @@ TEST_F(MenuInTmux, SaveDefaultsWritesBackTheShippedFileByteForByte) {
   EXPECT_EQ(*written, *shipped);
   // The menu comes back where it was.
   ASSERT_TRUE(ShowsDropDown(session, Menus()[3]));
-  EXPECT_NE(session.Capture(true).find(std::string(kHighlightColour) + " Save Defaults"), std::string::npos);
+  EXPECT_EQ(ColoursOf(session.Capture(true), "Save Defaults"), kHighlightColour);
   session.SendKeys({"M-e", "Enter"});
   ExpectShellScreenBack(session, "0");
 }
@@ -285,6 +319,44 @@ TEST_F(MenuInTmux, F1ShowsTheHelpOfTheItemAtRow9UntilTheNextKey) {
     ASSERT_TRUE(session.WaitForGone(c.firstWords)) << session.Capture();
     ASSERT_TRUE(ShowsDropDown(session, Menus()[static_cast<std::size_t>(c.menu)]));
   }
+  session.SendKeys({"M-e", "Enter"});
+  ExpectShellScreenBack(session, "0");
+}
+
+// A screen reader speaks the line under the cursor: while the menu waits,
+// the hidden cursor sits on the highlighted entry, and on a list's entry.
+TEST_F(MenuInTmux, TheHiddenCursorSitsOnTheSelection) {
+  TmuxSession session(Command());
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(ShowsDropDown(session, Menus()[0]));
+  const auto cursorAt = [&](const std::string& where) {
+    std::string now;
+    const bool there = TmuxSession::Eventually([&] {
+      now = session.Query("#{cursor_flag} #{cursor_x},#{cursor_y}");
+      return now == where;
+    });
+    return there ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "cursor " << now;
+  };
+  // Make Forecast on row 3, its text from column 4 (tmux counts from 0).
+  EXPECT_TRUE(cursorAt("0 3,2"));
+  session.SendKeys({"Down"});
+  EXPECT_TRUE(cursorAt("0 3,3"));
+  session.SendKeys({"M-d", "Up", "Up", "Up", "Up"});  // Defaults: round past Fetch Solar Data, Save Defaults, A-Index to Flux Value
+  EXPECT_TRUE(cursorAt("0 37,10"));
+  session.SendKeys({"Enter"});  // the flux list, on its first entry
+  ASSERT_TRUE(session.WaitForText(" 300 ")) << session.Capture();
+  const std::string where = session.Query("#{cursor_x},#{cursor_y}");
+  const std::vector<std::string> lines = session.Lines();
+  const int x = std::stoi(where.substr(0, where.find(',')));
+  const int y = std::stoi(where.substr(where.find(',') + 1));
+  ASSERT_LT(static_cast<std::size_t>(y), lines.size());
+  const std::vector<std::string> cells = CellsOf(lines[static_cast<std::size_t>(y)]);
+  ASSERT_GT(cells.size(), static_cast<std::size_t>(x + 2)) << where;
+  // The entry's field starts with the number's sign place: " 80".
+  EXPECT_EQ(cells[static_cast<std::size_t>(x + 1)] + cells[static_cast<std::size_t>(x + 2)], "80")
+      << where << "\n" << session.Capture();
+  session.SendKeys({"Escape"});
+  ASSERT_TRUE(session.WaitForGone(" 300 ")) << session.Capture();
   session.SendKeys({"M-e", "Enter"});
   ExpectShellScreenBack(session, "0");
 }
@@ -424,13 +496,9 @@ TEST_F(MenuInTmux, MonochromeSwitchGivesGreyOnBlack) {
     ASSERT_TRUE(session.Started());
     ASSERT_TRUE(ShowsDropDown(session, Menus()[0])) << arguments;
     const std::string colours = session.Capture(true);
-    EXPECT_NE(colours.find(std::string(kMonoDesktopColour) + "  Q u i v o r a"), std::string::npos)
-        << arguments << "\n" << colours;
-    EXPECT_NE(colours.find(std::string(kMonoHighlightColour) + " Make Forecast..."), std::string::npos)
-        << arguments << "\n" << colours;
-    EXPECT_NE(colours.find(std::string(kMonoBarColour) + "  Reference"), std::string::npos)
-        << arguments << "\n" << colours;
-    EXPECT_EQ(colours.find(kDesktopColour), std::string::npos) << arguments << "\n" << colours;
+    EXPECT_EQ(ColoursOf(colours, "Q u i v o r a"), kMonoDesktopColour) << arguments << "\n" << colours;
+    EXPECT_EQ(ColoursOf(colours, "Make Forecast..."), kMonoHighlightColour) << arguments << "\n" << colours;
+    EXPECT_EQ(ColoursOf(colours, "Reference"), kMonoBarColour) << arguments << "\n" << colours;
     EXPECT_EQ(colours.find("\x1b[44m"), std::string::npos) << arguments << ": no blue anywhere";
     session.SendKeys({"M-e", "Enter"});
     ExpectShellScreenBack(session, "0");

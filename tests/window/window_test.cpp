@@ -4,6 +4,8 @@
 // console draws for the same events (the same script run headless).
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -303,6 +305,18 @@ TEST_F(WindowTest, CtrlCEndsTheProgramAndCtrlZDoesNothing) {
   EXPECT_EQ(status, 0);
 }
 
+// A signal that asks the program to stop ends it calmly, with the status a
+// shell gives a program that signal ended.
+TEST_F(WindowTest, StopSignalsEndTheProgramWithTheirStatus) {
+  for (const int sig : {SIGINT, SIGHUP, SIGQUIT, SIGTERM}) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(kill(program_->pid(), sig), 0);
+    int status = -1;
+    ASSERT_TRUE(program_->Ended(kShowMs, status)) << "signal " << sig << ": still running";
+    EXPECT_EQ(status, 128 + sig) << "signal " << sig;
+  }
+}
+
 // Without a display the window is refused before anything is set up; with
 // one named that cannot be reached, the window program itself says so.
 TEST(WindowStart, WithoutADisplayItSaysSoAndExitsOne) {
@@ -323,6 +337,12 @@ TEST(WindowStart, WithoutADisplayItSaysSoAndExitsOne) {
                        {"DISPLAY=:65000", "SDL_VIDEODRIVER=x11"}, unset);
   EXPECT_EQ(unreachable.status, 1);
   EXPECT_NE(unreachable.err.find("quivora: cannot open a window: "), std::string::npos) << unreachable.err;
+  // Without SDL_VIDEODRIVER, SDL would fall back to a driver that shows nothing.
+  const test::RunResult fallback =
+      test::RunQuivora({"--window", "--dir", folder.path().string()}, folder.path(), {"DISPLAY=:65000"},
+                       {"DISPLAY", "WAYLAND_DISPLAY", "QUIVORA_BACKEND", "SDL_VIDEODRIVER"});
+  EXPECT_EQ(fallback.status, 1);
+  EXPECT_NE(fallback.err.find("quivora: cannot open a window: "), std::string::npos) << fallback.err;
 }
 
 }  // namespace

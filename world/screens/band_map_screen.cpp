@@ -235,9 +235,13 @@ void Draw(RunState& state, const MapSurface& surface, const std::optional<std::v
   con.Circle(home.x, home.y, kHomeRadius, surface.colour ? kHomeColour : 1);
   DrawLegend(con, surface);
   const std::uint8_t text = surface.colour ? kTextColour : 1;
-  con.WriteAt(kLegendRow, kLicenceCol, LicenceNote(state.settings, view.band), text);
-  con.WriteAt(kLineRow, 2, BandLine(state, view, map), text);
+  const std::string licence = LicenceNote(state.settings, view.band);
+  const std::string line = BandLine(state, view, map);
+  con.WriteAt(kLegendRow, kLicenceCol, licence, text);
+  con.WriteAt(kLineRow, 2, line, text);
   con.WriteAt(kKeysRow, 2, kKeysText, text);
+  // In words: the band, the hour and how many targets it is open to.
+  con.Say(licence.empty() ? line : line + "; " + licence);
 }
 
 // Now as the map shows it: the nearest whole hour of home time, the hour

@@ -13,6 +13,7 @@
 #include "console/picture.h"
 #include "console/scan_codes.h"
 #include "console/text_file.h"
+#include "console/toolkit/toolkit_words.h"
 #include "world/projection.h"
 #include "world/sun.h"
 #include "world/screens/target_selection.h"
@@ -64,6 +65,7 @@ constexpr int kMapMaxY = 199;
 constexpr float kWidestTolerance = 65536.0f;
 
 void PrintPathLines(Console& con, const PathResult& path, float circumferenceMiles) {
+  con.Say(toolkit::OneLine(MapShortPathLine(path)) + ", " + toolkit::OneLine(MapLongPathLine(path, circumferenceMiles)));
   con.Locate(kPathRow, kShortPathCol);
   con.Print(MapShortPathLine(path));
   con.Locate(kPathRow, kLongPathCol);
@@ -133,6 +135,7 @@ void ListNearest(Console& con, const TargetTable& table, float latitude, float l
                                     [](const TargetEntry& e) { return !IsCallAreaLabel(e.label); });
   if (!anyPlace) return;
   int found = 0;
+  std::string words = "Nearest:";
   for (float tolerance = 1.0f; found == 0 && tolerance <= kWidestTolerance; tolerance += 1.0f) {
     for (int i = 1; i <= table.count && found < kListMax; ++i) {
       const TargetEntry& entry = table.entries[static_cast<std::size_t>(i)];
@@ -142,6 +145,7 @@ void ListNearest(Console& con, const TargetTable& table, float latitude, float l
         continue;
       }
       ++found;
+      words += (found == 1 ? " " : ", ") + toolkit::OneLine(entry.label);
       if (found % 2 == 1) {
         con.Locate(con.CursorRow(), kListLeftCol);
         con.Print(Padded(entry.label, kListWidth));
@@ -152,6 +156,7 @@ void ListNearest(Console& con, const TargetTable& table, float latitude, float l
       }
     }
   }
+  con.Say(words);
 }
 
 }  // namespace
@@ -213,6 +218,7 @@ void ShowTargetOnMap(RunState& state, const TargetEntry& entry) {
   const int x = LongToCol(entry.longitude);
   con.Locate(kTargetRow, kShortPathCol);
   con.Print("Target: " + entry.label);
+  con.Say("Target: " + toolkit::OneLine(entry.label));
   const PathResult path =
       ShortPath(state.homeLatitude, state.homeLongitude, entry.latitude, entry.longitude);
   PrintPathLines(con, path, kGivenPrefixCircumferenceMiles);

@@ -27,8 +27,9 @@ constexpr int kListCol = 18;
 constexpr int kListItemWidth = 56;
 constexpr int kListBottomRow = 23;
 
-std::optional<SunTimesResult> SunTimesToday(const Console& con, float latitude, float longitude) {
-  const CalendarDate today = con.Today();
+// Today at home, as every screen counts it (not the machine's zone).
+std::optional<SunTimesResult> SunTimesToday(const RunState& state, float latitude, float longitude) {
+  const CalendarDate today = state.console.TodayAt(state.settings.utcOffset);
   return SunTimes(latitude, longitude, today.month, today.day);
 }
 
@@ -81,6 +82,7 @@ void RunMutualList(RunState& state, const std::vector<std::string>& lines,
   con.Locate(kListRow, kListCol);
   box.Open(con, lines, 1, kListItemWidth, kListBottomRow, state.displayConfig);
   for (;;) {
+    con.SetAsk(box.Ask(con));
     const toolkit::UiEvent ev = toolkit::PollEvent(con, box.Mouse());
     if (ev.kind == toolkit::UiEvent::Kind::Key) {
       if (const TargetScreen screen = ScreenOfKey(ev.key, forecast)) {
@@ -117,11 +119,12 @@ std::string MutualLine(const TargetEntry& entry, const SunTimesResult& times, fl
 
 void LocalSunriseSunset(RunState& state) {
   Console& con = state.console;
-  const std::string text = TimesOrNone(SunTimesToday(con, state.homeLatitude, state.homeLongitude));
+  const std::string text = TimesOrNone(SunTimesToday(state, state.homeLatitude, state.homeLongitude));
   const SavedRect saved = con.SaveScreen();
   con.Box(10, 20, 12, 59, 2, kBoxColour);
   con.Fill(11, 21, 11, 58, kBoxColour);
   con.WriteAt(11, 22, text, kBoxColour);
+  con.Say("Home: " + text);
   con.WaitKeyOrClick();
   con.RestoreRect(saved);
 }
@@ -129,7 +132,8 @@ void LocalSunriseSunset(RunState& state) {
 void TargetSunriseSunset(RunState& state) {
   Console& con = state.console;
   RunTargetSelection(state, kTargetSunLayout, [&](const TargetEntry& entry, TargetSource source) {
-    const std::string text = TimesOrNone(SunTimesToday(con, entry.latitude, entry.longitude));
+    const std::string text = TimesOrNone(SunTimesToday(state, entry.latitude, entry.longitude));
+    con.Say(entry.label + ": " + text);
     if (source == TargetSource::PrefixBox) {
       // Inside the prefix box, below the name; the next prompt clears it.
       con.WriteAt(15, 26, text, kBoxColour);
@@ -150,7 +154,7 @@ void MutualSunriseSunset(RunState& state, TargetScreen forecast) {
   Console& con = state.console;
   const SavedRect saved = con.SaveScreen();
   const std::optional<SunTimesResult> home =
-      SunTimesToday(con, state.homeLatitude, state.homeLongitude);
+      SunTimesToday(state, state.homeLatitude, state.homeLongitude);
   if (!home) {
     // Without a sunrise or sunset at home there is no grayline to share.
     ShowNotice(state, 11, "No sunrise or sunset at home today.");
@@ -165,6 +169,8 @@ void MutualSunriseSunset(RunState& state, TargetScreen forecast) {
   con.Color(15, 4);
   con.Locate(12, 29);
   con.Print("Calculations    % completed");
+  // The search takes a while: said once, not as its percentages.
+  con.Say("Searching the targets for a shared grayline.");
 
   const float width = static_cast<float>(state.settings.graylineWidth) / 60.0f;
   const TargetTable& table = state.targetTable;
@@ -182,7 +188,7 @@ void MutualSunriseSunset(RunState& state, TargetScreen forecast) {
 
     const TargetEntry& entry = table.entries[static_cast<std::size_t>(i)];
     // A place where the sun neither rises nor sets today has no grayline.
-    const std::optional<SunTimesResult> target = SunTimesToday(con, entry.latitude, entry.longitude);
+    const std::optional<SunTimesResult> target = SunTimesToday(state, entry.latitude, entry.longitude);
     if (!target) continue;
     if (!MutualQualifies(homeRise, homeSet, target->rise + 24.0f, target->set + 24.0f, width)) continue;
     if (IsCallAreaLabel(entry.label)) continue;

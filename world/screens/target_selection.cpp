@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,21 +78,27 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
     int exitCode = 0;
     TextField(con, field, length, exitCode,
               {.row = layout.fieldRow, .col = layout.fieldCol, .colourEditing = kBoxColour,
-               .colourAfter = kBoxColour, .capitals = true});
+               .colourAfter = kBoxColour, .capitals = true, .words = "Target call, prefix or locator"});
     std::string prefix(Trim(field));
     if (prefix.empty() || exitCode == 27) break;
 
-    // A locator is a position; a portable call is read for its place
-    // first ("W1AW/KH6" is Hawaii), and a call of a country numbered by
+    // A call the country file lists one by one finds its own line first;
+    // otherwise a locator is a position, a portable call is read for its
+    // place ("W1AW/KH6" is Hawaii), and a call of a country numbered by
     // call area finds its area's line.
     const std::string typed = prefix;
-    const TypedTarget target = ReadTypedTarget(state.targetTable, typed);
-    if (target.position) {
-      // The field shows the locator as it is written: "JO62qm".
-      std::string written = target.position->label;
-      written.resize(kFieldWidth, ' ');
-      con.WriteAt(layout.fieldRow, layout.fieldCol, written, kBoxColour);
-      if (action(*target.position, TargetSource::PrefixBox) == AfterPick::EndDialog) {
+    const TypedTarget target = ReadTypedTarget(state.targetTable, typed, &state.exactCalls);
+    if (const TargetEntry* own = TargetOfItsOwn(target)) {
+      if (target.position) {
+        // The field shows the locator as it is written: "JO62qm".
+        std::string written = target.position->label;
+        written.resize(kFieldWidth, ' ');
+        con.WriteAt(layout.fieldRow, layout.fieldCol, written, kBoxColour);
+      } else if (layout.showName) {
+        // An exact call's target of its own: its name after the call.
+        ShowMatchedName(con, *own, kNameBaseCol + static_cast<int>(typed.size()), layout.innerRight);
+      }
+      if (action(*own, TargetSource::PrefixBox) == AfterPick::EndDialog) {
         con.RestoreRect(saved);
         return true;
       }
@@ -108,6 +115,7 @@ bool RunPrefixBox(RunState& state, const TargetSelectionLayout& layout,
                                                                                     : target.narrowBoxText;
       con.Beep();
       con.WriteAt(layout.errorRow, layout.errorCol, message, kBoxColour);
+      con.Say(target.refusal.empty() ? std::string(kNotFound) : target.boxText);
       con.Pause(kErrorPauseSeconds);
       continue;
     }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/backends/terminal/kitty_image.h"
+#include "console/backends/terminal/screen_placement.h"
 #include "console/cp437.h"
 #include "console/scan_codes.h"
 
@@ -114,7 +115,7 @@ void InputDecoder::TakeReply(std::string_view params, char final) {
     }
   } else if (final == 't') {
     const std::vector<int> p = SplitParams(params);
-    if (p.size() == 3 && p[0] == 6 && p[1] > 0 && p[2] > 0) {
+    if (p.size() == 3 && p[0] == 6 && PlausibleCellSize(p[2], p[1])) {
       replies_.cellHeight = p[1];
       replies_.cellWidth = p[2];
     }

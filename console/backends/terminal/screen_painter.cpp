@@ -7,7 +7,36 @@ namespace {
 // Up to this many unchanged cells in the current colours are rewritten
 // rather than jumped over: a cursor move costs about as much.
 constexpr int kMaxRewrite = 4;
+// A run of changed blanks of one background is erased (ECH, in the current
+// background) rather than written out when it is at least this long: at the
+// end of a row, or before more changes there (which then need a move).
+constexpr int kMinEraseAtEnd = 6;
+constexpr int kMinEraseBefore = 14;
 }  // namespace
+
+int ScreenPainter::EraseRun(std::string& out, const CellGrid& grid, int row, int col) {
+  const TermCell& first = grid.At(row, col);
+  if (!erasing_ || first.glyph != U' ') return 0;
+  int end = col;
+  int changed = 0;
+  while (end <= grid.cols) {
+    const TermCell& cell = grid.At(row, end);
+    if (cell.glyph != U' ' || cell.bg != first.bg || cell.blink != first.blink) break;
+    if (!(cell == shown_.At(row, end))) ++changed;
+    ++end;
+  }
+  bool moreAfter = false;
+  for (int c = end; c <= grid.cols && !moreAfter; ++c) moreAfter = !(grid.At(row, c) == shown_.At(row, c));
+  if (changed < (moreAfter ? kMinEraseBefore : kMinEraseAtEnd)) return 0;
+  MoveTo(out, row, col);
+  SetColours(out, first);
+  out += "\x1b[";
+  out += std::to_string(end - col);
+  out += 'X';
+  for (int c = col; c < end; ++c) shown_.At(row, c) = grid.At(row, c);
+  // The cursor stays where the erasing began.
+  return end - col;
+}
 
 void ScreenPainter::Invalidate() {
   valid_ = false;
@@ -26,19 +55,37 @@ void ScreenPainter::SetOrigin(int row, int col) {
 
 void ScreenPainter::MoveTo(std::string& out, int row, int col) {
   if (row == cursorRow_ && col == cursorCol_) return;
-  cursorRow_ = row;
-  cursorCol_ = col;
-  row += originRow_ - 1;
-  col += originCol_ - 1;
-  out += "\x1b[";
-  if (row != 1 || col != 1) {
-    out += std::to_string(row);
-    if (col != 1) {
-      out += ';';
-      out += std::to_string(col);
+  std::string absolute = "\x1b[";
+  const int termRow = row + originRow_ - 1;
+  const int termCol = col + originCol_ - 1;
+  if (termRow != 1 || termCol != 1) {
+    absolute += std::to_string(termRow);
+    if (termCol != 1) {
+      absolute += ';';
+      absolute += std::to_string(termCol);
     }
   }
-  out += 'H';
+  absolute += 'H';
+  // From a known place on this row or the one above, a relative move is
+  // often shorter: a line feed (the terminal is in raw mode, so it only goes
+  // down, and within the grid it never scrolls) and a move along the row.
+  std::string relative;
+  if (cursorRow_ >= 1 && cursorCol_ >= 1 && (row == cursorRow_ || row == cursorRow_ + 1)) {
+    if (row == cursorRow_ + 1) relative += '\n';
+    const auto along = [&](int from) {
+      std::string move;
+      if (col > from) move = "\x1b[" + (col - from > 1 ? std::to_string(col - from) : "") + "C";
+      if (col < from) move = "\x1b[" + (from - col > 1 ? std::to_string(from - col) : "") + "D";
+      return move;
+    };
+    std::string moveAlong = along(cursorCol_);
+    // Or back to the terminal's first column first.
+    const std::string fromStart = "\r" + (termCol > 1 ? "\x1b[" + (termCol > 2 ? std::to_string(termCol - 1) : "") + "C" : "");
+    relative += fromStart.size() < moveAlong.size() ? fromStart : moveAlong;
+  }
+  out += !relative.empty() && relative.size() < absolute.size() ? relative : absolute;
+  cursorRow_ = row;
+  cursorCol_ = col;
 }
 
 void ScreenPainter::SetColours(std::string& out, const TermCell& cell) {
@@ -60,12 +107,15 @@ void ScreenPainter::SetColours(std::string& out, const TermCell& cell) {
     add(SgrBackground(cell.bg, depth_));
     if (cell.blink) add("5");
   } else {
-    if (cell.fg != colours_.fg) add(SgrForeground(cell.fg, depth_));
+    // A blank shows no foreground: the current one is kept.
+    if (cell.fg != colours_.fg && cell.glyph != U' ') add(SgrForeground(cell.fg, depth_));
     if (cell.bg != colours_.bg) add(SgrBackground(cell.bg, depth_));
     if (cell.blink != colours_.blink) add(cell.blink ? "5" : "25");
   }
   if (!params.empty()) out += "\x1b[" + params + "m";
+  const std::uint8_t fg = coloursKnown_ && cell.glyph == U' ' ? colours_.fg : cell.fg;
   colours_ = cell;
+  colours_.fg = fg;
   coloursKnown_ = true;
 }
 
@@ -81,7 +131,8 @@ std::string ScreenPainter::Paint(const CellGrid& grid, const CursorState& cursor
     valid_ = true;
   }
   const auto cellsMatchColours = [&](const TermCell& cell) {
-    return coloursKnown_ && cell.fg == colours_.fg && cell.bg == colours_.bg && cell.blink == colours_.blink;
+    return coloursKnown_ && (cell.fg == colours_.fg || cell.glyph == U' ') && cell.bg == colours_.bg &&
+           cell.blink == colours_.blink;
   };
   for (int row = 1; row <= grid.rows; ++row) {
     int col = 1;
@@ -99,6 +150,10 @@ std::string ScreenPainter::Paint(const CellGrid& grid, const CursorState& cursor
           cursorCol_ = col;
         }
       }
+      if (const int erased = EraseRun(out, grid, row, col); erased > 0) {
+        col += erased;
+        continue;
+      }
       MoveTo(out, row, col);
       const TermCell& cell = grid.At(row, col);
       SetColours(out, cell);
@@ -112,7 +167,7 @@ std::string ScreenPainter::Paint(const CellGrid& grid, const CursorState& cursor
   }
   glyphs_.Finish(out);
   const int wantVisible = cursor.visible ? 1 : 0;
-  if (cursor.visible) MoveTo(out, cursor.row, cursor.col);
+  if (cursor.visible || cursor.parked) MoveTo(out, cursor.row, cursor.col);
   if (wantVisible != cursorVisible_) {
     out += cursor.visible ? "\x1b[?25h" : "\x1b[?25l";
     cursorVisible_ = wantVisible;

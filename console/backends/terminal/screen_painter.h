@@ -17,12 +17,17 @@ struct CursorState {
   bool visible = false;
   int row = 1;
   int col = 1;
+  bool parked = false;  // hidden, yet moved to (row, col): a screen reader follows it
 };
 
 class ScreenPainter {
  public:
   explicit ScreenPainter(ColourDepth depth, GlyphOutput glyphs = {})
       : depth_(depth), glyphs_(std::move(glyphs)) {}
+
+  // Whether runs of blanks may be erased (ECH) rather than written out: only
+  // where the terminal erases in the current background.
+  void SetErasing(bool erasing) { erasing_ = erasing; }
 
   // Forget what the terminal shows: the next Paint clears and redraws all.
   void Invalidate();
@@ -37,9 +42,13 @@ class ScreenPainter {
  private:
   void MoveTo(std::string& out, int row, int col);
   void SetColours(std::string& out, const TermCell& cell);
+  // Erases the run of blanks of one background that starts at a changed
+  // cell, when it is long enough to be cheaper so; the cells it covered, or 0.
+  int EraseRun(std::string& out, const CellGrid& grid, int row, int col);
 
   ColourDepth depth_;
   GlyphOutput glyphs_;
+  bool erasing_ = true;
   int originRow_ = 1;
   int originCol_ = 1;
   CellGrid shown_;

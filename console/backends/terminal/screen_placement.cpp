@@ -8,9 +8,6 @@ namespace {
 constexpr int kScreenRows = 25;
 constexpr int kScreenCols = 80;
 constexpr int kSixelBand = 6;
-// The cell size comes from the terminal's reply or the kernel: a size no
-// font has would make an image too large to hold, so it counts as unknown.
-constexpr int kMaxCellPixels = 256;
 }  // namespace
 
 ImageFit FitImage(const ModeInfo& mode, ImageLimit limit, int cellPixelWidth, int cellPixelHeight, int usableHeight) {
@@ -20,8 +17,7 @@ ImageFit FitImage(const ModeInfo& mode, ImageLimit limit, int cellPixelWidth, in
   // lines: the cells show it better.
   if (!mode.graphics || (limited && (limit.width < mode.pixelWidth || limit.height < mode.pixelHeight))) return fit;
   fit.shown = true;
-  if (cellPixelWidth <= 0 || cellPixelHeight <= 0 || cellPixelWidth > kMaxCellPixels ||
-      cellPixelHeight > kMaxCellPixels) {
+  if (!PlausibleCellSize(cellPixelWidth, cellPixelHeight)) {
     fit.areaRows = mode.textRows;
     fit.areaCols = mode.textCols;
     fit.width = mode.pixelWidth;
@@ -33,17 +29,30 @@ ImageFit FitImage(const ModeInfo& mode, ImageLimit limit, int cellPixelWidth, in
   const long areaWidth = long{kScreenCols} * cellPixelWidth;
   long areaHeight = long{kScreenRows} * cellPixelHeight;
   if (usableHeight > 0) areaHeight = std::min<long>(areaHeight, usableHeight);
+  // The PC's monitor is 4:3 whatever the mode's pixels: the picture keeps
+  // that shape, letterboxed in the cells and held to the limit, as far as
+  // it keeps every pixel row and column of the mode (cells too small for
+  // that get a picture as near 4:3 as every pixel allows).
   long width = areaWidth;
   long height = areaHeight;
+  if (areaWidth * 3 > areaHeight * 4) {
+    width = areaHeight * 4 / 3;
+  } else {
+    height = areaWidth * 3 / 4;
+  }
   if (limited && (width > limit.width || height > limit.height)) {
-    if (long{limit.width} * areaHeight <= long{limit.height} * areaWidth) {
+    if (long{limit.width} * height <= long{limit.height} * width) {
+      height = height * limit.width / width;
       width = limit.width;
-      height = areaHeight * limit.width / areaWidth;
     } else {
+      width = width * limit.height / height;
       height = limit.height;
-      width = areaWidth * limit.height / areaHeight;
     }
   }
+  const long maxWidth = limited ? std::min<long>(areaWidth, limit.width) : areaWidth;
+  const long maxHeight = limited ? std::min<long>(areaHeight, limit.height) : areaHeight;
+  width = std::min(std::max(width, long{mode.pixelWidth}), maxWidth);
+  height = std::min(std::max(height, long{mode.pixelHeight}), maxHeight);
   fit.width = static_cast<int>(width);
   fit.height = static_cast<int>(height);
   fit.left = static_cast<int>((areaWidth - width) / 2);
@@ -65,12 +74,15 @@ SixelPlacement PlaceSixel(const ImageFit& fit, ImageLimit limit, int cellPixelWi
   SixelPlacement placement;
   const int areaX = (origin.col - 1) * std::max(cellPixelWidth, 0);
   const int areaY = (origin.row - 1) * std::max(cellPixelHeight, 0);
-  placement.displayMode = cellPixelWidth <= 0 || cellPixelHeight <= 0 || origin.row - 1 + fit.areaRows >= termRows;
-  if (!placement.displayMode) {
+  // At the cursor, to the nearest whole cell, unless the image would reach
+  // the terminal's last text row (it would scroll there).
+  if (cellPixelWidth > 0 && cellPixelHeight > 0) {
     placement.x = areaX + fit.left / cellPixelWidth * cellPixelWidth;
     placement.y = areaY + fit.top / cellPixelHeight * cellPixelHeight;
-    return placement;
+    const int lastRow = (placement.y + std::max(fit.height, 1) - 1) / cellPixelHeight + 1;
+    if (lastRow < termRows) return placement;
   }
+  placement.displayMode = true;
   placement.x = areaX + fit.left;
   placement.y = areaY + fit.top;
   if (limit.width > 0 && limit.height > 0) {

@@ -7,6 +7,14 @@
 
 namespace quivora {
 
+// The cell size comes from the terminal's reply or the kernel: a size no
+// font has would make an image too large to hold (and overflow the sums of
+// its pixels), so it counts as unknown wherever it is read.
+inline constexpr int kMaxCellPixels = 256;
+inline bool PlausibleCellSize(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxCellPixels && height <= kMaxCellPixels;
+}
+
 // The largest image the terminal accepts; 0 x 0 when it sets none.
 struct ImageLimit {
   int width = 0;
@@ -25,7 +33,8 @@ inline constexpr ImageLimit kKittyLimit{4096, 4096};
 // A graphics screen as an image. Every graphics mode fills the PC's whole
 // screen, the 80 x 25 cells of the text screen, whatever its own text grid
 // (43 rows, 40 columns). The image is the largest that fits both the limit
-// and those cells, keeps their shape and is centred in them. Without a
+// and those cells, keeps the PC monitor's 4:3 shape (as far as every pixel
+// of the mode stays) and is centred in them. Without a
 // known, plausible cell size the image keeps the mode's own pixel size and
 // text grid.
 struct ImageFit {
@@ -56,13 +65,13 @@ struct CellOrigin {
 };
 CellOrigin CentredOrigin(int needRows, int needCols, int termRows, int termCols);
 
-// How a sixel image reaches its place. A terminal with rows to spare below
-// the screen takes the image at the cursor (whole cells, so the centring is
-// to the nearest cell). One whose last row the screen reaches would scroll
+// How a sixel image reaches its place. An image that ends above the
+// terminal's last text row goes at the cursor (whole cells, so the centring
+// is to the cell). One that reaches the last row would scroll the terminal
 // there, so it gets sixel display mode, which draws every image from the
-// terminal's top left corner: the image then lies on a transparent canvas
-// from that corner, and the canvas, not only the picture, must keep within
-// the limit (the centring gives way first).
+// terminal's top left corner: the image then lies on a canvas from that
+// corner, and the canvas, not only the picture, must keep within the limit
+// (the centring gives way first).
 struct SixelPlacement {
   bool displayMode = false;
   int x = 0;  // the image's top left, in pixels from the terminal's top left

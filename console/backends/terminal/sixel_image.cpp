@@ -6,28 +6,28 @@
 
 namespace quivora {
 
-IndexedImage PlacedImageOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8_t> pixels, int width, int height,
-                                      int originX, int originY, const PixelRect& part) {
+IndexedImage CanvasOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8_t> pixels, int width, int height,
+                                 const PixelRect& canvas) {
   IndexedImage image;
   image.palette.push_back(0x000000);
   for (std::uint32_t rgb : PaletteOfMode(mode)) image.palette.push_back(rgb);
-  image.transparent = 0;
-  const PixelRect clip{std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, width),
-                       std::min(part.bottom, height)};
-  if (clip.Empty() || originX + clip.left < 0 || originY + clip.top < 0 ||
+  if (canvas.Empty() || width <= 0 || height <= 0 ||
       pixels.size() < static_cast<std::size_t>(mode.pixelWidth * mode.pixelHeight)) {
     return image;
   }
-  image.width = originX + clip.right;
-  image.height = originY + clip.bottom;
+  image.width = canvas.right - canvas.left;
+  image.height = canvas.bottom - canvas.top;
   image.pixels.assign(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height), 0);
   const std::uint8_t mask = static_cast<std::uint8_t>(mode.colours - 1);
-  for (int y = clip.top; y < clip.bottom; ++y) {
+  const int x0 = std::max(canvas.left, 0);
+  const int x1 = std::min(canvas.right, width);
+  for (int y = std::max(canvas.top, 0); y < std::min(canvas.bottom, height); ++y) {
     const int sy = y * mode.pixelHeight / height;
-    std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(originY + y) * static_cast<std::size_t>(image.width);
-    for (int x = clip.left; x < clip.right; ++x) {
+    std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y - canvas.top) * static_cast<std::size_t>(image.width);
+    for (int x = x0; x < x1; ++x) {
       const int sx = x * mode.pixelWidth / width;
-      row[originX + x] = static_cast<std::uint8_t>((pixels[static_cast<std::size_t>(sy * mode.pixelWidth + sx)] & mask) + 1);
+      row[x - canvas.left] =
+          static_cast<std::uint8_t>((pixels[static_cast<std::size_t>(sy * mode.pixelWidth + sx)] & mask) + 1);
     }
   }
   return image;
@@ -99,7 +99,8 @@ std::string EncodeSixel(const IndexedImage& image) {
       image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height)) {
     return out;
   }
-  // P2 = 1: pixels not drawn keep what the terminal showed there.
+  // P2 = 1: pixels not drawn keep what the terminal showed there (where the
+  // terminal can; mlterm paints them white).
   out += image.transparent >= 0 ? "\x1bP0;1;0q" : "\x1bP0;0;0q";
   // Appended piece by piece: GCC 12 warns (-Wrestrict) of a literal added to a temporary string.
   out += "\"1;1;";

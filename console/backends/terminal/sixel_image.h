@@ -1,8 +1,8 @@
 // Graphics frames as sixel images: the framebuffer scaled to the terminal
 // cells the screen covers (nearest pixel, so every colour stays exact) and
 // encoded with the mode's own palette (no quantising). The encoder is this
-// program's own: libsixel's drops pixels once a colour is transparent, and
-// every image here has a transparent part.
+// program's own: libsixel's quantises, and drops pixels once a colour is
+// transparent.
 #pragma once
 
 #include <cstdint>
@@ -32,15 +32,14 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-// Part of the framebuffer, scaled to width x height (nearest pixel) and
-// clipped to part, on a transparent canvas that reaches from the terminal's
-// top left corner to the part's far corner, with the image's top left at
-// (originX, originY) of the canvas. Index 0 is the transparent one, the
-// mode's colours follow from 1: a sixel terminal in sixel display mode draws
-// every image from its top left corner, and this is how one lands elsewhere
-// and changes only the part.
-IndexedImage PlacedImageOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8_t> pixels, int width, int height,
-                                      int originX, int originY, const PixelRect& part);
+// The framebuffer scaled to width x height (nearest pixel), cut to canvas: a
+// rectangle in the image's pixels that may reach past it, where it shows the
+// PC's black border. Index 0 is that black, the mode's colours follow from 1;
+// nothing is transparent, so the terminal draws every pixel of the canvas
+// (mlterm paints a sixel image's undrawn pixels white instead of keeping what
+// was there). Empty when the canvas is.
+IndexedImage CanvasOfFramebuffer(const ModeInfo& mode, std::span<const std::uint8_t> pixels, int width, int height,
+                                 const PixelRect& canvas);
 
 // What of the image must be sent again after the framebuffer changed from
 // before to after: the rectangle of image pixels (width x height, its top

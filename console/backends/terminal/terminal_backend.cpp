@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "console/backends/terminal/kitty_image.h"
+#include "console/backends/terminal/reader_cursor.h"
 #include "console/backends/terminal/screen_placement.h"
 #include "console/backends/terminal/sixel_image.h"
 #include "console/graphics_pointer.h"
@@ -70,11 +71,31 @@ std::int64_t SteadyMs() {
 enum class Pictures : std::uint8_t { None, Sixel, Kitty };
 
 // The kitty images: the screen's picture, then the changed parts laid over
-// it, each its own image stacked above the last. Once this many parts lie
-// there, or they add up to the whole picture's area, the next change sends
-// the picture afresh and the parts go.
+// it, each its own image stacked above the last. A part that covers earlier
+// ones takes their place; once this many lie there, the two that together
+// cover the least are sent again as one (the picture as it is now, so it
+// may lie above everything), which keeps every step small: the whole
+// picture goes again only when most of it changed.
 constexpr int kKittyPictureId = 1;
 constexpr int kKittyMaxParts = 32;
+
+// A part laid over the kitty picture: its image id and the image pixels it covers.
+struct KittyPart {
+  int id = 0;
+  PixelRect rect;
+};
+
+PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
+  return PixelRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom)};
+}
+
+bool Within(const PixelRect& inner, const PixelRect& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+long Area(const PixelRect& r) { return long{r.right - r.left} * (r.bottom - r.top); }
 
 // One change of terminal mode and the bytes that undo it.
 struct ModeChange {
@@ -146,12 +167,21 @@ struct TerminalBackend::Impl {
   std::vector<std::uint8_t> imagePixels;
   // The kitty images held by the terminal (ids from kKittyPictureId on),
   // and the pixels of the parts laid over the picture.
-  int kittyImages = 0;
-  long kittyPartsArea = 0;
+  bool kittyPicture = false;
+  std::vector<KittyPart> kittyParts;  // oldest first
+  int kittyZ = 0;                     // the z of the topmost part
   // Where the terminal last put the mouse over an image (mouse
   // coordinates): the terminal shows its own pointer there.
   int terminalMouseX = -1;
   int terminalMouseY = -1;
+  // The terminal cell (1-based, the terminal's own) of the last mouse
+  // report, and the mode it was last given to the program in: a new screen
+  // gets it again, translated through its own placement.
+  bool mouseReported = false;
+  int mouseRow = 0;
+  int mouseCol = 0;
+  std::uint8_t mouseButtons = 0;
+  const ModeInfo* mouseMode = nullptr;
 
   bool CellSizeKnown() const { return cellPixelWidth > 0 && cellPixelHeight > 0; }
 
@@ -234,6 +264,50 @@ struct TerminalBackend::Impl {
     return OriginOf(rows, cols);
   }
 
+  // A mouse event at a terminal cell as the program's mode sees it: a cell of
+  // its screen, or the mode's mouse coordinates under an image.
+  void TranslateMouse(const ModeInfo& mode, InputEvent& ev) {
+    const CellOrigin origin = OriginOfMode(mode);
+    ev.row -= origin.row - 1;
+    ev.col -= origin.col - 1;
+    if (ShowsImage(mode) && CellSizeKnown()) {
+      // The image does not follow the mode's text grid: give the pixel under the cell.
+      const ImageFit placed = PlacedFit(Fit(mode), Placement(mode), cellPixelWidth, cellPixelHeight, origin);
+      MouseOfCell(mode, placed, cellPixelWidth, cellPixelHeight, ev.row, ev.col, ev.x, ev.y);
+      terminalMouseX = ev.x;
+      terminalMouseY = ev.y;
+      ev.row = 0;
+      ev.col = 0;
+    } else {
+      ev.row = std::clamp(ev.row, 1, mode.textRows);
+      ev.col = std::clamp(ev.col, 1, mode.textCols);
+    }
+    mouseMode = &mode;
+  }
+
+  // A frame of a mode the mouse was not yet given in: the last report again,
+  // queued for the program, and the pointer of this frame where it puts it
+  // (as the console reads the event), so that it never shows where the
+  // previous screen's coordinates would put it.
+  void ReportMouseAgain(Frame& frame) {
+    if (!mouseReported || frame.mode == mouseMode || !options.mouse) return;
+    const ModeInfo& mode = *frame.mode;
+    InputEvent ev{InputEvent::Kind::MouseMove};
+    ev.buttons = mouseButtons;
+    ev.row = mouseRow;
+    ev.col = mouseCol;
+    TranslateMouse(mode, ev);
+    queued.push_back(ev);
+    if (ev.row > 0) {
+      const int cellWidth = mode.graphics ? mode.cellWidth * (640 / mode.pixelWidth) : 640 / mode.textCols;
+      ev.x = (ev.col - 1) * cellWidth;
+      ev.y = (ev.row - 1) * (mode.graphics ? mode.cellHeight : 8);
+    }
+    frame.pointerX = std::clamp(ev.x, 0, mode.mouseMaxX);
+    frame.pointerY = std::clamp(ev.y, 0, mode.mouseMaxY);
+    frame.pointerPlaced = true;
+  }
+
   std::string ResetBytes() const {
     std::string bytes;
     for (auto it = modes.rbegin(); it != modes.rend(); ++it) bytes += it->leave;
@@ -307,7 +381,7 @@ void TerminalBackend::ReadSize() {
   if (ioctl(impl_->options.outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     impl_->termRows = size.ws_row;
     impl_->termCols = size.ws_col;
-    if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+    if (PlausibleCellSize(size.ws_xpixel / size.ws_col, size.ws_ypixel / size.ws_row)) {
       impl_->cellPixelWidth = size.ws_xpixel / size.ws_col;
       impl_->cellPixelHeight = size.ws_ypixel / size.ws_row;
     }
@@ -347,9 +421,7 @@ void TerminalBackend::Repaint() {
     return;
   } else {
     grid = ComposeFrame(frame);
-    cursor.visible = frame.cursorVisible && !mode.graphics;
-    cursor.row = std::clamp(frame.cursorRow, 1, mode.textRows);
-    cursor.col = std::clamp(frame.cursorCol, 1, mode.textCols);
+    cursor = CursorOfFrame(frame);
   }
   impl_->imageShown = false;
   DeleteKittyImages();
@@ -372,21 +444,41 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
   const PixelRect part = fresh ? PixelRect{0, 0, fit.width, fit.height}
                                : ChangedPart(mode, impl.imagePixels, pixels, fit.width, fit.height, placement.x,
                                              placement.y, impl.cellPixelWidth, impl.cellPixelHeight);
-  int canvasX = placement.x;
-  int canvasY = placement.y;
   bytes += "\x1b[?25l";
-  if (placement.displayMode) {
-    bytes += "\x1b[?80h";
-  } else {
-    // At the cursor: the canvas starts at the part.
-    bytes += "\x1b[?80l\x1b[" + std::to_string((placement.y + part.top) / impl.cellPixelHeight + 1) + ";" +
-             std::to_string((placement.x + part.left) / impl.cellPixelWidth + 1) + "H";
-    canvasX = -part.left;
-    canvasY = -part.top;
-  }
-  bytes += EncodeSixel(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, canvasX, canvasY, part));
+  bytes += SixelOfPart(mode, pixels, fit, placement, part);
   Write(bytes);
   impl.Shown(frame, std::move(*next));
+}
+
+// Every image is opaque, so that every sixel terminal shows the same: a part
+// goes at the cursor from the start of its first cell (the black border
+// fills the cell where the picture starts inside it). A terminal scrolls
+// when an image at the cursor reaches its last text row, even with the
+// cursor kept beside the image (xterm's mode 8452): a part there, and any
+// image without a known cell size, goes in sixel display mode from the
+// terminal's top left, on a canvas of the picture as shown, so that nothing
+// above and to the left of it changes.
+std::string TerminalBackend::SixelOfPart(const ModeInfo& mode, const std::vector<std::uint8_t>& pixels,
+                                         const ImageFit& fit, const SixelPlacement& placement,
+                                         const PixelRect& part) const {
+  const Impl& impl = *impl_;
+  if (part.Empty()) return {};
+  const int cw = impl.cellPixelWidth;
+  const int ch = impl.cellPixelHeight;
+  const bool atCursor = impl.CellSizeKnown() && (placement.y + part.bottom - 1) / ch + 1 < impl.termRows;
+  std::string bytes;
+  PixelRect canvas{-placement.x, -placement.y, part.right, part.bottom};
+  if (atCursor) {
+    const int x = placement.x + part.left;
+    const int y = placement.y + part.top;
+    canvas.left = part.left - x % cw;
+    canvas.top = part.top - y % ch;
+    bytes += "\x1b[?80l\x1b[" + std::to_string(y / ch + 1) + ";" + std::to_string(x / cw + 1) + "H";
+  } else {
+    bytes += "\x1b[?80h";
+  }
+  bytes += EncodeSixel(CanvasOfFramebuffer(mode, pixels, fit.width, fit.height, canvas));
+  return bytes;
 }
 
 std::string TerminalBackend::ClearedArea(int areaRows, int areaCols) const {
@@ -417,34 +509,56 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
     // A part lands anywhere (a cell and an offset inside it): no widening to cells.
     part = ChangedPart(mode, impl.imagePixels, pixels, fit.width, fit.height, placement.x, placement.y, 0, 0);
   }
-  const long partArea = long{part.right - part.left} * (part.bottom - part.top);
   // Parts are placed by cell: without the cell size only whole pictures go.
-  const bool afresh = part == whole || !impl.CellSizeKnown() || impl.kittyImages > kKittyMaxParts ||
-                      impl.kittyPartsArea + partArea > long{fit.width} * fit.height;
+  const bool afresh = part == whole || !impl.CellSizeKnown() || !impl.kittyPicture;
   std::string bytes;
   if (fresh) bytes += ClearedArea(fit.areaRows, fit.areaCols);
   bytes += "\x1b[?25l";
-  const auto at = [&](int x, int y) {
+  const auto transmit = [&](const PixelRect& rect, int id, int z) {
+    const int x = placement.x + rect.left;
+    const int y = placement.y + rect.top;
     const int cw = std::max(impl.cellPixelWidth, 1);
     const int ch = std::max(impl.cellPixelHeight, 1);
     bytes += "\x1b[" + std::to_string(y / ch + 1) + ";" + std::to_string(x / cw + 1) + "H";
-    return std::pair<int, int>{impl.CellSizeKnown() ? x % cw : 0, impl.CellSizeKnown() ? y % ch : 0};
+    bytes += KittyTransmit(mode, pixels, fit.width, fit.height, rect, id, z, impl.CellSizeKnown() ? x % cw : 0,
+                           impl.CellSizeKnown() ? y % ch : 0);
+  };
+  std::vector<KittyPart>& parts = impl.kittyParts;
+  // Parts that lie wholly within rect are hidden by an image of it: they go.
+  const auto dropWithin = [&](const PixelRect& rect) {
+    std::erase_if(parts, [&](const KittyPart& p) {
+      if (!Within(p.rect, rect)) return false;
+      bytes += KittyDelete(p.id);
+      return true;
+    });
   };
   if (afresh) {
-    const auto [cellX, cellY] = at(placement.x, placement.y);
-    bytes += KittyTransmit(PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, 0, 0, whole), kKittyPictureId,
-                           0, cellX, cellY);
-    // The picture replaced, the parts over it go.
-    for (int id = kKittyPictureId + 1; id < kKittyPictureId + impl.kittyImages; ++id) bytes += KittyDelete(id);
-    impl.kittyImages = 1;
-    impl.kittyPartsArea = 0;
+    transmit(whole, kKittyPictureId, 0);
+    dropWithin(whole);
+    impl.kittyPicture = true;
+    impl.kittyZ = 0;
   } else if (!part.Empty()) {
-    const auto [cellX, cellY] = at(placement.x + part.left, placement.y + part.top);
-    bytes += KittyTransmit(
-        PlacedImageOfFramebuffer(mode, pixels, fit.width, fit.height, -part.left, -part.top, part),
-        kKittyPictureId + impl.kittyImages, impl.kittyImages, cellX, cellY);
-    ++impl.kittyImages;
-    impl.kittyPartsArea += partArea;
+    dropWithin(part);
+    if (parts.size() >= static_cast<std::size_t>(kKittyMaxParts)) {
+      std::size_t best = 0;
+      for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+        if (Area(Bounds(parts[i].rect, parts[i + 1].rect)) < Area(Bounds(parts[best].rect, parts[best + 1].rect))) {
+          best = i;
+        }
+      }
+      const KittyPart merged{parts[best].id, Bounds(parts[best].rect, parts[best + 1].rect)};
+      // The older one's id takes the merged image (sending an id again replaces it).
+      bytes += KittyDelete(parts[best + 1].id);
+      parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(best), parts.begin() + static_cast<std::ptrdiff_t>(best) + 2);
+      dropWithin(merged.rect);
+      transmit(merged.rect, merged.id, ++impl.kittyZ);
+      parts.push_back(merged);
+    }
+    // The lowest id no part holds.
+    int id = kKittyPictureId + 1;
+    while (std::any_of(parts.begin(), parts.end(), [&](const KittyPart& p) { return p.id == id; })) ++id;
+    transmit(part, id, ++impl.kittyZ);
+    parts.push_back(KittyPart{id, part});
   }
   Write(bytes);
   impl.Shown(frame, std::move(*next));
@@ -453,9 +567,10 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
 void TerminalBackend::DeleteKittyImages() {
   Impl& impl = *impl_;
   std::string bytes;
-  for (int id = kKittyPictureId; id < kKittyPictureId + impl.kittyImages; ++id) bytes += KittyDelete(id);
-  impl.kittyImages = 0;
-  impl.kittyPartsArea = 0;
+  if (impl.kittyPicture) bytes += KittyDelete(kKittyPictureId);
+  for (const KittyPart& part : impl.kittyParts) bytes += KittyDelete(part.id);
+  impl.kittyPicture = false;
+  impl.kittyParts.clear();
   if (!bytes.empty()) Write(bytes);
 }
 
@@ -463,6 +578,7 @@ void TerminalBackend::Present(const Frame& frame) {
   if (!impl_->active || frame.mode == nullptr) return;
   impl_->last.Keep(frame);
   impl_->haveFrame = true;
+  impl_->ReportMouseAgain(impl_->last.frame);
   Repaint();
 }
 
@@ -603,11 +719,7 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
 
     int needRows = 0;
     int needCols = 0;
-    CellOrigin origin;
-    if (impl.haveFrame) {
-      impl.NeededCells(*impl.last.mode, needRows, needCols);
-      origin = impl.OriginOfMode(*impl.last.mode);
-    }
+    if (impl.haveFrame) impl.NeededCells(*impl.last.mode, needRows, needCols);
     const bool fits = TerminalFits(needRows, needCols);
     for (InputEvent ev : events) {
       if (SuspendOnCtrlZ(ev)) continue;
@@ -619,23 +731,12 @@ std::optional<InputEvent> TerminalBackend::WaitEvent(int timeoutMs) {
         return InputEvent{InputEvent::Kind::Terminate};
       }
       if (userInput && !fits) continue;
-      if (ev.kind != InputEvent::Kind::Key && userInput && impl.haveFrame) {
-        const ModeInfo& mode = *impl.last.mode;
-        ev.row -= origin.row - 1;
-        ev.col -= origin.col - 1;
-        if (impl.ShowsImage(mode) && impl.CellSizeKnown()) {
-          // The image does not follow the mode's text grid: give the pixel under the cell.
-          const ImageFit placed = PlacedFit(impl.Fit(mode), impl.Placement(mode), impl.cellPixelWidth,
-                                            impl.cellPixelHeight, origin);
-          MouseOfCell(mode, placed, impl.cellPixelWidth, impl.cellPixelHeight, ev.row, ev.col, ev.x, ev.y);
-          impl.terminalMouseX = ev.x;
-          impl.terminalMouseY = ev.y;
-          ev.row = 0;
-          ev.col = 0;
-        } else {
-          ev.row = std::clamp(ev.row, 1, mode.textRows);
-          ev.col = std::clamp(ev.col, 1, mode.textCols);
-        }
+      if (ev.kind != InputEvent::Kind::Key && userInput) {
+        impl.mouseReported = true;
+        impl.mouseRow = ev.row;
+        impl.mouseCol = ev.col;
+        impl.mouseButtons = ev.buttons;
+        if (impl.haveFrame) impl.TranslateMouse(*impl.last.mode, ev);
       }
       impl.queued.push_back(ev);
     }
@@ -674,7 +775,8 @@ BackendCaps TerminalBackend::Caps() const {
 TerminalStart StartTerminal(const TerminalOptions& options) {
   TerminalStart result;
   if (!isatty(options.inFd) || !isatty(options.outFd)) {
-    result.error = "Quivora must be started in a terminal: its input or output is not one.";
+    result.error = "Quivora must be started in a terminal: its input or output is not one. "
+                   "quivora --lines writes plain lines instead.";
     return result;
   }
   const TerminfoLookup terminfo = LookUpTerminfo(options.outFd);
@@ -694,6 +796,7 @@ TerminalStart StartTerminal(const TerminalOptions& options) {
       impl->depth, GlyphOutput(options.charset, LineDrawing{impl->terminfo.lineDrawingPairs,
                                                             impl->terminfo.enterLineDrawing,
                                                             impl->terminfo.leaveLineDrawing}));
+  impl->painter.SetErasing(impl->terminfo.erasesInBackground);
   impl->decoder.SetCharset(options.charset);
 
   impl->raw = impl->saved;

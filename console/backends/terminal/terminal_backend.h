@@ -20,6 +20,8 @@
 #include "console/backends/terminal/frame_cells.h"
 #include "console/backends/terminal/input_decoder.h"
 #include "console/backends/terminal/screen_painter.h"
+#include "console/backends/terminal/screen_placement.h"
+#include "console/backends/terminal/sixel_image.h"
 
 namespace quivora {
 
@@ -110,6 +112,9 @@ class TerminalBackend final : public Backend {
   void LeaveModes();
   void Repaint();
   void PresentSixel(const Frame& frame);
+  // The sixel image of part of the picture (image pixels), with what places it.
+  std::string SixelOfPart(const ModeInfo& mode, const std::vector<std::uint8_t>& pixels, const ImageFit& fit,
+                          const SixelPlacement& placement, const PixelRect& part) const;
   void PresentKitty(const Frame& frame);
   // What a fresh graphics screen starts with: the screen cleared, the PC's
   // black over the screen's area.

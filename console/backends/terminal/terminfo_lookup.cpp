@@ -45,6 +45,7 @@ TerminfoLookup LookUpTerminfo(int fd) {
     result.strings.enterLineDrawing = StringCap("smacs");
     result.strings.leaveLineDrawing = StringCap("rmacs");
     result.strings.enableLineDrawing = StringCap("enacs");
+    result.strings.erasesInBackground = !StringCap("ech").empty() && tigetflag("bce") > 0;
   }
   del_curterm(entry);
   return result;

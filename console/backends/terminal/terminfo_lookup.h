@@ -16,6 +16,10 @@ struct TerminfoStrings {
   std::string enterLineDrawing;  // smacs
   std::string leaveLineDrawing;  // rmacs
   std::string enableLineDrawing; // enacs (few terminals need it)
+  // ech with bce: blanks can be erased in the current background, not only
+  // written out (a VT100 has no ech; GNU screen's entry erases to the
+  // terminal's own background).
+  bool erasesInBackground = false;
 };
 
 struct TerminfoLookup {

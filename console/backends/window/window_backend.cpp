@@ -3,9 +3,17 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <cstring>
 #include <deque>
+#include <string_view>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "console/backends/window/picture_fit.h"
 #include "console/backends/window/window_keys.h"
@@ -40,7 +48,51 @@ std::uint8_t ButtonsOfSdl(std::uint32_t state) {
   return buttons;
 }
 
+// The signals that ask the program to stop (INT, TERM, HUP, QUIT) end the
+// window's run calmly, as the terminal's: a handler notes the first and
+// writes a byte, which a watching thread turns into SDL's quit event (SDL
+// calls are not for signal handlers). The thread sleeps in read() between.
+volatile std::sig_atomic_t windowSignal = 0;
+int signalPipe[2] = {-1, -1};
+
+void OnWindowSignal(int sig) {
+  if (windowSignal == 0) windowSignal = sig;
+  const int savedErrno = errno;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t n = write(signalPipe[1], &byte, 1);
+  errno = savedErrno;
+}
+
+void WatchSignals() {
+  for (;;) {
+    char byte = 0;
+    const ssize_t n = read(signalPipe[0], &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  }
+}
+
+bool TakeTerminationSignals() {
+  if (signalPipe[0] >= 0) return true;
+  if (pipe2(signalPipe, O_CLOEXEC) != 0) return false;
+  struct sigaction action {};
+  action.sa_handler = OnWindowSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a call blocked on a printer returns
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &action, nullptr);
+  std::thread(WatchSignals).detach();
+  return true;
+}
+
+// Drivers that show nothing: SDL falls back to them when no display answers.
+bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
 }  // namespace
+
+int WindowTerminatingSignal() { return windowSignal; }
 
 struct WindowBackend::Impl {
   SDL_Window* window = nullptr;
@@ -54,6 +106,14 @@ struct WindowBackend::Impl {
   bool closed = false;
   SDL_AudioDeviceID audio = 0;
   std::uint64_t beepEndsMs = 0;
+  // Where the desktop's mouse last was over the window (SDL's window
+  // coordinates), and the mode that position was last given in: a new
+  // screen gets it again in its own terms.
+  bool mouseKnown = false;
+  int mouseWindowX = 0;
+  int mouseWindowY = 0;
+  std::uint8_t mouseButtons = 0;
+  const ModeInfo* mouseMode = nullptr;
 
   // The window goes with the process's connection to the display, which
   // ends right after: taken down by hand, SDL can still send its own wake-up
@@ -80,10 +140,19 @@ struct WindowBackend::Impl {
     SDL_RenderPresent(renderer);
   }
 
-  // A window position (in SDL's window coordinates) as the PC mouse reports it:
-  // a text cell, or the mode's mouse coordinates in graphics modes.
-  void PlaceMouse(int windowX, int windowY, InputEvent& ev) const {
+  // A window position (in SDL's window coordinates) as the PC mouse reports it
+  // over the picture shown, kept for the next screen.
+  void PlaceMouse(int windowX, int windowY, InputEvent& ev) {
+    mouseKnown = true;
+    mouseWindowX = windowX;
+    mouseWindowY = windowY;
+    mouseButtons = ev.buttons;
     if (mode == nullptr || pictureWidth == 0) return;
+    PlaceMouseIn(*mode, pictureWidth, pictureHeight, windowX, windowY, ev);
+  }
+  // The same over a picture of width x height of a mode: a text cell, or the
+  // mode's mouse coordinates in graphics modes.
+  void PlaceMouseIn(const ModeInfo& in, int width, int height, int windowX, int windowY, InputEvent& ev) {
     int ww = 0, wh = 0, ow = 0, oh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -91,14 +160,44 @@ struct WindowBackend::Impl {
     const int outY = wh > 0 ? windowY * oh / wh : windowY;
     int x = 0;
     int y = 0;
-    PicturePixelAt(Fit(), pictureWidth, pictureHeight, outX, outY, x, y);
-    if (mode->graphics) {
-      ev.x = x * (mode->mouseMaxX + 1) / mode->pixelWidth;
-      ev.y = y * (mode->mouseMaxY + 1) / mode->pixelHeight;
+    PicturePixelAt(FitPicture(width, height, ow, oh), width, height, outX, outY, x, y);
+    if (in.graphics) {
+      ev.x = x * (in.mouseMaxX + 1) / in.pixelWidth;
+      ev.y = y * (in.mouseMaxY + 1) / in.pixelHeight;
     } else {
-      ev.row = 1 + y * mode->textRows / pictureHeight;
-      ev.col = 1 + x * mode->textCols / pictureWidth;
+      ev.row = 1 + y * in.textRows / height;
+      ev.col = 1 + x * in.textCols / width;
     }
+    mouseMode = &in;
+  }
+
+  // A frame of a mode the mouse was not yet given in: where the mouse is,
+  // queued for the program, and this frame's pointer there (as the console
+  // reads the event), never where the last screen's coordinates put it. A
+  // window opened under the mouse learns where it is from SDL.
+  void ReportMouseAgain(Frame& frame) {
+    if (frame.mode == mouseMode) return;
+    if (!mouseKnown && SDL_GetMouseFocus() == window) {
+      mouseButtons = ButtonsOfSdl(SDL_GetMouseState(&mouseWindowX, &mouseWindowY));
+      mouseKnown = true;
+    }
+    if (!mouseKnown) return;
+    const ModeInfo& in = *frame.mode;
+    int width = 0;
+    int height = 0;
+    PictureSizeOfMode(in, width, height);
+    InputEvent ev{InputEvent::Kind::MouseMove};
+    ev.buttons = mouseButtons;
+    PlaceMouseIn(in, width, height, mouseWindowX, mouseWindowY, ev);
+    pending.push_back(ev);
+    if (ev.row > 0) {
+      const int cellWidth = in.graphics ? in.cellWidth * (640 / in.pixelWidth) : 640 / in.textCols;
+      ev.x = (ev.col - 1) * cellWidth;
+      ev.y = (ev.row - 1) * (in.graphics ? in.cellHeight : 8);
+    }
+    frame.pointerX = std::clamp(ev.x, 0, in.mouseMaxX);
+    frame.pointerY = std::clamp(ev.y, 0, in.mouseMaxY);
+    frame.pointerPlaced = true;
   }
 
   // After a key press that gave its own event, the text the same press typed
@@ -212,8 +311,27 @@ WindowStart StartWindow(const WindowOptions& options) {
   // Full screen stays when the keyboard goes to another window (a second
   // monitor's), as a window does.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The program takes the signals itself (SDL would take INT and TERM only,
+  // and say nothing of which came).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     start.error = std::string("cannot open a window: ") + SDL_GetError();
+    return start;
+  }
+  // A window nobody can see is no window: such a driver only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && ShowsNothing(driver) && (asked == nullptr || std::strstr(asked, driver) == nullptr)) {
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    start.error = std::string("cannot open a window: no display answers (DISPLAY=") + (display ? display : "") +
+                  ", WAYLAND_DISPLAY=" + (wayland ? wayland : "") + "); SDL found only its " + driver +
+                  " driver, which shows nothing";
+    SDL_Quit();
+    return start;
+  }
+  if (!TakeTerminationSignals()) {
+    start.error = std::string("cannot open a window: no pipe for signals: ") + std::strerror(errno);
     return start;
   }
   auto impl = std::make_unique<WindowBackend::Impl>();
@@ -245,11 +363,13 @@ WindowBackend::~WindowBackend() = default;
 void WindowBackend::Present(const Frame& frame) {
   Impl& impl = *impl_;
   if (frame.mode == nullptr || impl.renderer == nullptr) return;
-  FramePicture picture = PictureOfFrame(frame);
+  Frame shown = frame;
+  impl.ReportMouseAgain(shown);
+  FramePicture picture = PictureOfFrame(shown);
   impl.mode = frame.mode;
   impl.picture = std::move(picture.rgb);
   // The PC's pointer is drawn in the picture; the desktop's stays away while it shows.
-  SDL_ShowCursor(frame.pointerVisible && frame.pointerPlaced ? SDL_DISABLE : SDL_ENABLE);
+  SDL_ShowCursor(shown.pointerVisible && shown.pointerPlaced ? SDL_DISABLE : SDL_ENABLE);
   impl.ShowPicture(picture.width, picture.height);
 }
 

@@ -25,8 +25,12 @@ struct WindowStart {
   std::string error;                       // why, for the user
 };
 
-// Opens the window, or says plainly why it cannot.
+// Opens the window, or says plainly why it cannot (also when the only
+// video driver SDL finds shows nothing, unless SDL_VIDEODRIVER asks for it).
 WindowStart StartWindow(const WindowOptions& options);
+
+// The signal (INT, TERM, HUP or QUIT) that ended a window's run; 0 when none did.
+int WindowTerminatingSignal();
 
 class WindowBackend final : public Backend {
  public:
