@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/calendar.h"
 #include "console/number_format.h"
 #include "console/toolkit/toolkit.h"
 #include "engine/grid_format.h"
@@ -133,9 +134,11 @@ void DrawBeaconClock(RunState& state, const std::vector<BeaconStation>& stations
     con.WriteAt(kHeaderRow, BandCol(band), kBeaconFrequencyTexts[b], kLabelColour);
   }
 
-  // The forecast of this UTC hour on this UTC date, from home as set.
+  // The forecast of this UTC hour, from home as set: a forecast's day is the
+  // home zone's date, so the slot's date at home (the UTC date can be the next).
   ForecastInputs in = ForecastInputsFor(state);
-  in.date = TwoDigits(start.month) + "-" + TwoDigits(start.day);
+  const CalendarDate home = HomeDateAt(slotStartMs / 1000, state.settings.utcOffset);
+  in.date = TwoDigits(home.month) + "-" + TwoDigits(home.day);
   for (std::size_t i = 0; i < stations.size(); ++i) {
     const int row = kFirstStationRow + static_cast<int>(i);
     const BeaconStation& station = stations[i];
