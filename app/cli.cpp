@@ -643,7 +643,12 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
   }
   std::string folderNote;
   DataFiles files = FilesFor(args, context, folderNote);
-  const CliContext dated = Dated(context, files);
+  // Today is the date at the forecast's home: its clock as given, or that of
+  // a home given by its longitude, else DEFAULTS.DAT's.
+  const CliContext dated =
+      utcOffset ? AtHome(context, utcOffset)
+      : home    ? AtHome(context, static_cast<float>(OffsetFromLongitude(home->longitude)))
+                : Dated(context, files);
   std::optional<std::string> date = DateOption(kCommand, args, dated, failure);
   if (!date) return *failure;
   const CalendarDate forecastDay = ForecastDay(args, dated, *date);

@@ -45,6 +45,22 @@ TEST(HomeToday, TheDefaultDateIsTheHomeZonesDate) {
   }
 }
 
+// A forecast's home clock given on the command line is the home zone:
+// --utc-offset, or the offset of --home's longitude.
+TEST(HomeToday, AForecastsOwnHomeClockGivesItsDate) {
+  const CliContext context = At(1773626400, {2026, 3, 16}, true);  // 02:00 UTC on the 16th
+  const std::vector<std::string> forecast = {"forecast", "--to", "G", "-f", "json", "--flux", "150", "--aindex", "5"};
+  std::vector<std::string> args = forecast;
+  args.insert(args.end(), {"--utc-offset", "1"});
+  EXPECT_EQ(Json(args, context)["date"], "03-16");
+  args = forecast;
+  args.insert(args.end(), {"--home", "35.7N,139.7E"});  // Tokyo, UTC+9
+  EXPECT_EQ(Json(args, context)["date"], "03-16");
+  args = forecast;
+  args.insert(args.end(), {"--home", "34N,118W"});  // Los Angeles, UTC-8
+  EXPECT_EQ(Json(args, context)["date"], "03-15");
+}
+
 // New Year's Eve at home while the machine is already in January: the
 // forecast day, and the space-weather day, is the old year's last.
 TEST(HomeToday, TheYearIsTheHomeZonesToo) {
