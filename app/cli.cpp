@@ -143,6 +143,14 @@ DataFiles FilesFor(const Arguments& args, const CliContext& context, std::string
   return files;
 }
 
+// The context with today as the home zone's date (UTC plus the folder's own
+// DEFAULTS.DAT offset) where no date was fixed for the run.
+CliContext Dated(const CliContext& context, DataFiles& files) {
+  std::string ignored;
+  const Settings* settings = context.todayAtHome ? files.GetSettings(ignored) : nullptr;
+  return AtHome(context, settings != nullptr ? std::optional<float>(settings->utcOffset) : std::nullopt);
+}
+
 // ---- Targets ----------------------------------------------------------------------
 
 struct TargetChoice {
@@ -633,11 +641,19 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return Usage(kCommand, "--zone holds a control character");
     }
   }
-  std::optional<std::string> date = DateOption(kCommand, args, context, failure);
+  std::string folderNote;
+  DataFiles files = FilesFor(args, context, folderNote);
+  // Today is the date at the forecast's home: its clock as given, or that of
+  // a home given by its longitude, else DEFAULTS.DAT's.
+  const CliContext dated =
+      utcOffset ? AtHome(context, utcOffset)
+      : home    ? AtHome(context, static_cast<float>(OffsetFromLongitude(home->longitude)))
+                : Dated(context, files);
+  std::optional<std::string> date = DateOption(kCommand, args, dated, failure);
   if (!date) return *failure;
-  const CalendarDate forecastDay = ForecastDay(args, context, *date);
+  const CalendarDate forecastDay = ForecastDay(args, dated, *date);
   std::string solarNote;
-  if (auto bad = SolarOption(args, context, forecastDay, flux, aIndex, solarNote)) return *bad;
+  if (auto bad = SolarOption(args, dated, forecastDay, flux, aIndex, solarNote)) return *bad;
 
   if (args.Has("--now") && format->name != "text") {
     return Usage(kCommand, "--now goes with --format text (grid and json always say what is open now)");
@@ -650,8 +666,7 @@ CliResult RunForecast(std::span<const std::string> rest, const CliContext& conte
                                " gives no distance)");
   }
 
-  std::string warnings = solarNote;
-  DataFiles files = FilesFor(args, context, warnings);
+  std::string warnings = solarNote + folderNote;
   std::vector<TargetChoice> targets;
   std::string failures;
   if (auto stop = CollectTargets(kCommand, args, files, targets, warnings, failures)) return *stop;
@@ -959,11 +974,11 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   std::string format = FormatOption(args, "text");
   if (auto bad = CheckFormatName(kCommand, format, {"text", "csv", "json"})) return *bad;
   std::optional<CliResult> failure;
-  std::optional<std::string> date = DateOption(kCommand, args, context, failure);
-  if (!date) return *failure;
-
   std::string warnings;
   DataFiles files = FilesFor(args, context, warnings);
+  std::optional<std::string> date = DateOption(kCommand, args, Dated(context, files), failure);
+  if (!date) return *failure;
+
   TargetChoice place = ChooseTarget(kCommand, "--at", args.Get("--at"), args, files, warnings);
   if (place.failure) {
     place.failure->err = warnings + place.failure->err;
@@ -1130,13 +1145,14 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
   if (args.Has("--aindex") && !(aIndex = NumberOption(kCommand, args, "--aindex", 0.0f, 99999.0f, failure))) {
     return *failure;
   }
-  std::optional<std::string> date = DateOption(kCommand, args, context, failure);
+  std::string warnings;
+  DataFiles files = FilesFor(args, context, warnings);
+  const CliContext dated = Dated(context, files);
+  std::optional<std::string> date = DateOption(kCommand, args, dated, failure);
   if (!date) return *failure;
   const bool localAt = args.Has("--at") && args.Get("--at").find('T') == std::string::npos;
   if (args.Has("--date") && !localAt) return Usage(kCommand, "--date goes with --at HHMM, a local time");
 
-  std::string warnings;
-  DataFiles files = FilesFor(args, context, warnings);
   std::string error;
   const Settings* settings = files.GetSettings(error);
   if (settings == nullptr) return Failure(error);
@@ -1144,7 +1160,7 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
   if (table == nullptr) return Failure(error);
 
   std::optional<MapMoment> moment =
-      args.Has("--at") ? MomentOption(args.Get("--at"), *date, ForecastDay(args, context, *date).year, settings->utcOffset)
+      args.Has("--at") ? MomentOption(args.Get("--at"), *date, ForecastDay(args, dated, *date).year, settings->utcOffset)
                        : MomentOfUtcMinutes(context.utcNow / 60 - (context.utcNow % 60 < 0 ? 1 : 0),
                                             settings->utcOffset);
   if (!moment) {
@@ -1152,7 +1168,7 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
                                args.Get("--at") + "\"");
   }
   const CalendarDate mapDay{moment->year, DateMonth(moment->date), DateDay(moment->date)};
-  if (auto bad = SolarOption(args, context, mapDay, flux, aIndex, warnings)) return *bad;
+  if (auto bad = SolarOption(args, dated, mapDay, flux, aIndex, warnings)) return *bad;
   ForecastInputs in;
   in.homeLatitude = settings->latitude;
   in.homeLongitude = settings->longitude;

@@ -17,4 +17,10 @@ CliResult Failure(const std::string& message) {
   return r;
 }
 
+CliContext AtHome(const CliContext& context, std::optional<float> homeOffset) {
+  CliContext dated = context;
+  if (context.todayAtHome && homeOffset) dated.today = HomeDateAt(context.utcNow, *homeOffset);
+  return dated;
+}
+
 }  // namespace quivora

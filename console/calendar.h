@@ -4,6 +4,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 
 namespace quivora {
 
@@ -23,6 +24,11 @@ int DaysInMonth(int year, int month);
 bool IsRealDate(const CalendarDate& date);
 
 CalendarDate NextDay(CalendarDate date);
+
+// The date at home at a moment (seconds since 1970-01-01 00:00 UTC): UTC
+// plus the home offset in hours (Settings.utcOffset), whatever zone the
+// machine is set to. Today is this date at the wall clock, everywhere.
+CalendarDate HomeDateAt(std::int64_t utcSeconds, float utcOffset);
 
 // The date a month and day without a year stand for: the day of that month
 // and day nearest today, so at most six months away (12-31 on 3 January is
