@@ -114,7 +114,7 @@ constexpr PartCost kSixelPartCost{100, 4};
 constexpr PartCost kKittyPartCost{120, 8};
 // A step sends at most this many kitty parts, so that the next step finds
 // room beside them before parts must be merged.
-constexpr std::size_t kKittyPartsPerStep = kKittyMaxParts / 2;
+constexpr std::size_t kKittyPartsPerStep = kKittyMaxParts / 4;
 
 // One change of terminal mode and the bytes that undo it.
 struct ModeChange {
