@@ -96,6 +96,12 @@ DataFiles FilesFor(const Arguments& args, const CliContext& context, std::string
 }
 
 // "UTC", "UTC+1", "UTC-5", "UTC+10.5".
+CliContext Dated(const CliContext& context, DataFiles& files) {
+  std::string ignored;
+  const Settings* settings = context.todayAtHome ? files.GetSettings(ignored) : nullptr;
+  return AtHome(context, settings != nullptr ? std::optional<float>(settings->utcOffset) : std::nullopt);
+}
+
 std::string ZoneNameOf(float utcOffset) {
   if (utcOffset == 0.0f) return "UTC";
   return std::string(utcOffset > 0.0f ? "UTC+" : "UTC-") + ShortestFloat(std::fabs(utcOffset));

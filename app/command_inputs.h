@@ -62,6 +62,10 @@ class DataFiles {
 // working folder (or the built-in files). --verbose says which.
 DataFiles FilesFor(const Arguments& args, const CliContext& context, std::string& notes);
 
+// The context with today as the home zone's date (UTC plus the folder's own
+// DEFAULTS.DAT offset) where no date was fixed for the run.
+CliContext Dated(const CliContext& context, DataFiles& files);
+
 struct TargetChoice {
   std::optional<TargetEntry> entry;
   bool fromPosition = false;

@@ -99,8 +99,8 @@ std::string FormatsThat(bool ForecastFormat::*takes) {
   return list;
 }
 
-std::optional<CliResult> ReadValues(const Arguments& args, const CliContext& context, ForecastRequest& request,
-                                    ForecastValues& v) {
+std::optional<CliResult> ReadValues(const Arguments& args, const CliContext& context, DataFiles& files,
+                                    ForecastRequest& request, ForecastValues& v) {
   std::optional<CliResult> failure;
   const ForecastFormat& format = *request.format;
   if (args.Has("--step")) {
@@ -135,11 +135,16 @@ std::optional<CliResult> ReadValues(const Arguments& args, const CliContext& con
       if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return Usage(kCommand, "--zone holds a control character");
     }
   }
-  v.date = DateOption(kCommand, args, context, failure);
+  // Today is the date at the forecast's home: its clock as given, or that of
+  // a home given by its longitude, else DEFAULTS.DAT's.
+  const CliContext dated = v.utcOffset ? AtHome(context, v.utcOffset)
+                           : v.home    ? AtHome(context, static_cast<float>(OffsetFromLongitude(v.home->longitude)))
+                                       : Dated(context, files);
+  v.date = DateOption(kCommand, args, dated, failure);
   if (!v.date) return failure;
-  const CalendarDate forecastDay = ForecastDay(args, context, *v.date);
+  const CalendarDate forecastDay = ForecastDay(args, dated, *v.date);
   request.year = forecastDay.year;
-  if (auto bad = SolarOption(args, context, forecastDay, v.flux, v.aIndex, request.warnings)) return bad;
+  if (auto bad = SolarOption(args, dated, forecastDay, v.flux, v.aIndex, request.warnings)) return bad;
 
   request.nowLine = args.Has("--now");
   if (request.nowLine && !format.takesNow) {
@@ -214,9 +219,10 @@ ForecastRequestRead ReadForecastRequest(std::span<const std::string> rest, const
   ForecastRequest request;
   ForecastValues values;
   if (auto bad = ReadFormat(args, request)) return stop(*bad);
-  if (auto bad = ReadValues(args, context, request, values)) return stop(*bad);
-
-  DataFiles files = FilesFor(args, context, request.warnings);
+  std::string folderNote;  // --verbose: after the --solar line
+  DataFiles files = FilesFor(args, context, folderNote);
+  if (auto bad = ReadValues(args, context, files, request, values)) return stop(*bad);
+  request.warnings += folderNote;
   if (auto bad = CollectTargets(kCommand, args, files, request.targets, request.warnings, request.failures)) {
     return stop(*bad);
   }

@@ -390,6 +390,7 @@ int Main(int argc, char** argv) {
       return InitFolder(o.initDir);
     case RunMode::Subcommand: {
       CliContext context{o.workDir, o.today.value_or(SystemToday()), {}, ClockSeconds(o), EnvValue("QUIVORA_SOLAR_URL"), {}};
+      context.todayAtHome = !o.today;
       if (folder.source == FolderSource::None) context.builtInFile = ShippedFileText;
       // A batch's forecasts go out as they are made, not held to the end.
       context.writeOut = [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); };

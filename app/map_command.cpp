@@ -140,13 +140,14 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
   if (args.Has("--aindex") && !(aIndex = NumberOption(kCommand, args, "--aindex", 0.0f, 99999.0f, failure))) {
     return *failure;
   }
-  std::optional<std::string> date = DateOption(kCommand, args, context, failure);
+  std::string warnings;
+  DataFiles files = FilesFor(args, context, warnings);
+  const CliContext dated = Dated(context, files);
+  std::optional<std::string> date = DateOption(kCommand, args, dated, failure);
   if (!date) return *failure;
   const bool localAt = args.Has("--at") && args.Get("--at").find('T') == std::string::npos;
   if (args.Has("--date") && !localAt) return Usage(kCommand, "--date goes with --at HHMM, a local time");
 
-  std::string warnings;
-  DataFiles files = FilesFor(args, context, warnings);
   std::string error;
   const Settings* settings = files.GetSettings(error);
   if (settings == nullptr) return Failure(error);
@@ -154,7 +155,7 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
   if (table == nullptr) return Failure(error);
 
   std::optional<MapMoment> moment =
-      args.Has("--at") ? MomentOption(args.Get("--at"), *date, ForecastDay(args, context, *date).year, settings->utcOffset)
+      args.Has("--at") ? MomentOption(args.Get("--at"), *date, ForecastDay(args, dated, *date).year, settings->utcOffset)
                        : MomentOfUtcMinutes(context.utcNow / 60 - (context.utcNow % 60 < 0 ? 1 : 0),
                                             settings->utcOffset);
   if (!moment) {
@@ -162,7 +163,7 @@ CliResult RunMap(std::span<const std::string> rest, const CliContext& context) {
                                args.Get("--at") + "\"");
   }
   const CalendarDate mapDay{moment->year, DateMonth(moment->date), DateDay(moment->date)};
-  if (auto bad = SolarOption(args, context, mapDay, flux, aIndex, warnings)) return *bad;
+  if (auto bad = SolarOption(args, dated, mapDay, flux, aIndex, warnings)) return *bad;
   ForecastInputs in;
   in.homeLatitude = settings->latitude;
   in.homeLongitude = settings->longitude;

@@ -11,6 +11,7 @@
 #include "engine/forecast.h"
 #include "engine/solar_fetch.h"
 #include "engine/solar_files.h"
+#include "shell/settings.h"
 
 namespace quivora {
 namespace {
@@ -129,6 +130,15 @@ std::string JsonSummary(const Summary& s, const std::vector<SolarFetchResult>* f
   return JsonLayout(doc);
 }
 
+// Today at home, by the settings of the folder whose products are read.
+CalendarDate TodayIn(const CliContext& context, const std::string& dir, bool dirNamed) {
+  if (!context.todayAtHome) return context.today;
+  const SettingsResult loaded = dirNamed || !context.builtInFile
+                                    ? LoadSettings(dir)
+                                    : ParseSettings(context.builtInFile("DEFAULTS.DAT").value_or(""));
+  return AtHome(context, loaded.settings ? std::optional<float>(loaded.settings->utcOffset) : std::nullopt).today;
+}
+
 }  // namespace
 
 namespace {
@@ -161,14 +171,16 @@ CliResult RunSolar(std::span<const std::string> rest, const CliContext& context)
       return Usage(kCommand, "--from takes an https:// or http:// address, not \"" + from + "\"");
     }
   }
-  CalendarDate date = context.today;
+  const std::string dir = args.Has("--dir") ? args.Get("--dir") : context.workDir;
+  const CalendarDate today = TodayIn(context, dir, args.Has("--dir"));
+  CalendarDate date = today;
   if (args.Has("--date")) {
     const std::optional<std::string> monthDay = ParseMonthDay(args.Get("--date"));
     if (!monthDay) {
       return Usage(kCommand, "--date takes a date as MM-DD (or YYYY-MM-DD), not \"" + args.Get("--date") + "\"");
     }
     const std::optional<CalendarDate> iso = ParseIsoDate(args.Get("--date"));
-    date = iso ? *iso : NearestDate(DateMonth(*monthDay), DateDay(*monthDay), context.today);
+    date = iso ? *iso : NearestDate(DateMonth(*monthDay), DateDay(*monthDay), today);
   }
   // Without a working folder the program runs on its built-in files, and
   // there is nowhere to keep what is fetched.
@@ -176,7 +188,6 @@ CliResult RunSolar(std::span<const std::string> rest, const CliContext& context)
     return Failure("no working folder to save the space-weather products in; make one with quivora --init DIR, "
                    "or name it with --dir");
   }
-  const std::string dir = args.Has("--dir") ? args.Get("--dir") : context.workDir;
 
   CliResult result;
   std::vector<SolarFetchResult> fetched;

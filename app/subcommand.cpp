@@ -24,4 +24,10 @@ std::string HelpText(const Subcommand& command) {
   return out;
 }
 
+CliContext AtHome(const CliContext& context, std::optional<float> homeOffset) {
+  CliContext dated = context;
+  if (context.todayAtHome && homeOffset) dated.today = HomeDateAt(context.utcNow, *homeOffset);
+  return dated;
+}
+
 }  // namespace quivora

@@ -31,7 +31,15 @@ struct CliContext {
   // Where a long output goes as it is made (a batch of forecasts, in order);
   // unset: it is returned whole in the result.
   std::function<void(std::string_view)> writeOut;
+  // No date was fixed for the run: today is the home zone's date at utcNow
+  // (UTC plus DEFAULTS.DAT's offset), as the program's screens count it;
+  // today above is the machine's date, for a folder without settings.
+  bool todayAtHome = false;
 };
+
+// The context with today as the command counts it: the home zone's date when
+// todayAtHome and the settings are known (homeOffset), else as it was.
+CliContext AtHome(const CliContext& context, std::optional<float> homeOffset);
 
 struct CliResult {
   int status = kExitOk;

@@ -43,11 +43,12 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   std::string format = FormatOption(args, "text");
   if (auto bad = CheckFormatName(kCommand, format, {"text", "csv", "json"})) return *bad;
   std::optional<CliResult> failure;
-  std::optional<std::string> date = DateOption(kCommand, args, context, failure);
-  if (!date) return *failure;
-
   std::string warnings;
   DataFiles files = FilesFor(args, context, warnings);
+  const CliContext dated = Dated(context, files);
+  std::optional<std::string> date = DateOption(kCommand, args, dated, failure);
+  if (!date) return *failure;
+
   TargetChoice place = ChooseTarget(kCommand, "--at", args.Get("--at"), args, files, warnings);
   if (place.failure) {
     place.failure->err = warnings + place.failure->err;
@@ -60,7 +61,7 @@ CliResult RunSun(std::span<const std::string> rest, const CliContext& context) {
   }
   // Scripts get the date with its year and the times as ISO-8601 UTC; no
   // time where the sun does not rise or set.
-  const CalendarDate day = ForecastDay(args, context, *date);
+  const CalendarDate day = ForecastDay(args, dated, *date);
   const std::string rise = sun ? SunIsoTime(day, sun->rise, sun->riseText) : "";
   const std::string set = sun ? SunIsoTime(day, sun->set, sun->setText) : "";
   std::string out;

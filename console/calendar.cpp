@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -28,6 +29,15 @@ int DaysInMonth(int year, int month) {
 
 bool IsRealDate(const CalendarDate& date) {
   return date.year >= 1 && date.year <= 9999 && date.day >= 1 && date.day <= DaysInMonth(date.year, date.month);
+}
+
+CalendarDate HomeDateAt(std::int64_t utcSeconds, float utcOffset) {
+  using namespace std::chrono;
+  const std::int64_t local = utcSeconds + std::llround(static_cast<double>(utcOffset) * 3600.0);
+  const std::int64_t dayNumber = local >= 0 ? local / 86400 : -((86399 - local) / 86400);
+  const year_month_day date{sys_days{days{dayNumber}}};
+  return CalendarDate{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                      static_cast<int>(static_cast<unsigned>(date.day()))};
 }
 
 CalendarDate NextDay(CalendarDate date) {

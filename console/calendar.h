@@ -4,6 +4,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <string>
 
 namespace quivora {
@@ -30,6 +31,11 @@ std::string TwoDigits(int value);
 
 // "2027-01-03".
 std::string IsoDate(const CalendarDate& date);
+
+// The date at home at a moment (seconds since 1970-01-01 00:00 UTC): UTC
+// plus the home offset in hours (Settings.utcOffset), whatever zone the
+// machine is set to. Today is this date at the wall clock, everywhere.
+CalendarDate HomeDateAt(std::int64_t utcSeconds, float utcOffset);
 
 // The date a month and day without a year stand for: the day of that month
 // and day nearest today, so at most six months away (12-31 on 3 January is

@@ -701,29 +701,9 @@ void Console::SetAdapterOverride(int code) {
 
 // ---- Clock -------------------------------------------------------------------------
 
-CalendarDate Console::Today() const {
-  if (fixedToday_) return *fixedToday_;
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-}
-
 CalendarDate Console::TodayAt(float utcOffsetHours) const {
   if (fixedToday_) return *fixedToday_;
-  const std::int64_t ms = UtcNowMs() + static_cast<std::int64_t>(std::llround(utcOffsetHours * 3600000.0f));
-  std::int64_t days = ms / 86400000 - (ms % 86400000 < 0 ? 1 : 0);
-  // Days since 1970-01-01 to the civil date (the proleptic Gregorian calendar).
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t dayOfEra = days - era * 146097;
-  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const std::int64_t mp = (5 * dayOfYear + 2) / 153;
-  const int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
-  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-  return CalendarDate{year, month, day};
+  return HomeDateAt(UtcNow(), utcOffsetHours);
 }
 
 void Console::SetToday(const CalendarDate& date) { fixedToday_ = date; }

@@ -149,7 +149,6 @@ class Console {
   void SetAdapterOverride(int code);
 
   // ---- Clock --------------------------------------------------------------------
-  CalendarDate Today() const;
   // Today at home, UTC + utcOffsetHours (Settings.utcOffset), whatever zone
   // the machine is set to: the date every screen works with. A fixed date wins.
   CalendarDate TodayAt(float utcOffsetHours) const;

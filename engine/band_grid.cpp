@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "console/calendar.h"
 #include "console/number_format.h"
 
 namespace quivora {
@@ -194,16 +195,12 @@ std::string_view LicenceClassName(int licenceClass) {
 }
 
 HomeClock HomeClockAt(std::int64_t utcSeconds, float utcOffset) {
-  using namespace std::chrono;
   const std::int64_t local = utcSeconds + std::llround(static_cast<double>(utcOffset) * 3600.0);
-  const std::int64_t dayNumber = local >= 0 ? local / 86400 : -((86399 - local) / 86400);
-  const std::int64_t inDay = local - dayNumber * 86400;
-  const year_month_day date{sys_days{days{dayNumber}}};
+  const std::int64_t inDay = ((local % 86400) + 86400) % 86400;
+  const CalendarDate date = HomeDateAt(utcSeconds, utcOffset);
   HomeClock clock;
-  const unsigned month = static_cast<unsigned>(date.month());
-  const unsigned day = static_cast<unsigned>(date.day());
-  clock.monthDay = {static_cast<char>('0' + month / 10), static_cast<char>('0' + month % 10), '-',
-                    static_cast<char>('0' + day / 10), static_cast<char>('0' + day % 10)};
+  clock.monthDay = {static_cast<char>('0' + date.month / 10), static_cast<char>('0' + date.month % 10), '-',
+                    static_cast<char>('0' + date.day / 10), static_cast<char>('0' + date.day % 10)};
   clock.hour = static_cast<int>(inDay / 3600);
   clock.minute = static_cast<int>(inDay % 3600 / 60);
   return clock;

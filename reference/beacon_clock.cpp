@@ -131,9 +131,11 @@ void DrawBeaconClock(RunState& state, const std::vector<BeaconStation>& stations
     con.WriteAt(kHeaderRow, BandCol(band), kBeaconFrequencyTexts[b], kLabelColour);
   }
 
-  // The forecast of this UTC hour on this UTC date, from home as set.
+  // The forecast of this UTC hour, from home as set: a forecast's day is the
+  // home zone's date, so the slot's date at home (the UTC date can be the next).
   ForecastInputs in = ForecastInputsFor(state);
-  in.date = TwoDigits(start.month) + "-" + TwoDigits(start.day);
+  const CalendarDate home = HomeDateAt(slotStartMs / 1000, state.settings.utcOffset);
+  in.date = TwoDigits(home.month) + "-" + TwoDigits(home.day);
   // In words one line a slot: who sends on each band and how the path is.
   std::array<std::string, kBeaconBands> sending;
   for (std::size_t i = 0; i < stations.size(); ++i) {

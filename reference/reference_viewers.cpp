@@ -108,7 +108,7 @@ void UtcConversion(RunState& state) {
 void W1awSchedule(RunState& state) {
   Console& con = state.console;
   const SavedRect screen = con.SaveScreen();
-  View(state, W1awFileName(con.Today().month), kW1awViewer);
+  View(state, W1awFileName(con.TodayAt(state.settings.utcOffset).month), kW1awViewer);
   con.RestoreRect(screen);
 }
 

@@ -70,7 +70,7 @@ void FetchSolarData(RunState& state) {
         ShowLine(con, under, "Fetching " + std::string(sources[i].local) + " (" + std::to_string(i + 1) + " of " +
                           std::to_string(sources.size()) + ") from " + host + "...");
       });
-  const SolarPick pick = PickSolarValues(LoadSolarFiles(state.workDir), con.Today());
+  const SolarPick pick = PickSolarValues(LoadSolarFiles(state.workDir), con.TodayAt(state.settings.utcOffset));
   ShowLine(con, under, FetchResultLine(results, pick));
   con.WaitKeyOrClick();
   con.RestoreRect(under);

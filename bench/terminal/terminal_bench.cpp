@@ -3,6 +3,8 @@
 // and for the whole back end writing to a pseudo-terminal; and the band
 // map's keys, drawn and sent.
 #include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -328,6 +331,76 @@ void BM_SixelGraphDay(benchmark::State& state, bool changedOnly) {
 void BM_KittyGraphDay(benchmark::State& state, bool changedOnly) {
   GraphDayBytes(state, "\x1b[6;26;13t\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", changedOnly);
 }
+// The kitty graph day in a process of its own, the frames drawn and shown
+// one at a time as the graph screen does: its peak resident memory against
+// the budget of 8 MB for the whole program, and the floor, the same process
+// showing the text screen alone.
+constexpr const char* kKittyReply = "\x1b[6;26;13t\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+constexpr const char* kShowKittyDay = "--show-kitty-graph-day";
+constexpr const char* kShowTextOnly = "--show-text-screen";
+
+int ShowKittyDay(bool picture) {
+  BenchTerminal terminal(true, kKittyReply);
+  if (!terminal.ok()) return 1;
+  TerminalOptions options = OptionsOn(terminal);
+  options.probeTimeoutMs = 2000;
+  TerminalStart start = StartTerminal(options);
+  if (!start.backend) return 1;
+  const std::vector<Cell> menu = Desktop(0);
+  start.backend->Present(FrameOf(menu));
+  if (!picture) return 0;
+  HeadlessBackend headless;
+  Console con(headless);
+  con.SetMode(ScreenMode::Graphics9);
+  for (int y = 60; y < 330; y += 30) con.Line(48, y, 622, y, 8);
+  Frame frame;
+  frame.mode = &InfoOf(ScreenMode::Graphics9);
+  for (int step = 0; step <= 96; ++step) {
+    if (step > 0) {
+      const int x0 = 48 + (step - 1) * 6;
+      for (int c = 0; c < 4; ++c) {
+        const auto y = [&](int s) { return 300 - c * 50 - (s * (c + 3)) % 120; };
+        con.Line(x0, y(step - 1), x0 + 6, y(step), 12 - c);
+      }
+    }
+    frame.pixels = con.Pixels();
+    frame.serial = static_cast<std::uint64_t>(step) + 1;
+    start.backend->Present(frame);
+  }
+  return start.backend->Caps().pixels ? 0 : 1;  // 1: not the picture path after all
+}
+
+// This program run again with one argument; its peak resident memory in KB.
+long PeakKbOfRun(const char* argument) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/proc/self/exe", "bench_terminal", argument, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+void BM_KittyGraphDayPeakMemory(benchmark::State& state) {
+  long day = 0, floor = 0;
+  for (auto _ : state) {
+    const long textKb = PeakKbOfRun(kShowTextOnly);
+    const long dayKb = PeakKbOfRun(kShowKittyDay);
+    if (textKb < 0 || dayKb < 0) {
+      state.SkipWithError("the kitty run failed");
+      return;
+    }
+    floor = std::max(floor, textKb);
+    day = std::max(day, dayKb);
+  }
+  state.counters["day_peak_MB"] = static_cast<double>(day) / 1024.0;
+  state.counters["text_peak_MB"] = static_cast<double>(floor) / 1024.0;
+  state.counters["day_per_8MB"] = static_cast<double>(day) / (8.0 * 1024.0);
+}
+BENCHMARK(BM_KittyGraphDayPeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_SixelGraphDay, ChangedCellsOnly, true)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SixelGraphDay, WholeImageEachStep, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_KittyGraphDay, ChangedPartsOnly, true)->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -430,6 +503,18 @@ void BM_SixelGraphScreen(benchmark::State& state) {
 BENCHMARK(BM_SixelGraphScreen);
 
 }  // namespace
+
+// The kitty graph day's own runs, for its memory benchmark.
+int ShowFramesAlone(std::string_view argument) { return ShowKittyDay(argument == kShowKittyDay); }
+bool IsShowArgument(std::string_view argument) { return argument == kShowKittyDay || argument == kShowTextOnly; }
+
 }  // namespace quivora
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 2 && quivora::IsShowArgument(argv[1])) return quivora::ShowFramesAlone(argv[1]);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -317,7 +317,7 @@ TEST(Display, DetectionFollowsTheBackEndUnlessOverridden) {
 TEST(Clock, TodayCanBeFixed) {
   HeadlessSession s;
   s.console.SetToday({2024, 2, 29});
-  const CalendarDate d = s.console.Today();
+  const CalendarDate d = s.console.TodayAt(-5.0f);
   EXPECT_EQ(d.year * 10000 + d.month * 100 + d.day, 20240229);
   s.console.Beep();
   EXPECT_EQ(s.backend.bellCount(), 1);

@@ -108,6 +108,35 @@ TEST(KittyStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
   }
 }
 
+// A change in two places far apart (two marks of a map) goes as two small
+// parts laid over the picture, not as one over all between them.
+TEST(KittyStream, AScatteredChangeGoesAsSmallParts) {
+  FakeTerminal pty(std::string(kKittyReply), 30, 100);
+  ASSERT_TRUE(pty.ok());
+  TerminalStart start = StartOn(pty, GraphicsMethod::Auto);
+  ASSERT_TRUE(start.backend) << start.error;
+  TerminalBackend& backend = *start.backend;
+  KittyTerminal kitty(kCellWidth, kCellHeight);
+  std::size_t offset = 0;
+  HeadlessBackend headless;
+  Console con(headless);
+  con.SetMode(ScreenMode::Graphics9);
+  for (int y = 60; y < 330; y += 30) con.Line(48, y, 622, y, 8);
+  ASSERT_TRUE(Show(pty, backend, kitty, offset, con.CurrentFrame()));
+  const std::size_t images = kitty.Images().size();
+  for (int colour : {12, 10, 0}) {
+    SCOPED_TRACE(colour);
+    con.Circle(60, 40, 3, colour);
+    con.Circle(580, 300, 3, colour);
+    const std::uint64_t before = backend.BytesWritten();
+    ASSERT_TRUE(Show(pty, backend, kitty, offset, con.CurrentFrame()));
+    EXPECT_LT(backend.BytesWritten() - before, 1024u);
+    // Two parts the first time; later ones cover them and take their place.
+    EXPECT_EQ(kitty.Images().size(), images + 2);
+    EXPECT_EQ(kitty.Mismatch(con.CurrentFrame(), 100 * kCellWidth, 10 * kCellWidth, 2 * kCellHeight, 640, 400), "");
+  }
+}
+
 // Who gets the kitty protocol: a terminal that answers its query (before
 // sixel, when it offers both), or anyone when it is asked for by name.
 TEST(KittyStream, ChosenByTheQueryOrByName) {

@@ -1,6 +1,9 @@
 #include "console/backends/terminal/sixel_image.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <ostream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,12 @@
 #include <sixel.h>
 
 namespace quivora {
+
+// Rectangles print as {left,top,right,bottom} in a failure.
+std::ostream& operator<<(std::ostream& out, const PixelRect& r) {
+  return out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
+
 namespace {
 
 struct Decoded {
@@ -135,6 +144,67 @@ TEST(SixelImage, FramebufferIsScaledByNearestPixelOnAnOpaqueCanvas) {
   for (std::size_t i = 0; i < image.pixels.size(); ++i) {
     EXPECT_TRUE(SameColour(decoded.rgb[i], image.palette[image.pixels[i]])) << "pixel " << i;
   }
+}
+
+// A small part of a picture defines only the colours it uses, and still
+// decodes to them.
+TEST(SixelImage, DefinesOnlyTheColoursUsed) {
+  const IndexedImage image = Picture({"2020", "0220"}, {0x000000, 0xFFFFFF, 0xAA5500});
+  const std::string sixel = EncodeSixel(image);
+  EXPECT_NE(sixel.find("#0;2;0;0;0"), std::string::npos);
+  EXPECT_NE(sixel.find("#2;2;67;33;0"), std::string::npos);
+  EXPECT_EQ(sixel.find("#1;2;"), std::string::npos);
+  ExpectDecodesTo(image);
+}
+
+// The changed cells of a 640 x 350 picture shown unscaled in cells of
+// 8 x 16: each run of cells along a row one part, runs of the same cells
+// in successive rows one part, gaps of bridgeCells sent rather than split.
+TEST(SixelImage, ScatteredChangesAreTilesOfCells) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> changed;  // framebuffer pixels
+    int imageX;
+    int bridgeCells;
+    std::vector<PixelRect> want;
+  };
+  const Case cases[] = {
+      {"nothing", {}, 0, 0, {}},
+      {"one pixel: its cell", {{10, 10}}, 0, 0, {{8, 0, 16, 16}}},
+      {"two far apart: two cells", {{10, 10}, {600, 300}}, 0, 0, {{8, 0, 16, 16}, {600, 288, 608, 304}}},
+      {"a gap of one cell kept apart", {{10, 10}, {26, 10}}, 0, 0, {{8, 0, 16, 16}, {24, 0, 32, 16}}},
+      {"a gap of one cell bridged", {{10, 10}, {26, 10}}, 0, 1, {{8, 0, 32, 16}}},
+      {"a gap of two cells not bridged by one", {{10, 10}, {34, 10}}, 0, 1, {{8, 0, 16, 16}, {32, 0, 40, 16}}},
+      {"the same cells in rows below: one part", {{10, 10}, {10, 20}, {10, 40}}, 0, 0, {{8, 0, 16, 48}}},
+      {"different cells below: apart", {{10, 10}, {10, 20}, {18, 20}}, 0, 0, {{8, 0, 16, 16}, {8, 16, 24, 32}}},
+      {"the image 4 pixels into its cell: parts cut to it", {{0, 0}, {639, 0}}, 4, 0, {{0, 0, 4, 16}, {636, 0, 640, 16}}},
+  };
+  const ModeInfo& mode = InfoOf(ScreenMode::Graphics9);
+  const std::vector<std::uint8_t> before(640 * 350, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> after = before;
+    for (const auto& [x, y] : c.changed) after[static_cast<std::size_t>(y * 640 + x)] = 9;
+    std::vector<PixelRect> got = ChangedTiles(mode, before, after, 640, 350, c.imageX, 0, 8, 16, c.bridgeCells);
+    const auto byPlace = [](const PixelRect& a, const PixelRect& b) {
+      return std::pair(a.top, a.left) < std::pair(b.top, b.left);
+    };
+    std::sort(got.begin(), got.end(), byPlace);
+    EXPECT_EQ(got, c.want);
+  }
+  // Scaled: a framebuffer pixel shows on the image pixels it is scaled to.
+  std::vector<std::uint8_t> after = before;
+  after[349 * 640 + 639] = 9;
+  EXPECT_EQ(ChangedTiles(mode, before, after, 1280, 700, 0, 0, 8, 16, 0), (std::vector<PixelRect>{{1272, 688, 1280, 700}}));
+}
+
+// Parts are joined two at a time, the pair that adds the fewest pixels first.
+TEST(SixelImage, JoinPartsJoinsTheClosestFirst) {
+  std::vector<PixelRect> parts{{0, 0, 8, 16}, {600, 300, 608, 316}, {16, 0, 24, 16}};
+  JoinParts(parts, 2);
+  EXPECT_EQ(parts, (std::vector<PixelRect>{{0, 0, 24, 16}, {600, 300, 608, 316}}));
+  JoinParts(parts, 0);
+  EXPECT_EQ(parts, (std::vector<PixelRect>{{0, 0, 608, 316}}));
 }
 
 }  // namespace

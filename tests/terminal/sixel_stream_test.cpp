@@ -111,6 +111,25 @@ struct StreamCase {
   int imageHeight;
 };
 
+// How many pixels of the terminal (the image at imageX, imageY, of
+// imageHeight rows) differ from the framebuffer; the first few are reported.
+int WrongPixels(const SixelCanvas& canvas, const Console& con, const StreamCase& c, const char* when) {
+  const ModeInfo& mode = con.Info();
+  int wrong = 0;
+  for (int y = 0; y < c.imageHeight && wrong < 5; ++y) {
+    for (int x = 0; x < 640 && wrong < 5; ++x) {
+      const std::uint8_t pixel = con.Pixels()[static_cast<std::size_t>(y * 350 / c.imageHeight * 640 + x)];
+      const std::uint32_t want = RgbOfPc(PcColourOfPixel(mode, pixel));
+      const std::uint32_t got = canvas.At(c.imageX + x, c.imageY + y);
+      if (got != want) {
+        ++wrong;
+        ADD_FAILURE() << when << ", pixel " << x << "," << y << ": " << std::hex << got << " for " << want;
+      }
+    }
+  }
+  return wrong;
+}
+
 TEST(SixelStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
   const StreamCase cases[] = {
       {"80 x 25: display mode from the top left, the last band cut", 25, 80, 0, 0, 390},
@@ -127,7 +146,6 @@ TEST(SixelStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
     DrawGrid(con);
     SixelCanvas canvas(c.rows, c.cols);
     std::size_t offset = 0;
-    std::size_t images = 0;
     std::uint64_t stepBytes = 0;
     // The last step marks the bottom pixel row too: on the terminal's last
     // text row, where an image at the cursor would scroll.
@@ -137,26 +155,70 @@ TEST(SixelStream, AfterEveryStepTheTerminalShowsTheFramebuffer) {
       const std::uint64_t before = start.backend->BytesWritten();
       start.backend->Present(con.CurrentFrame());
       if (step > 0 && step < 25) stepBytes = std::max(stepBytes, start.backend->BytesWritten() - before);
-      ASSERT_TRUE(pty.WaitForImages(++images));
-      EXPECT_EQ(canvas.Apply(pty.Output(), offset), 1);
-      const ModeInfo& mode = con.Info();
-      int wrong = 0;
-      for (int y = 0; y < c.imageHeight && wrong < 5; ++y) {
-        for (int x = 0; x < 640 && wrong < 5; ++x) {
-          const std::uint8_t pixel = con.Pixels()[static_cast<std::size_t>(y * 350 / c.imageHeight * 640 + x)];
-          const std::uint32_t want = RgbOfPc(PcColourOfPixel(mode, pixel));
-          const std::uint32_t got = canvas.At(c.imageX + x, c.imageY + y);
-          if (got != want) {
-            ++wrong;
-            ADD_FAILURE() << "step " << step << ", pixel " << x << "," << y << ": " << std::hex << got << " for " << want;
-          }
-        }
-      }
-      if (wrong > 0) break;
+      ASSERT_TRUE(pty.WaitForBytes(start.backend->BytesWritten()));
+      EXPECT_GE(canvas.Apply(pty.Output(), offset), 1);
+      if (WrongPixels(canvas, con, c, ("step " + std::to_string(step)).c_str()) > 0) break;
     }
     // A step is a few cells of picture, not the whole screen again.
     EXPECT_LT(stepBytes, 4096u);
   }
+}
+
+// A change in two places far apart (two marks of a map) goes as two small
+// opaque images, each at its own cells, not as one over all between them;
+// beside them, on the last text row, a part goes in display mode from the
+// top left, alone.
+TEST(SixelStream, AScatteredChangeGoesAsSmallParts) {
+  const StreamCase c{"100 x 30: centred, at the cursor", 30, 100, 10 * kCellWidth, 2 * kCellHeight, 400};
+  FakeTerminal pty(std::string(kSixelTerminalReply), c.rows, c.cols);
+  ASSERT_TRUE(pty.ok());
+  TerminalStart start = StartOn(pty, GraphicsMethod::Auto);
+  ASSERT_TRUE(start.backend) << start.error;
+  HeadlessBackend headless;
+  Console con(headless);
+  DrawGrid(con);
+  SixelCanvas canvas(c.rows, c.cols);
+  std::size_t offset = 0;
+  start.backend->Present(con.CurrentFrame());
+  ASSERT_TRUE(pty.WaitForBytes(start.backend->BytesWritten()));
+  canvas.Apply(pty.Output(), offset);
+  for (int colour : {12, 10, 0}) {
+    SCOPED_TRACE(colour);
+    con.Circle(60, 40, 3, colour);
+    con.Circle(580, 300, 3, colour);
+    const std::size_t from = offset;
+    const std::uint64_t before = start.backend->BytesWritten();
+    start.backend->Present(con.CurrentFrame());
+    ASSERT_TRUE(pty.WaitForBytes(start.backend->BytesWritten()));
+    EXPECT_LT(start.backend->BytesWritten() - before, 1024u);
+    const std::string sent = pty.Output().substr(from);
+    EXPECT_EQ(canvas.Apply(pty.Output(), offset), 2);
+    EXPECT_EQ(sent.find("\x1bP0;1;"), std::string::npos) << "every image opaque";
+    EXPECT_EQ(sent.find("\x1b[?80h"), std::string::npos) << "both at the cursor";
+    EXPECT_EQ(WrongPixels(canvas, con, c, "two marks"), 0);
+  }
+  // On a terminal the picture fills, a mark on the bottom row goes from the
+  // top left (where an image at the cursor would scroll), the other at the cursor.
+  const StreamCase full{"80 x 25: the last band cut", 25, 80, 0, 0, 390};
+  FakeTerminal small(std::string(kSixelTerminalReply), full.rows, full.cols);
+  ASSERT_TRUE(small.ok());
+  TerminalStart second = StartOn(small, GraphicsMethod::Auto);
+  ASSERT_TRUE(second.backend) << second.error;
+  SixelCanvas smallCanvas(full.rows, full.cols);
+  offset = 0;
+  second.backend->Present(con.CurrentFrame());
+  ASSERT_TRUE(small.WaitForBytes(second.backend->BytesWritten()));
+  smallCanvas.Apply(small.Output(), offset);
+  con.Circle(600, 40, 3, 14);
+  con.Line(20, 345, 30, 345, 14);
+  const std::size_t from = offset;
+  second.backend->Present(con.CurrentFrame());
+  ASSERT_TRUE(small.WaitForBytes(second.backend->BytesWritten()));
+  const std::string sent = small.Output().substr(from);
+  EXPECT_EQ(smallCanvas.Apply(small.Output(), offset), 2);
+  EXPECT_EQ(sent.find("\x1b[?80h"), sent.rfind("\x1b[?80h")) << "one part in display mode";
+  EXPECT_NE(sent.find("\x1b[?80h"), std::string::npos);
+  EXPECT_EQ(WrongPixels(smallCanvas, con, full, "a mark on the last row"), 0);
 }
 
 }  // namespace

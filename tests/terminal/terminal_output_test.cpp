@@ -121,6 +121,23 @@ TEST(ScreenPainter, ErasesBlankRunsAndMovesRelatively) {
             "\x1b[1;3H\x1b[30;46mMenu" + std::string(14, ' ') + "\x1b[2;3H\u2502   \u2502");
 }
 
+// A blank that changes the background takes the foreground of the text
+// written after it in the same sequence (a selection bar's first blank);
+// a blank that changes nothing else sends no colour at all.
+TEST(ScreenPainter, ABlankTakesTheNextCellsForegroundWithItsBackground) {
+  CellGrid grid(1, 8);
+  for (TermCell& cell : grid.cells) cell = TermCell{U'.', 7, 0, false};
+  ScreenPainter painter(ColourDepth::Ansi16);
+  painter.Paint(grid, {});
+  grid.At(1, 1) = TermCell{U'\u2502', 4, 3, false};
+  grid.At(1, 2) = TermCell{U' ', 0, 4, false};
+  grid.At(1, 3) = TermCell{U'E', 15, 4, false};
+  grid.At(1, 4) = TermCell{U' ', 0, 4, false};
+  grid.At(1, 5) = TermCell{U'x', 15, 4, false};
+  grid.At(1, 6) = TermCell{U' ', 0, 3, false};  // the next cell unchanged: nothing to take
+  EXPECT_EQ(painter.Paint(grid, {}), "\x1b[H\x1b[31;46m\u2502\x1b[97;41m E x\x1b[46m ");
+}
+
 TEST(ScreenPainter, ControlCharactersInCellsAreShownAsGlyphs) {
   std::vector<Cell> cells(80 * 25);
   const std::string hostile = "\x1b[2J\x07\x9b";

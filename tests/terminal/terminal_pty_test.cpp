@@ -90,7 +90,11 @@ TEST(TerminalOnPty, CellGraphicsWhenTheTerminalHasNoSixel) {
   start.backend->Present(screen.frame());
   EXPECT_FALSE(start.backend->Caps().pixels);
   // The black dot in a white cell: one braille dot in black (the white around it is set already).
-  ASSERT_TRUE(terminal.WaitForOutput("\x1b[30m\u2804"));
+  ASSERT_TRUE(terminal.WaitForOutput("\u2804"));
+  const std::string out = terminal.Output();
+  const std::string beforeDot = out.substr(0, out.find("\u2804"));
+  const std::string lastColours = beforeDot.substr(beforeDot.rfind("\x1b["));
+  EXPECT_TRUE(lastColours.starts_with("\x1b[30m") || lastColours.starts_with("\x1b[30;")) << lastColours;
   EXPECT_EQ(terminal.Output().find("\x1bP"), std::string::npos);
 }
 

@@ -88,7 +88,7 @@ void ScreenPainter::MoveTo(std::string& out, int row, int col) {
   cursorCol_ = col;
 }
 
-void ScreenPainter::SetColours(std::string& out, const TermCell& cell) {
+void ScreenPainter::SetColours(std::string& out, const TermCell& cell, const TermCell* next) {
   if (depth_ == ColourDepth::None) {
     const bool same = coloursKnown_ && cell.fg == colours_.fg && cell.bg == colours_.bg && cell.blink == colours_.blink;
     if (!same) out += "\x1b[" + SgrMonochrome(cell.fg, cell.bg, cell.blink) + "m";
@@ -107,15 +107,25 @@ void ScreenPainter::SetColours(std::string& out, const TermCell& cell) {
     add(SgrBackground(cell.bg, depth_));
     if (cell.blink) add("5");
   } else {
-    // A blank shows no foreground: the current one is kept.
-    if (cell.fg != colours_.fg && cell.glyph != U' ') add(SgrForeground(cell.fg, depth_));
+    // A blank shows no foreground: the current one is kept, or, where the
+    // blank changes the background anyway, the one the next cell written
+    // needs is taken in the same sequence.
+    std::uint8_t fg = cell.glyph == U' ' ? colours_.fg : cell.fg;
+    const bool bgChanges = cell.bg != colours_.bg || cell.blink != colours_.blink;
+    if (cell.glyph == U' ' && bgChanges && next != nullptr && next->glyph != U' ' && next->bg == cell.bg &&
+        next->blink == cell.blink) {
+      fg = next->fg;
+    }
+    if (fg != colours_.fg) add(SgrForeground(fg, depth_));
     if (cell.bg != colours_.bg) add(SgrBackground(cell.bg, depth_));
     if (cell.blink != colours_.blink) add(cell.blink ? "5" : "25");
+    if (!params.empty()) out += "\x1b[" + params + "m";
+    colours_ = cell;
+    colours_.fg = fg;
+    return;
   }
-  if (!params.empty()) out += "\x1b[" + params + "m";
-  const std::uint8_t fg = coloursKnown_ && cell.glyph == U' ' ? colours_.fg : cell.fg;
+  out += "\x1b[" + params + "m";
   colours_ = cell;
-  colours_.fg = fg;
   coloursKnown_ = true;
 }
 
@@ -156,7 +166,8 @@ std::string ScreenPainter::Paint(const CellGrid& grid, const CursorState& cursor
       }
       MoveTo(out, row, col);
       const TermCell& cell = grid.At(row, col);
-      SetColours(out, cell);
+      const bool nextWritten = col < grid.cols && !(grid.At(row, col + 1) == shown_.At(row, col + 1));
+      SetColours(out, cell, nextWritten ? &grid.At(row, col + 1) : nullptr);
       glyphs_.Append(out, cell.glyph);
       shown_.At(row, col) = cell;
       // Past the last column the terminal's cursor position is uncertain

@@ -41,7 +41,8 @@ class ScreenPainter {
 
  private:
   void MoveTo(std::string& out, int row, int col);
-  void SetColours(std::string& out, const TermCell& cell);
+  // next: the cell written right after this one, if any.
+  void SetColours(std::string& out, const TermCell& cell, const TermCell* next = nullptr);
   // Erases the run of blanks of one background that starts at a changed
   // cell, when it is long enough to be cheaper so; the cells it covered, or 0.
   int EraseRun(std::string& out, const CellGrid& grid, int row, int col);

@@ -50,6 +50,21 @@ IndexedImage CanvasOfFramebuffer(const ModeInfo& mode, std::span<const std::uint
 PixelRect ChangedPart(const ModeInfo& mode, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
                       int width, int height, int imageX, int imageY, int cellWidth, int cellHeight);
 
+// The same change as separate rectangles, for a change scattered over the
+// picture: the terminal cells (cellWidth x cellHeight, the image placed at
+// (imageX, imageY)) that show a changed pixel, joined along a row of cells
+// across gaps of at most bridgeCells unchanged ones, and a run joined with
+// the run of the same cells in the row above; each cut to the image. Empty
+// when nothing changed or the cell size is unknown; the whole image when
+// the frames are not the mode's.
+std::vector<PixelRect> ChangedTiles(const ModeInfo& mode, std::span<const std::uint8_t> before,
+                                    std::span<const std::uint8_t> after, int width, int height, int imageX,
+                                    int imageY, int cellWidth, int cellHeight, int bridgeCells);
+
+// Joins parts two at a time (the two whose bounding rectangle adds the
+// fewest pixels) until at most `most` are left (at least one).
+void JoinParts(std::vector<PixelRect>& parts, std::size_t most);
+
 // The image as a sixel sequence (DCS ... ST); empty when encoding failed.
 std::string EncodeSixel(const IndexedImage& image);
 

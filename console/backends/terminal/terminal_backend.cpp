@@ -97,6 +97,25 @@ bool Within(const PixelRect& inner, const PixelRect& outer) {
 
 long Area(const PixelRect& r) { return long{r.right - r.left} * (r.bottom - r.top); }
 
+// What sending a part of the picture costs, roughly, to choose between
+// several small parts and one that covers them: the bytes every image
+// takes (its escape sequences and colours) and the terminal pixels a byte
+// of picture carries (measured on the map and graph screens).
+struct PartCost {
+  long bytesPerPart = 0;
+  long pixelsPerByte = 1;
+  long Of(long pixels) const { return bytesPerPart + pixels / pixelsPerByte; }
+  // The unchanged cells (of cellPixels each) worth sending to save an image.
+  int BridgeCells(long cellPixels) const {
+    return cellPixels > 0 ? static_cast<int>(bytesPerPart * pixelsPerByte / cellPixels) : 0;
+  }
+};
+constexpr PartCost kSixelPartCost{100, 4};
+constexpr PartCost kKittyPartCost{120, 8};
+// A step sends at most this many kitty parts, so that the next step finds
+// room beside them before parts must be merged.
+constexpr std::size_t kKittyPartsPerStep = kKittyMaxParts / 4;
+
 // One change of terminal mode and the bytes that undo it.
 struct ModeChange {
   std::string enter;
@@ -440,12 +459,40 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
   std::string bytes;
   if (fresh) bytes += ClearedArea(fit.areaRows, fit.areaCols);
   const SixelPlacement placement = impl.Placement(mode);
-  // After the first image only what changed goes, in whole cells.
-  const PixelRect part = fresh ? PixelRect{0, 0, fit.width, fit.height}
-                               : ChangedPart(mode, impl.imagePixels, pixels, fit.width, fit.height, placement.x,
-                                             placement.y, impl.cellPixelWidth, impl.cellPixelHeight);
+  // After the first image only what changed goes, in whole cells: as one
+  // part, or as several where the change is scattered and they cost less.
+  std::vector<PixelRect> parts{fresh ? PixelRect{0, 0, fit.width, fit.height}
+                                     : ChangedPart(mode, impl.imagePixels, pixels, fit.width, fit.height,
+                                                   placement.x, placement.y, impl.cellPixelWidth,
+                                                   impl.cellPixelHeight)};
+  if (!fresh && !parts.front().Empty() && impl.CellSizeKnown()) {
+    const int cw = impl.cellPixelWidth;
+    const int ch = impl.cellPixelHeight;
+    std::vector<PixelRect> tiles =
+        ChangedTiles(mode, impl.imagePixels, pixels, fit.width, fit.height, placement.x, placement.y, cw, ch,
+                     kSixelPartCost.BridgeCells(long{cw} * ch));
+    // Parts on the last text row go from the terminal's top left (see
+    // SixelOfPart), each over everything above it: they go as one.
+    PixelRect low;
+    std::erase_if(tiles, [&](const PixelRect& t) {
+      if (SixelAtCursor(placement, t)) return false;
+      low = low.Empty() ? t : Bounds(low, t);
+      return true;
+    });
+    if (!low.Empty()) tiles.push_back(low);
+    const auto cost = [&](const std::vector<PixelRect>& set) {
+      long estimate = 0;
+      for (const PixelRect& p : set) {
+        estimate += kSixelPartCost.Of(SixelAtCursor(placement, p)
+                                          ? Area(p)
+                                          : long{placement.x + p.right} * (placement.y + p.bottom));
+      }
+      return estimate;
+    };
+    if (cost(tiles) < cost(parts)) parts = std::move(tiles);
+  }
   bytes += "\x1b[?25l";
-  bytes += SixelOfPart(mode, pixels, fit, placement, part);
+  for (const PixelRect& part : parts) bytes += SixelOfPart(mode, pixels, fit, placement, part);
   Write(bytes);
   impl.Shown(frame, std::move(*next));
 }
@@ -458,6 +505,10 @@ void TerminalBackend::PresentSixel(const Frame& frame) {
 // image without a known cell size, goes in sixel display mode from the
 // terminal's top left, on a canvas of the picture as shown, so that nothing
 // above and to the left of it changes.
+bool TerminalBackend::SixelAtCursor(const SixelPlacement& placement, const PixelRect& part) const {
+  return impl_->CellSizeKnown() && (placement.y + part.bottom - 1) / impl_->cellPixelHeight + 1 < impl_->termRows;
+}
+
 std::string TerminalBackend::SixelOfPart(const ModeInfo& mode, const std::vector<std::uint8_t>& pixels,
                                          const ImageFit& fit, const SixelPlacement& placement,
                                          const PixelRect& part) const {
@@ -465,7 +516,7 @@ std::string TerminalBackend::SixelOfPart(const ModeInfo& mode, const std::vector
   if (part.Empty()) return {};
   const int cw = impl.cellPixelWidth;
   const int ch = impl.cellPixelHeight;
-  const bool atCursor = impl.CellSizeKnown() && (placement.y + part.bottom - 1) / ch + 1 < impl.termRows;
+  const bool atCursor = SixelAtCursor(placement, part);
   std::string bytes;
   PixelRect canvas{-placement.x, -placement.y, part.right, part.bottom};
   if (atCursor) {
@@ -510,7 +561,26 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
     part = ChangedPart(mode, impl.imagePixels, pixels, fit.width, fit.height, placement.x, placement.y, 0, 0);
   }
   // Parts are placed by cell: without the cell size only whole pictures go.
-  const bool afresh = part == whole || !impl.CellSizeKnown() || !impl.kittyPicture;
+  bool afresh = part == whole || !impl.CellSizeKnown() || !impl.kittyPicture;
+  std::vector<KittyPart>& parts = impl.kittyParts;
+  // A scattered change goes as several parts (in cells) where they cost
+  // less than one over all of it, as long as they leave parts room to lie.
+  std::vector<PixelRect> tiles;
+  const std::size_t room = static_cast<std::size_t>(kKittyMaxParts) - std::min(parts.size(), std::size_t{kKittyMaxParts});
+  if (!fresh && !part.Empty() && impl.CellSizeKnown() && impl.kittyPicture && room >= 2) {
+    const int cw = impl.cellPixelWidth;
+    const int ch = impl.cellPixelHeight;
+    tiles = ChangedTiles(mode, impl.imagePixels, pixels, fit.width, fit.height, placement.x, placement.y, cw, ch,
+                         kKittyPartCost.BridgeCells(long{cw} * ch));
+    JoinParts(tiles, std::min(room, kKittyPartsPerStep));
+    long tilesCost = 0;
+    for (const PixelRect& t : tiles) tilesCost += kKittyPartCost.Of(Area(t));
+    if (tilesCost < kKittyPartCost.Of(Area(part))) {
+      afresh = false;
+    } else {
+      tiles.clear();
+    }
+  }
   std::string bytes;
   if (fresh) bytes += ClearedArea(fit.areaRows, fit.areaCols);
   bytes += "\x1b[?25l";
@@ -523,7 +593,6 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
     bytes += KittyTransmit(mode, pixels, fit.width, fit.height, rect, id, z, impl.CellSizeKnown() ? x % cw : 0,
                            impl.CellSizeKnown() ? y % ch : 0);
   };
-  std::vector<KittyPart>& parts = impl.kittyParts;
   // Parts that lie wholly within rect are hidden by an image of it: they go.
   const auto dropWithin = [&](const PixelRect& rect) {
     std::erase_if(parts, [&](const KittyPart& p) {
@@ -532,7 +601,20 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
       return true;
     });
   };
-  if (afresh) {
+  // The lowest id no part holds.
+  const auto freeId = [&] {
+    int id = kKittyPictureId + 1;
+    while (std::any_of(parts.begin(), parts.end(), [&](const KittyPart& p) { return p.id == id; })) ++id;
+    return id;
+  };
+  if (!tiles.empty()) {
+    for (const PixelRect& tile : tiles) {
+      dropWithin(tile);
+      const int id = freeId();
+      transmit(tile, id, ++impl.kittyZ);
+      parts.push_back(KittyPart{id, tile});
+    }
+  } else if (afresh) {
     transmit(whole, kKittyPictureId, 0);
     dropWithin(whole);
     impl.kittyPicture = true;
@@ -554,9 +636,7 @@ void TerminalBackend::PresentKitty(const Frame& frame) {
       transmit(merged.rect, merged.id, ++impl.kittyZ);
       parts.push_back(merged);
     }
-    // The lowest id no part holds.
-    int id = kKittyPictureId + 1;
-    while (std::any_of(parts.begin(), parts.end(), [&](const KittyPart& p) { return p.id == id; })) ++id;
+    const int id = freeId();
     transmit(part, id, ++impl.kittyZ);
     parts.push_back(KittyPart{id, part});
   }

@@ -115,6 +115,9 @@ class TerminalBackend final : public Backend {
   // The sixel image of part of the picture (image pixels), with what places it.
   std::string SixelOfPart(const ModeInfo& mode, const std::vector<std::uint8_t>& pixels, const ImageFit& fit,
                           const SixelPlacement& placement, const PixelRect& part) const;
+  // Whether a sixel part goes at the cursor (not on the last text row, where
+  // the terminal would scroll).
+  bool SixelAtCursor(const SixelPlacement& placement, const PixelRect& part) const;
   void PresentKitty(const Frame& frame);
   // What a fresh graphics screen starts with: the screen cleared, the PC's
   // black over the screen's area.
