@@ -39,4 +39,15 @@ std::vector<std::uint8_t> PixelsWithPointer(const Frame& frame) {
   return pixels;
 }
 
+void PlacePointerAt(const ModeInfo& mode, InputEvent report, Frame& frame) {
+  if (report.row > 0) {
+    const int cellWidth = mode.graphics ? mode.cellWidth * (640 / mode.pixelWidth) : 640 / mode.textCols;
+    report.x = (report.col - 1) * cellWidth;
+    report.y = (report.row - 1) * (mode.graphics ? mode.cellHeight : 8);
+  }
+  frame.pointerX = std::clamp(report.x, 0, mode.mouseMaxX);
+  frame.pointerY = std::clamp(report.y, 0, mode.mouseMaxY);
+  frame.pointerPlaced = true;
+}
+
 }  // namespace quivora

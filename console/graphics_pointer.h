@@ -18,4 +18,8 @@ void PointerCell(const Frame& frame, int& row, int& col);
 // and the mouse has reported where it is.
 std::vector<std::uint8_t> PixelsWithPointer(const Frame& frame);
 
+// Puts the frame's pointer where a mouse report (already translated into
+// the frame's mode) says it is: in text modes at the top left of its cell.
+void PlacePointerAt(const ModeInfo& mode, InputEvent report, Frame& frame);
+
 }  // namespace quivora

@@ -161,7 +161,8 @@ std::string FormatField(const Field& field, double value) {
   // The zero before the point of a value below 1 is printed when it fits.
   if (integerDigits == "0" && !fraction.empty() &&
       (field.integerPlaces == 0 || text.size() > width)) {
-    text = negative ? "-" : "";
+    text.clear();  // not assigned from a literal: GCC 12's -Wrestrict false alarm
+    if (negative) text += '-';
     text += fraction;
   }
   if (text.size() > width) return "%" + text;

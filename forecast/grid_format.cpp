@@ -176,7 +176,10 @@ std::string GridBandWords(const BandGrid& grid, int band, std::string_view zoneN
       line += state == BandState::Best ? "best " : state == BandState::Open ? "open " : "marginal ";
       line += std::to_string(h);
       if (end > h) line += " to " + std::to_string(end);
-      if (!any && !zoneName.empty()) line += " " + toolkit::OneLine(zoneName);
+      if (!any && !zoneName.empty()) {
+        line += ' ';
+        line += toolkit::OneLine(zoneName);
+      }
       any = true;
     }
     h = end + 1;

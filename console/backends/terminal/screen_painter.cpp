@@ -80,7 +80,13 @@ void ScreenPainter::MoveTo(std::string& out, int row, int col) {
     };
     std::string moveAlong = along(cursorCol_);
     // Or back to the terminal's first column first.
-    const std::string fromStart = "\r" + (termCol > 1 ? "\x1b[" + (termCol > 2 ? std::to_string(termCol - 1) : "") + "C" : "");
+    // Appended piece by piece: GCC 12's -Wrestrict false alarm.
+    std::string fromStart = "\r";
+    if (termCol > 1) {
+      fromStart += "\x1b[";
+      if (termCol > 2) fromStart += std::to_string(termCol - 1);
+      fromStart += 'C';
+    }
     relative += fromStart.size() < moveAlong.size() ? fromStart : moveAlong;
   }
   out += !relative.empty() && relative.size() < absolute.size() ? relative : absolute;

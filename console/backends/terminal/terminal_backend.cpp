@@ -317,14 +317,7 @@ struct TerminalBackend::Impl {
     ev.col = mouseCol;
     TranslateMouse(mode, ev);
     queued.push_back(ev);
-    if (ev.row > 0) {
-      const int cellWidth = mode.graphics ? mode.cellWidth * (640 / mode.pixelWidth) : 640 / mode.textCols;
-      ev.x = (ev.col - 1) * cellWidth;
-      ev.y = (ev.row - 1) * (mode.graphics ? mode.cellHeight : 8);
-    }
-    frame.pointerX = std::clamp(ev.x, 0, mode.mouseMaxX);
-    frame.pointerY = std::clamp(ev.y, 0, mode.mouseMaxY);
-    frame.pointerPlaced = true;
+    PlacePointerAt(mode, ev, frame);
   }
 
   std::string ResetBytes() const {

@@ -18,6 +18,7 @@
 #include "console/backends/window/picture_fit.h"
 #include "console/backends/window/window_keys.h"
 #include "console/frame_picture.h"
+#include "console/graphics_pointer.h"
 
 namespace quivora {
 
@@ -190,14 +191,7 @@ struct WindowBackend::Impl {
     ev.buttons = mouseButtons;
     PlaceMouseIn(in, width, height, mouseWindowX, mouseWindowY, ev);
     pending.push_back(ev);
-    if (ev.row > 0) {
-      const int cellWidth = in.graphics ? in.cellWidth * (640 / in.pixelWidth) : 640 / in.textCols;
-      ev.x = (ev.col - 1) * cellWidth;
-      ev.y = (ev.row - 1) * (in.graphics ? in.cellHeight : 8);
-    }
-    frame.pointerX = std::clamp(ev.x, 0, in.mouseMaxX);
-    frame.pointerY = std::clamp(ev.y, 0, in.mouseMaxY);
-    frame.pointerPlaced = true;
+    PlacePointerAt(in, ev, frame);
   }
 
   // After a key press that gave its own event, the text the same press typed
