@@ -32,7 +32,10 @@ std::string SubcommandList() {
 
 std::string MainHelpText() {
   std::string names;
-  for (const Subcommand* command : Subcommands()) names += (names.empty() ? "" : "|") + std::string(command->name);
+  for (const Subcommand* command : Subcommands()) {
+    if (!names.empty()) names += '|';  // appended: GCC 12's -Wrestrict false alarm
+    names += command->name;
+  }
   return "Usage: quivora [options]\n"
          "       quivora --init DIR\n"
          "       quivora --headless --keys FILE [--dump FILE] [--dump-attrs FILE] [options]\n"

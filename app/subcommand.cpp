@@ -20,7 +20,10 @@ CliResult Failure(const std::string& message) {
 std::string HelpText(const Subcommand& command) {
   std::string out = "Usage: quivora " + std::string(command.usage) + "\n\n" + std::string(command.about) + "\n" +
                     OptionHelp(command.options);
-  if (!command.notes.empty()) out += "\n" + std::string(command.notes);
+  if (!command.notes.empty()) {
+    out += '\n';  // appended, not built from a literal: GCC 12's -Wrestrict false alarm
+    out += command.notes;
+  }
   return out;
 }
 
