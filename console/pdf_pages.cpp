@@ -30,24 +30,20 @@ PageSizePt SizeOf(PaperSize paper) {
   return paper == PaperSize::Letter ? PageSizePt{612.0, 792.0} : PageSizePt{595.276, 841.89};
 }
 
-// ISO 8601 as cairo takes it for the document's dates.
-std::string IsoUtc(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return text;
-}
-
-std::string CaptionTime(std::int64_t seconds) {
+// A moment in UTC by a strftime format.
+std::string UtcText(std::int64_t seconds, const char* format) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
   gmtime_r(&t, &tm);
   char text[40];
-  std::strftime(text, sizeof text, "printed %Y-%m-%d %H:%M UTC", &tm);
+  std::strftime(text, sizeof text, format, &tm);
   return text;
 }
+
+// ISO 8601 as cairo takes it for the document's dates.
+std::string IsoUtc(std::int64_t seconds) { return UtcText(seconds, "%Y-%m-%dT%H:%M:%SZ"); }
+
+std::string CaptionTime(std::int64_t seconds) { return UtcText(seconds, "printed %Y-%m-%d %H:%M UTC"); }
 
 // A text as glyphs laid one to a cell of pitch width from x (a monospaced
 // font's own advance may differ a little from the pitch, and a font that

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/child_signals.h"
 #include "console/page_records.h"
 #include "console/text_file.h"
 
@@ -201,14 +202,8 @@ pid_t Spawn(std::vector<std::string>& args, bool searchPath, int input, int outp
   } else {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   }
-  sigset_t all;
-  sigfillset(&all);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+  SpawnWithDefaultSignals(attributes, POSIX_SPAWN_SETPGROUP);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

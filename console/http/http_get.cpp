@@ -12,6 +12,8 @@
 #include <chrono>
 #include <filesystem>
 
+#include "console/child_signals.h"
+
 extern char** environ;
 
 namespace quivora {
@@ -88,13 +90,7 @@ HttpGetResult HttpGet(const HttpGetRequest& request) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-  sigset_t all;
-  sigfillset(&all);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  SpawnWithDefaultSignals(attributes);
   std::string timeout = std::to_string(request.timeoutMs);
   std::string maxBytes = std::to_string(request.maxBytes);
   std::string programArg = program;
