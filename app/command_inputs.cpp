@@ -5,8 +5,8 @@
 
 #include "app/output_format.h"
 #include "app/working_folder.h"
-#include "console/cp437.h"
-#include "console/text_file.h"
+#include "base/cp437.h"
+#include "base/text_file.h"
 #include "engine/forecast.h"
 #include "engine/solar_files.h"
 #include "world/call_match.h"

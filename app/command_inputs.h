@@ -15,7 +15,7 @@
 #include "app/option_table.h"
 #include "app/options.h"
 #include "app/subcommand.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "world/exact_calls.h"
 #include "world/targets.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/output_format.h"
 #include "console/backends/headless/headless_backend.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/screen_dump.h"
 #include "engine/band_grid.h"
 #include "engine/geometry.h"

@@ -1,7 +1,7 @@
 #include "app/options.h"
 
 #include "app/option_table.h"
-#include "console/calendar.h"
+#include "base/calendar.h"
 #include "console/printer.h"
 
 #include <array>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/option_table.h"
-#include "console/calendar.h"
+#include "base/calendar.h"
 
 namespace quivora {
 

@@ -5,7 +5,7 @@
 
 #include "app/command_inputs.h"
 #include "app/output_format.h"
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "engine/geometry.h"
 #include "world/screens/distance_bearing.h"
 

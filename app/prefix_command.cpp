@@ -6,7 +6,7 @@
 
 #include "app/command_inputs.h"
 #include "app/output_format.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "world/call_match.h"
 #include "world/locator.h"
 #include "world/typed_target.h"

@@ -6,12 +6,12 @@
 #include "app/option_table.h"
 #include "app/options.h"
 #include "app/output_format.h"
-#include "console/calendar.h"
+#include "base/calendar.h"
 #include "console/http/http_get.h"
 #include "engine/forecast.h"
 #include "engine/solar_fetch.h"
 #include "engine/solar_files.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace quivora {
 namespace {

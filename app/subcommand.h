@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "app/option_table.h"
-#include "console/calendar.h"
+#include "base/calendar.h"
 
 namespace quivora {
 

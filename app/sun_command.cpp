@@ -6,7 +6,7 @@
 
 #include "app/command_inputs.h"
 #include "app/output_format.h"
-#include "console/calendar.h"
+#include "base/calendar.h"
 #include "world/screens/sun_screens.h"
 #include "world/sun.h"
 

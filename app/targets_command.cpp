@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/option_table.h"
-#include "console/cp437.h"
-#include "console/text_file.h"
+#include "base/cp437.h"
+#include "base/text_file.h"
 #include "world/cty_file.h"
 #include "world/exact_calls.h"
 #include "world/targets.h"

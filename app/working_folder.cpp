@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 namespace quivora {
 

@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "console/font.h"
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "console/pc_palette.h"
 #include "console/picture.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "console/backend.h"
-#include "console/calendar.h"
+#include "base/calendar.h"
 #include "console/display_mode.h"
 #include "console/printer.h"
 #include "console/screen_words.h"

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <unordered_map>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace quivora {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 namespace quivora {
 

@@ -20,7 +20,7 @@
 
 #include "console/child_signals.h"
 #include "console/page_records.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 extern char** environ;
 

@@ -100,7 +100,7 @@ struct PrinterSinkOptions {
   std::function<bool()> stopRequested;
   // The paper of PDF pages; nothing: the system's (SystemPaperSize).
   std::optional<PaperSize> paper;
-  // The program that makes PDF pages (quivora-pdf, see app/pdf_main.cpp);
+  // The program that makes PDF pages (quivora-pdf, see console/pdf/pdf_main.cpp);
   // the pdf: and lp printers are not ready without it.
   std::string pdfProgram;
 };

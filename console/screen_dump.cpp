@@ -1,6 +1,6 @@
 #include "console/screen_dump.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace quivora {
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "console/calendar.h"
-#include "console/number_format.h"
+#include "base/calendar.h"
+#include "base/number_format.h"
 
 namespace quivora {
 

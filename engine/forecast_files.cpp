@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/number_format.h"
-#include "console/text_file.h"
+#include "base/number_format.h"
+#include "base/text_file.h"
 
 namespace quivora {
 

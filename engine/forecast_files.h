@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/forecast.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 
 namespace quivora {
 

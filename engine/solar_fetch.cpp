@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 namespace quivora {
 

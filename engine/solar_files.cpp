@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "console/text_file.h"
-#include "console/trim.h"
+#include "base/text_file.h"
+#include "base/trim.h"
 
 namespace quivora {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/calendar.h"
+#include "base/calendar.h"
 
 namespace quivora {
 

@@ -1,6 +1,6 @@
 #include "engine/text_lines.h"
 
-#include "console/number_format.h"
+#include "base/number_format.h"
 
 namespace quivora {
 

@@ -6,7 +6,7 @@
 
 #include "console/backends/headless/headless_backend.h"
 #include "console/pc_palette.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 namespace quivora {
 

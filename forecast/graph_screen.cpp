@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "console/printer.h"
 #include "console/toolkit/printer_prompts.h"
 #include "console/toolkit/screen_put.h"

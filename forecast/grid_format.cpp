@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "console/calendar.h"
-#include "console/display_config.h"
-#include "console/number_format.h"
+#include "base/calendar.h"
+#include "base/display_config.h"
+#include "base/number_format.h"
 #include "console/toolkit/printer_prompts.h"
 #include "console/toolkit/toolkit_words.h"
 #include "engine/forecast_run.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "console/calendar.h"
-#include "console/cp437.h"
-#include "console/number_format.h"
+#include "base/calendar.h"
+#include "base/cp437.h"
+#include "base/number_format.h"
 #include "console/toolkit/toolkit.h"
-#include "console/trim.h"
+#include "base/trim.h"
 #include "engine/solar_files.h"
 #include "forecast/forecast_formats.h"
 #include "forecast/solar_values.h"

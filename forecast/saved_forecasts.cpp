@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "console/toolkit/screen_put.h"
 #include "console/toolkit/toolkit.h"
 #include "forecast/table_format.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "console/calendar.h"
-#include "console/number_format.h"
+#include "base/calendar.h"
+#include "base/number_format.h"
 
 namespace quivora {
 

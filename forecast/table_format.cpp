@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "console/toolkit/printer_prompts.h"
 #include "console/toolkit/screen_put.h"
 #include "console/toolkit/toolkit_words.h"

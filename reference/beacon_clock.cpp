@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/calendar.h"
-#include "console/number_format.h"
+#include "base/calendar.h"
+#include "base/number_format.h"
 #include "console/toolkit/toolkit.h"
 #include "console/toolkit/toolkit_words.h"
 #include "forecast/grid_format.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "reference/beacon_schedule.h"
+#include "world/beacon_schedule.h"
 #include "shell/run_state.h"
 
 namespace quivora {

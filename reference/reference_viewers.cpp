@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "console/toolkit/toolkit.h"
 #include "reference/beacon_clock.h"
 

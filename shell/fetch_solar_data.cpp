@@ -1,6 +1,6 @@
 #include "shell/fetch_solar_data.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/http/http_get.h"
 
 namespace quivora {

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/text_file.h"
-#include "console/display_config.h"
+#include "base/text_file.h"
+#include "base/display_config.h"
 #include "engine/forecast.h"
 #include "engine/forecast_run.h"
 #include "engine/solar_fetch.h"
 #include "engine/solar_files.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "world/exact_calls.h"
 #include "world/projection.h"
 #include "world/targets.h"

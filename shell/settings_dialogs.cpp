@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "console/toolkit/toolkit.h"
 
 namespace quivora {

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Makes the desktop icon (app/icons/quivora-SIZE.png) from the program's own
+# Makes the desktop icon (program/icons/quivora-SIZE.png) from the program's own
 # graph screen: a summer day's forecast from the shipped home to Germany,
 # drawn by `quivora forecast --format png` at the EGA graph's own pixels. The
 # curves and the grid are cut out, thickened by a pixel so that they survive
@@ -7,7 +7,7 @@
 # Usage: tools/make_icon.sh BUILD_DIR/quivora
 set -eu
 quivora=$1
-out=$(dirname "$0")/../app/icons
+out=$(dirname "$0")/../program/icons
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 "$quivora" forecast --to DL --date 06-21 --flux 150 --aindex 10 --format png --out "$scratch/graph.png"

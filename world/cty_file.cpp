@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 namespace quivora {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "world/portable_call.h"
 
 namespace quivora {

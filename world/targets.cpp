@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "console/number_format.h"
-#include "console/text_file.h"
-#include "console/trim.h"
+#include "base/number_format.h"
+#include "base/text_file.h"
+#include "base/trim.h"
 
 namespace quivora {
 namespace {

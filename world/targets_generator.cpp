@@ -17,7 +17,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "world/call_match.h"
 #include "world/entity_countries.h"
 #include "world/exact_calls.h"

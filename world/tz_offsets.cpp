@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 namespace quivora {
 namespace {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "engine/band_map.h"
 #include "engine/forecast_run.h"
 #include "world/targets.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "engine/forecast.h"
 #include "engine/forecast_run.h"
 #include "engine/geometry.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "engine/band_grid.h"
 #include "engine/forecast_run.h"
 #include "world/targets.h"

@@ -24,7 +24,7 @@
 #include "console/backends/terminal/terminal_backend.h"
 #include "console/backends/headless/headless_backend.h"
 #include "console/console.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "shell/run_state.h"
 #include "world/screens/band_map_screen.h"
 #include "world/projection.h"

@@ -11,7 +11,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "console/toolkit/toolkit.h"
 #include "console/toolkit/toolkit_draw.h"
 #include "console/toolkit/toolkit_input.h"

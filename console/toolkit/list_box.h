@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/display_config.h"
+#include "base/display_config.h"
 #include "console/toolkit/toolkit_draw.h"
 #include "console/toolkit/toolkit_input.h"
 

@@ -6,7 +6,7 @@
 // one of the integer cells; leaving shows the new value through the picture.
 #include <algorithm>
 
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "console/toolkit/toolkit.h"
 #include "console/toolkit/toolkit_draw.h"
 #include "console/toolkit/toolkit_input.h"

@@ -10,7 +10,7 @@
 
 #include "console/toolkit/list_box.h"
 #include "console/toolkit/toolkit.h"
-#include "console/trim.h"
+#include "base/trim.h"
 
 namespace quivora {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/toolkit/toolkit.h"
 
 namespace quivora {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/display_config.h"
+#include "base/display_config.h"
 #include "engine/forecast.h"
 
 namespace quivora {

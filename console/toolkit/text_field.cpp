@@ -10,7 +10,7 @@
 #include <cctype>
 
 #include "console/toolkit/toolkit.h"
-#include "console/trim.h"
+#include "base/trim.h"
 #include "console/toolkit/toolkit_draw.h"
 #include "console/toolkit/toolkit_input.h"
 #include "console/toolkit/toolkit_words.h"

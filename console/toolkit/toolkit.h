@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/display_config.h"
+#include "base/display_config.h"
 
 namespace quivora {
 

@@ -1,6 +1,6 @@
 #include "console/toolkit/toolkit_words.h"
 
-#include "console/trim.h"
+#include "base/trim.h"
 
 namespace quivora::toolkit {
 

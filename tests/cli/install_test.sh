@@ -69,7 +69,7 @@ fi
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ "$(sed -n '1s/^quivora (\([^)]*\)).*/\1/p' "$src/debian/changelog")" = "$version" ] ||
   fail "debian/changelog's newest entry is not version $version"
-grep -q "<release version=\"$version\"" "$src/app/org.quivora.quivora.metainfo.xml" ||
+grep -q "<release version=\"$version\"" "$src/program/org.quivora.quivora.metainfo.xml" ||
   fail "the AppStream description has no release $version"
 
 # Every package the build needs (tools/install-deps.sh) is a build dependency of the Debian package.

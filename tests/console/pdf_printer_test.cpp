@@ -16,9 +16,9 @@
 #include <sstream>
 #include <tuple>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/page_records.h"
-#include "console/pdf_pages.h"
+#include "console/pdf/pdf_pages.h"
 #include "console/printer.h"
 #include "console/screen_dump.h"
 

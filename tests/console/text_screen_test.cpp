@@ -2,7 +2,7 @@
 // save/restore, the screen dump helpers and the text-screen print.
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/screen_dump.h"
 
 namespace quivora {

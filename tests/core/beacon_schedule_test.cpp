@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/forecast.h"
-#include "reference/beacon_schedule.h"
+#include "world/beacon_schedule.h"
 
 namespace quivora {
 namespace {

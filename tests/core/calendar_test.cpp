@@ -1,6 +1,6 @@
 // The one rule for a month and day without a year: the nearest such day to
 // today, across a year end and for the leap day.
-#include "console/calendar.h"
+#include "base/calendar.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_format.h"
-#include "console/text_file.h"
+#include "base/number_format.h"
+#include "base/text_file.h"
 #include "engine/solar_files.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "world/cty_file.h"
 #include "world/exact_calls.h"
 #include "world/locator.h"

@@ -1,4 +1,4 @@
-#include "console/number_format.h"
+#include "base/number_format.h"
 
 #include <cfloat>
 #include <charconv>

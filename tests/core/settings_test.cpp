@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "shell/settings.h"
+#include "base/settings.h"
 
 #include <filesystem>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "world/call_match.h"
 #include "world/call_areas.h"
 #include "world/cty_file.h"

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/text_file.h"
-#include "console/trim.h"
+#include "base/text_file.h"
+#include "base/trim.h"
 #include "data/shipped_data.h"
-#include "reference/beacon_schedule.h"
+#include "world/beacon_schedule.h"
 #include "world/locator.h"
 
 namespace quivora {

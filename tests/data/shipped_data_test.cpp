@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/shipped_data.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "world/projection.h"
 #include "world/targets.h"
 

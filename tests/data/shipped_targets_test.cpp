@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "data/shipped_data.h"
 #include "world/call_areas.h"
 #include "world/call_match.h"

@@ -1,6 +1,6 @@
 #include "tests/dialogs/dialog_test_support.h"
 
-#include "console/display_config.h"
+#include "base/display_config.h"
 #include "console/screen_dump.h"
 
 namespace quivora::dialogs_test {

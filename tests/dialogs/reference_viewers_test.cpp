@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "reference/reference_viewers.h"
 #include "tests/dialogs/dialog_test_support.h"
 

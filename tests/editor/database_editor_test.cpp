@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "console/backends/headless/headless_backend.h"
-#include "console/display_config.h"
+#include "base/display_config.h"
 #include "console/screen_dump.h"
 #include "shell/main_menu.h"
 #include "tests/core/core_test_support.h"

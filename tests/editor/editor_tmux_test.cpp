@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "tests/support/program_in_folder.h"
 
 namespace quivora::tmux {

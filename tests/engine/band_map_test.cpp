@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 namespace quivora {
 namespace {

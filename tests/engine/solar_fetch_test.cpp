@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 namespace quivora {
 namespace {

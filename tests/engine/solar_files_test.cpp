@@ -9,7 +9,7 @@
 #include <fstream>
 #include <map>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 namespace quivora {
 namespace {

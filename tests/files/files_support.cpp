@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "console/display_config.h"
-#include "console/text_file.h"
+#include "base/display_config.h"
+#include "base/text_file.h"
 #include "forecast/graph_screen.h"
 
 namespace quivora::files_test {

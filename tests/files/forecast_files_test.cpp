@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/number_format.h"
-#include "console/text_file.h"
+#include "base/number_format.h"
+#include "base/text_file.h"
 #include "engine/forecast_files.h"
 
 namespace quivora {

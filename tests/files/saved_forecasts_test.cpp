@@ -6,7 +6,7 @@
 #include <map>
 
 #include "console/screen_dump.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "engine/forecast_files.h"
 #include "forecast/graph_screen.h"
 #include "forecast/saved_forecasts.h"

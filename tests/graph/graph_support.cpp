@@ -2,8 +2,8 @@
 
 #include <png.h>
 
-#include "console/display_config.h"
-#include "shell/settings.h"
+#include "base/display_config.h"
+#include "base/settings.h"
 
 namespace quivora::graph_test {
 

@@ -1,6 +1,7 @@
 #include "tests/layers/source_layers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -294,6 +295,60 @@ std::vector<std::string> PlacementMismatches(const LayerTable& table, const Buil
     }
   }
   return mismatches;
+}
+
+std::set<std::string> LayersGivenSources(const LayerTable& table, std::string_view cmake_text) {
+  // Comments out first: a '#' up to the end of its line.
+  std::string text;
+  for (std::string_view line : Split(cmake_text, '\n')) {
+    text.append(line.substr(0, line.find('#')));
+    text.push_back('\n');
+  }
+  static const std::set<std::string> kKeywords = {"STATIC", "SHARED", "OBJECT", "MODULE", "INTERFACE",
+                                                  "EXCLUDE_FROM_ALL", "WIN32", "MACOSX_BUNDLE"};
+  std::set<std::string> layers;
+  for (const std::string command : {"target_sources", "add_library", "add_executable"}) {
+    for (std::size_t at = text.find(command + "("); at != std::string::npos;
+         at = text.find(command + "(", at + 1)) {
+      if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_')) continue;
+      const std::size_t open = at + command.size() + 1;
+      const std::size_t close = text.find(')', open);
+      std::vector<std::string> words = Words(std::string_view(text).substr(open, close - open));
+      if (words.empty() || std::find(table.layers.begin(), table.layers.end(), words[0]) == table.layers.end()) {
+        continue;
+      }
+      const bool gives = command == "target_sources" ||
+                         std::any_of(words.begin() + 1, words.end(),
+                                     [](const std::string& word) { return !kKeywords.contains(word); });
+      if (gives) layers.insert(words[0]);
+    }
+  }
+  return layers;
+}
+
+std::vector<std::string> FoldersOfSeveralLayers(const LayerTable& table, const fs::path& root) {
+  const fs::path top = fs::weakly_canonical(root);
+  std::vector<std::string> lines;
+  for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path& path = it->path();
+    const std::string relative = Relative(path, top);
+    if (it->is_directory()) {
+      const std::optional<std::string> layer = LayerOf(table, relative + "/");
+      if (path.filename().string().starts_with('.') || relative == "build" || fs::exists(path / "CMakeCache.txt") ||
+          (layer && layer->empty())) {
+        it.disable_recursion_pending();
+      }
+      continue;
+    }
+    if (path.filename() != "CMakeLists.txt") continue;
+    const std::set<std::string> layers = LayersGivenSources(table, ReadText(path));
+    if (layers.size() < 2) continue;
+    std::string line = relative + " gives sources to";
+    for (const std::string& layer : layers) line += " " + layer;
+    lines.push_back(line);
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
 }
 
 }  // namespace quivora::test

@@ -73,4 +73,13 @@ BuiltSources ParseBuiltSources(std::string_view text, const std::filesystem::pat
 std::vector<std::string> PlacementMismatches(const LayerTable& table, const BuiltSources& built,
                                              const IncludeMap& includes);
 
+// The layers a CMakeLists.txt gives sources to: the layer targets named by
+// its target_sources, and by its add_library and add_executable when these
+// list sources (a declaration alone names no layer).
+std::set<std::string> LayersGivenSources(const LayerTable& table, std::string_view cmake_text);
+
+// Each CMakeLists.txt of the tree (outside the folders outside the layers and
+// build trees) that gives sources to more than one layer, as a line naming them.
+std::vector<std::string> FoldersOfSeveralLayers(const LayerTable& table, const std::filesystem::path& root);
+
 }  // namespace quivora::test

@@ -217,6 +217,26 @@ TEST(LayerCheck, EachBuiltFileIsPlacedInTheLayerOfItsTarget) {
             "engine/table_format.cpp is built into features, but the layer table places it in core\n");
 }
 
+TEST(LayerCheck, AFolderGivesSourcesToOneLayer) {
+  const LayerTable table = ParseLayerTable(kTable).table;
+  // Declarations name no layer; sources do, by any of the three commands; a
+  // target outside the table (a helper program) and a comment are not layers.
+  EXPECT_EQ(LayersGivenSources(table, "add_library(core STATIC)\nadd_executable(quivora-pdf main.cpp)\n"
+                                      "# target_sources(terminal PRIVATE x.cpp)\n"),
+            std::set<std::string>{});
+  EXPECT_EQ(LayersGivenSources(table, "target_sources(core PRIVATE a.cpp)\n"
+                                      "add_library(console STATIC\n  b.cpp)\nadd_executable(features c.cpp)\n"),
+            (std::set<std::string>{"core", "console", "features"}));
+
+  const ScratchFolder scratch("quivora-layer-folders");
+  const fs::path top = scratch.path();
+  WriteFile(top / "CMakeLists.txt", "add_library(core STATIC)\nadd_library(console STATIC)\n");
+  WriteFile(top / "engine/CMakeLists.txt", "target_sources(core PRIVATE a.cpp)\n");
+  WriteFile(top / "shell/CMakeLists.txt", "target_sources(core PRIVATE s.cpp)\ntarget_sources(features PRIVATE m.cpp)\n");
+  WriteFile(top / "tests/CMakeLists.txt", "target_sources(core PRIVATE t.cpp)\ntarget_sources(toolkit PRIVATE u.cpp)\n");
+  EXPECT_EQ(Lines(FoldersOfSeveralLayers(table, top)), "shell/CMakeLists.txt gives sources to core features\n");
+}
+
 // This tree.
 
 TEST(TheTree, HasNoIncludeLoopBetweenUnits) {
@@ -239,6 +259,7 @@ TEST(TheTree, KeepsItsLayers) {
   EXPECT_EQ(built.at("engine/hpf_model.cpp"), std::set<std::string>{"quivora_core"});
   EXPECT_EQ(built.at("forecast/make_forecast.cpp"), std::set<std::string>{"quivora_features"});
   EXPECT_EQ(Lines(PlacementMismatches(parse.table, built, includes)), "");
+  EXPECT_EQ(Lines(FoldersOfSeveralLayers(parse.table, QUIVORA_SOURCE_DIR)), "");
 }
 
 }  // namespace

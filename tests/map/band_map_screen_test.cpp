@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/display_config.h"
+#include "base/display_config.h"
 #include "console/screen_dump.h"
 #include "forecast/grid_format.h"
 #include "tests/support/headless_run.h"

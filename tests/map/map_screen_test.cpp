@@ -18,10 +18,10 @@
 
 #include "console/backends/headless/headless_backend.h"
 #include "console/backends/headless/key_script.h"
-#include "console/display_config.h"
+#include "base/display_config.h"
 #include "console/picture.h"
 #include "console/screen_dump.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "shell/main_menu.h"
 #include "world/screens/map_screen.h"
 #include "tests/support/headless_run.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/geometry.h"
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "tests/support/program_in_folder.h"
 #include "world/screens/map_screen.h"
 #include "world/projection.h"

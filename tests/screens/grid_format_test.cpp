@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "console/backends/terminal/terminal_cells.h"
-#include "console/display_config.h"
+#include "base/display_config.h"
 #include "console/pc_palette.h"
 #include "console/screen_dump.h"
 #include "engine/band_grid.h"

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <optional>
 
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "console/screen_dump.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "engine/geometry.h"
 #include "forecast/forecast_formats.h"
 #include "forecast/make_forecast.h"

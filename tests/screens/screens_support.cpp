@@ -1,6 +1,6 @@
 #include "tests/screens/screens_support.h"
 
-#include "console/display_config.h"
+#include "base/display_config.h"
 
 namespace quivora::screens_test {
 

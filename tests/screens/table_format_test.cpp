@@ -1,7 +1,7 @@
 // The table-format forecast screen, through the headless console.
 #include <map>
 
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "console/printer.h"
 #include "console/screen_dump.h"
 #include "engine/forecast_run.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "console/screen_dump.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "shell/main_menu.h"
 #include "shell/settings_commands.h"
 #include "shell/startup.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/display_config.h"
+#include "base/display_config.h"
 #include "console/screen_dump.h"
 #include "engine/geometry.h"
 #include "forecast/forecast_formats.h"

@@ -10,7 +10,7 @@
 
 #include "console/backends/terminal/screen_painter.h"
 #include "console/backends/terminal/terminal_cells.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace quivora {
 namespace {

@@ -9,7 +9,7 @@
 #include "console/backends/terminal/reader_cursor.h"
 #include "console/backends/terminal/screen_painter.h"
 #include "console/backends/terminal/terminal_cells.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/screen_words.h"
 
 namespace quivora {

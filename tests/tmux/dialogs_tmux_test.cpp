@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "console/number_format.h"
-#include "console/text_file.h"
+#include "base/number_format.h"
+#include "base/text_file.h"
 #include "engine/forecast_run.h"
-#include "reference/beacon_schedule.h"
-#include "shell/settings.h"
+#include "world/beacon_schedule.h"
+#include "base/settings.h"
 #include "tests/support/program_in_folder.h"
 #include "world/targets.h"
 

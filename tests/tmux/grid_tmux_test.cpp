@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings.h"
+#include "base/settings.h"
 #include "tests/support/program_in_folder.h"
 
 namespace quivora::tmux {

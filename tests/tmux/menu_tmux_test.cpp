@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "tests/support/program_in_folder.h"
 
 namespace quivora::tmux {

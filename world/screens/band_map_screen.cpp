@@ -10,7 +10,7 @@
 
 #include "console/picture.h"
 #include "console/scan_codes.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "forecast/grid_format.h"
 #include "world/projection.h"
 #include "world/sun.h"

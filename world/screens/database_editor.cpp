@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "console/display_config.h"
-#include "console/text_file.h"
+#include "base/display_config.h"
+#include "base/text_file.h"
 #include "console/toolkit/toolkit.h"
 
 namespace quivora {

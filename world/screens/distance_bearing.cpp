@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "world/screens/target_selection.h"
 
 namespace quivora {

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "console/picture.h"
 #include "console/scan_codes.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "console/toolkit/toolkit_words.h"
 #include "world/projection.h"
 #include "world/sun.h"

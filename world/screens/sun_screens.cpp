@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/number_format.h"
+#include "base/number_format.h"
 #include "console/toolkit/list_box.h"
 #include "console/toolkit/toolkit.h"
 #include "engine/geometry.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/toolkit/toolkit.h"
-#include "console/trim.h"
+#include "base/trim.h"
 #include "world/typed_target.h"
 
 namespace quivora {

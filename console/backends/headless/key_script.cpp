@@ -6,7 +6,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/scan_codes.h"
 
 namespace quivora {

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "console/backends/headless/key_script.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/scan_codes.h"
 
 namespace quivora {

@@ -8,7 +8,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 
 namespace quivora {
 

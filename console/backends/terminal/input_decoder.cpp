@@ -6,7 +6,7 @@
 
 #include "console/backends/terminal/kitty_image.h"
 #include "console/backends/terminal/screen_placement.h"
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/scan_codes.h"
 
 namespace quivora {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/pc_palette.h"
 
 namespace quivora {

@@ -1,6 +1,6 @@
 #include "console/backends/window/window_keys.h"
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/scan_codes.h"
 
 namespace quivora {

@@ -1,7 +1,7 @@
 // Number formats as the DOS version printed them. Rounding is done by std::to_chars on the
 // exact binary value of the single (widened to double, which is exact), so a
 // true tie goes to the even neighbour, as the PC's conversions did.
-#include "console/number_format.h"
+#include "base/number_format.h"
 
 #include <algorithm>
 #include <charconv>

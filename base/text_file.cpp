@@ -1,6 +1,6 @@
 // Plain text files the DOS way (CR LF lines, a possible end-of-file mark),
 // with replacement that never loses the old file.
-#include "console/text_file.h"
+#include "base/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

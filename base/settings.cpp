@@ -1,12 +1,12 @@
-#include "shell/settings.h"
+#include "base/settings.h"
 
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
-#include "console/number_format.h"
-#include "console/text_file.h"
+#include "base/number_format.h"
+#include "base/text_file.h"
 
 namespace quivora {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/display_config.h"
+#include "base/display_config.h"
 
 namespace quivora {
 

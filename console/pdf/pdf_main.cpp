@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "console/page_records.h"
-#include "console/pdf_pages.h"
+#include "console/pdf/pdf_pages.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #endif
 #include "console/console.h"
 #include "console/screen_dump.h"
-#include "console/text_file.h"
+#include "base/text_file.h"
 #include "data/shipped_data.h"
 #include "shell/startup.h"
 

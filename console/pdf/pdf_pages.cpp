@@ -1,4 +1,4 @@
-#include "console/pdf_pages.h"
+#include "console/pdf/pdf_pages.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "console/cp437.h"
+#include "base/cp437.h"
 #include "console/page_records.h"
 #include "console/pc_palette.h"
 

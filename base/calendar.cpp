@@ -1,4 +1,4 @@
-#include "console/calendar.h"
+#include "base/calendar.h"
 
 #include <array>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "reference/beacon_schedule.h"
+#include "world/beacon_schedule.h"
 
 #include <chrono>
 
-#include "console/text_file.h"
-#include "console/trim.h"
+#include "base/text_file.h"
+#include "base/trim.h"
 
 namespace quivora {
 
