@@ -10,9 +10,9 @@
 #include "engine/forecast.h"
 #include "engine/solar_files.h"
 #include "world/call_match.h"
+#include "world/exact_calls.h"
 #include "world/locator.h"
 #include "world/sun.h"
-#include "world/exact_calls.h"
 #include "world/typed_target.h"
 
 namespace quivora {

@@ -8,16 +8,16 @@
 #include <cstring>
 
 #include "app/output_format.h"
-#include "console/backends/headless/headless_backend.h"
 #include "base/cp437.h"
+#include "console/backends/headless/headless_backend.h"
 #include "console/screen_dump.h"
 #include "engine/band_grid.h"
 #include "engine/geometry.h"
+#include "forecast/graph_png.h"
+#include "forecast/graph_screen.h"
 #include "forecast/grid_format.h"
 #include "forecast/table_format.h"
 #include "forecast/text_format.h"
-#include "forecast/graph_png.h"
-#include "forecast/graph_screen.h"
 
 namespace quivora {
 namespace {

@@ -7,11 +7,11 @@
 #include "app/options.h"
 #include "app/output_format.h"
 #include "base/calendar.h"
+#include "base/settings.h"
 #include "console/http/http_get.h"
 #include "engine/forecast.h"
 #include "engine/solar_fetch.h"
 #include "engine/solar_files.h"
-#include "base/settings.h"
 
 namespace quivora {
 namespace {

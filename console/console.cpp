@@ -12,8 +12,8 @@
 #include <ctime>
 #include <cstdlib>
 
-#include "console/font.h"
 #include "base/number_format.h"
+#include "console/font.h"
 #include "console/pc_palette.h"
 #include "console/picture.h"
 

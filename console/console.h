@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/backend.h"
 #include "base/calendar.h"
+#include "console/backend.h"
 #include "console/display_mode.h"
 #include "console/printer.h"
 #include "console/screen_words.h"

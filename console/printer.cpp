@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text_file.h"
 #include "console/child_signals.h"
 #include "console/page_records.h"
-#include "base/text_file.h"
 
 extern char** environ;
 

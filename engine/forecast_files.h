@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/forecast.h"
 #include "base/settings.h"
+#include "engine/forecast.h"
 
 namespace quivora {
 

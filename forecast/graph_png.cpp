@@ -4,9 +4,9 @@
 
 #include <string_view>
 
+#include "base/text_file.h"
 #include "console/backends/headless/headless_backend.h"
 #include "console/pc_palette.h"
-#include "base/text_file.h"
 
 namespace quivora {
 

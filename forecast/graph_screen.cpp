@@ -12,8 +12,8 @@
 #include "console/toolkit/toolkit_words.h"
 #include "engine/forecast_run.h"
 #include "engine/geometry.h"
-#include "forecast/table_format.h"
 #include "forecast/graph_print.h"
+#include "forecast/table_format.h"
 
 namespace quivora {
 

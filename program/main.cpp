@@ -24,9 +24,9 @@
 #ifdef QUIVORA_WINDOW_BUILTIN
 #include "console/backends/window/window_backend.h"
 #endif
+#include "base/text_file.h"
 #include "console/console.h"
 #include "console/screen_dump.h"
-#include "base/text_file.h"
 #include "data/shipped_data.h"
 #include "shell/startup.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "world/beacon_schedule.h"
 #include "shell/run_state.h"
+#include "world/beacon_schedule.h"
 
 namespace quivora {
 

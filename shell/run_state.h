@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "console/console.h"
-#include "base/text_file.h"
 #include "base/display_config.h"
+#include "base/settings.h"
+#include "base/text_file.h"
+#include "console/console.h"
 #include "engine/forecast.h"
 #include "engine/forecast_run.h"
 #include "engine/solar_fetch.h"
 #include "engine/solar_files.h"
-#include "base/settings.h"
 #include "world/exact_calls.h"
 #include "world/projection.h"
 #include "world/targets.h"

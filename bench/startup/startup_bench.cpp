@@ -15,12 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/cp437.h"
+#include "base/text_file.h"
 #include "console/backends/terminal/frame_cells.h"
 #include "console/backends/terminal/screen_painter.h"
-#include "base/cp437.h"
 #include "console/picture.h"
 #include "console/screen_dump.h"
-#include "base/text_file.h"
 #include "data/shipped_data.h"
 #include "shell/startup.h"
 

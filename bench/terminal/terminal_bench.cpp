@@ -18,16 +18,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "base/text_file.h"
+#include "console/backends/headless/headless_backend.h"
 #include "console/backends/terminal/frame_cells.h"
 #include "console/backends/terminal/screen_painter.h"
 #include "console/backends/terminal/sixel_image.h"
 #include "console/backends/terminal/terminal_backend.h"
-#include "console/backends/headless/headless_backend.h"
 #include "console/console.h"
-#include "base/text_file.h"
 #include "shell/run_state.h"
-#include "world/screens/band_map_screen.h"
 #include "world/projection.h"
+#include "world/screens/band_map_screen.h"
 #include "world/targets.h"
 
 namespace quivora {

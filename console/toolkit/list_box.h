@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
 #include "base/display_config.h"
+#include "console/console.h"
 #include "console/toolkit/toolkit_draw.h"
 #include "console/toolkit/toolkit_input.h"
 

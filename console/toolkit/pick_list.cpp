@@ -8,9 +8,9 @@
 // the chosen items come back without their trailing blanks.
 #include <algorithm>
 
+#include "base/trim.h"
 #include "console/toolkit/list_box.h"
 #include "console/toolkit/toolkit.h"
-#include "base/trim.h"
 
 namespace quivora {
 

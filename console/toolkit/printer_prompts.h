@@ -2,8 +2,8 @@
 // the screen, and the message when the printer did not take it.
 #pragma once
 
-#include "console/console.h"
 #include "base/display_config.h"
+#include "console/console.h"
 #include "engine/forecast.h"
 
 namespace quivora {

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "console/toolkit/toolkit.h"
 #include "base/trim.h"
+#include "console/toolkit/toolkit.h"
 #include "console/toolkit/toolkit_draw.h"
 #include "console/toolkit/toolkit_input.h"
 #include "console/toolkit/toolkit_words.h"

@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "base/display_config.h"
+#include "console/console.h"
 
 namespace quivora {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/backends/headless/key_script.h"
 #include "base/cp437.h"
+#include "console/backends/headless/key_script.h"
 #include "console/page_records.h"
 #include "console/picture.h"
 

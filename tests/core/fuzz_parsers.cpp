@@ -9,15 +9,15 @@
 #include <string_view>
 
 #include "base/number_format.h"
+#include "base/settings.h"
 #include "base/text_file.h"
 #include "engine/solar_files.h"
-#include "base/settings.h"
 #include "world/cty_file.h"
 #include "world/exact_calls.h"
 #include "world/locator.h"
 #include "world/portable_call.h"
-#include "world/typed_target.h"
 #include "world/targets.h"
+#include "world/typed_target.h"
 #include "world/tz_offsets.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "base/text_file.h"
-#include "world/call_match.h"
 #include "world/call_areas.h"
+#include "world/call_match.h"
 #include "world/cty_file.h"
 #include "world/entity_countries.h"
 #include "world/exact_calls.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "data/shipped_data.h"
 #include "base/settings.h"
+#include "data/shipped_data.h"
 #include "world/projection.h"
 #include "world/targets.h"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "base/settings.h"
 #include "console/backends/headless/key_script.h"
 #include "console/screen_dump.h"
-#include "base/settings.h"
 #include "shell/startup.h"
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/support/scratch_folder.h"

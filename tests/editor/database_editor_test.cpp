@@ -11,8 +11,8 @@
 #include <map>
 #include <memory>
 
-#include "console/backends/headless/headless_backend.h"
 #include "base/display_config.h"
+#include "console/backends/headless/headless_backend.h"
 #include "console/screen_dump.h"
 #include "shell/main_menu.h"
 #include "tests/core/core_test_support.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text_file.h"
-#include "engine/forecast_run.h"
-#include "engine/forecast_files.h"
 #include "base/settings.h"
+#include "base/text_file.h"
+#include "engine/forecast_files.h"
+#include "engine/forecast_run.h"
 #include "tests/support/program_in_folder.h"
 #include "world/targets.h"
 

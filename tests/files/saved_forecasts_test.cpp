@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <map>
 
-#include "console/screen_dump.h"
 #include "base/text_file.h"
+#include "console/screen_dump.h"
 #include "engine/forecast_files.h"
 #include "forecast/graph_screen.h"
 #include "forecast/saved_forecasts.h"

@@ -14,8 +14,8 @@
 #include "console/screen_dump.h"
 #include "forecast/grid_format.h"
 #include "tests/support/headless_run.h"
-#include "world/screens/band_map_screen.h"
 #include "world/projection.h"
+#include "world/screens/band_map_screen.h"
 
 namespace quivora {
 namespace {

@@ -16,18 +16,18 @@
 #include <string_view>
 #include <vector>
 
+#include "base/display_config.h"
+#include "base/text_file.h"
 #include "console/backends/headless/headless_backend.h"
 #include "console/backends/headless/key_script.h"
-#include "base/display_config.h"
 #include "console/picture.h"
 #include "console/screen_dump.h"
-#include "base/text_file.h"
 #include "shell/main_menu.h"
-#include "world/screens/map_screen.h"
 #include "tests/support/headless_run.h"
 #include "tests/terminal/fake_terminal.h"
 #include "tests/terminal/kitty_terminal.h"
 #include "world/projection.h"
+#include "world/screens/map_screen.h"
 
 namespace quivora {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/geometry.h"
 #include "base/settings.h"
+#include "engine/geometry.h"
 #include "tests/support/program_in_folder.h"
-#include "world/screens/map_screen.h"
 #include "world/projection.h"
+#include "world/screens/map_screen.h"
 #include "world/targets.h"
 
 namespace quivora::tmux {

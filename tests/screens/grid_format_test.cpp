@@ -6,8 +6,8 @@
 #include <map>
 #include <sstream>
 
-#include "console/backends/terminal/terminal_cells.h"
 #include "base/display_config.h"
+#include "console/backends/terminal/terminal_cells.h"
 #include "console/pc_palette.h"
 #include "console/screen_dump.h"
 #include "engine/band_grid.h"

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "base/number_format.h"
-#include "console/screen_dump.h"
 #include "base/text_file.h"
+#include "console/screen_dump.h"
 #include "engine/geometry.h"
 #include "forecast/forecast_formats.h"
 #include "forecast/make_forecast.h"

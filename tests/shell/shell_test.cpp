@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "console/screen_dump.h"
 #include "base/text_file.h"
+#include "console/screen_dump.h"
 #include "shell/main_menu.h"
 #include "shell/settings_commands.h"
 #include "shell/startup.h"

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/geometry.h"
 #include "base/settings.h"
+#include "engine/geometry.h"
 #include "tests/support/program_in_folder.h"
-#include "world/sun.h"
 #include "world/screens/sun_screens.h"
+#include "world/sun.h"
 #include "world/targets.h"
 
 namespace quivora::tmux {

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "base/cp437.h"
 #include "console/backends/terminal/screen_painter.h"
 #include "console/backends/terminal/terminal_cells.h"
-#include "base/cp437.h"
 
 namespace quivora {
 namespace {

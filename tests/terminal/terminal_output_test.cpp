@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "base/cp437.h"
 #include "console/backends/terminal/frame_cells.h"
-#include "console/graphics_pointer.h"
-#include "console/pc_palette.h"
 #include "console/backends/terminal/reader_cursor.h"
 #include "console/backends/terminal/screen_painter.h"
 #include "console/backends/terminal/terminal_cells.h"
-#include "base/cp437.h"
+#include "console/graphics_pointer.h"
+#include "console/pc_palette.h"
 #include "console/screen_words.h"
 
 namespace quivora {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/number_format.h"
+#include "base/settings.h"
 #include "base/text_file.h"
 #include "engine/forecast_run.h"
-#include "world/beacon_schedule.h"
-#include "base/settings.h"
 #include "tests/support/program_in_folder.h"
+#include "world/beacon_schedule.h"
 #include "world/targets.h"
 
 namespace quivora::tmux {

@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "base/number_format.h"
+#include "base/settings.h"
 #include "engine/forecast_run.h"
 #include "engine/text_lines.h"
-#include "base/settings.h"
 #include "tests/support/program_in_folder.h"
 #include "world/targets.h"
 #include "world/typed_target.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text_file.h"
 #include "console/picture.h"
 #include "console/scan_codes.h"
-#include "base/text_file.h"
 #include "forecast/grid_format.h"
 #include "world/projection.h"
 #include "world/sun.h"

@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "base/number_format.h"
+#include "base/text_file.h"
 #include "console/picture.h"
 #include "console/scan_codes.h"
-#include "base/text_file.h"
 #include "console/toolkit/toolkit_words.h"
 #include "world/projection.h"
-#include "world/sun.h"
 #include "world/screens/target_selection.h"
+#include "world/sun.h"
 
 namespace quivora {
 

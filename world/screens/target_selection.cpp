@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/toolkit/toolkit.h"
 #include "base/trim.h"
+#include "console/toolkit/toolkit.h"
 #include "world/typed_target.h"
 
 namespace quivora {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <charconv>
 
-#include "console/backends/headless/key_script.h"
 #include "base/cp437.h"
+#include "console/backends/headless/key_script.h"
 #include "console/scan_codes.h"
 
 namespace quivora {

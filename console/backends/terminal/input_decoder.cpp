@@ -4,9 +4,9 @@
 #include <charconv>
 #include <utility>
 
+#include "base/cp437.h"
 #include "console/backends/terminal/kitty_image.h"
 #include "console/backends/terminal/screen_placement.h"
-#include "base/cp437.h"
 #include "console/scan_codes.h"
 
 namespace quivora {
