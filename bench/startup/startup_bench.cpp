@@ -140,8 +140,8 @@ BENCHMARK_CAPTURE(BM_PaintMainMenuMove, NextMenu, "", "Right");
 BENCHMARK_CAPTURE(BM_PaintMainMenuMove, ExitToDefaults, "Alt+E", "Alt+D");
 
 // A full redraw of the real main menu (a fresh terminal), at 16 colours and
-// in truecolour; the budgets 2 KB and 2.5 KB.
-void BM_PaintMainMenuFresh(benchmark::State& state, ColourDepth depth) {
+// in truecolour; the budgets 2 KB and 2.5 KB. With repeating (rep) too.
+void BM_PaintMainMenuFresh(benchmark::State& state, ColourDepth depth, bool repeating) {
   std::string error;
   const std::vector<Cell> cells = ScreenAfter("", error);
   if (cells.empty()) {
@@ -150,6 +150,7 @@ void BM_PaintMainMenuFresh(benchmark::State& state, ColourDepth depth) {
   }
   const CellGrid grid = GridOf(cells);
   ScreenPainter painter(depth);
+  painter.SetRepeating(repeating);
   std::size_t bytes = 0;
   for (auto _ : state) {
     painter.Invalidate();
@@ -159,13 +160,17 @@ void BM_PaintMainMenuFresh(benchmark::State& state, ColourDepth depth) {
   }
   state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK_CAPTURE(BM_PaintMainMenuFresh, Ansi16, ColourDepth::Ansi16);
-BENCHMARK_CAPTURE(BM_PaintMainMenuFresh, TrueColour, ColourDepth::TrueColour);
+BENCHMARK_CAPTURE(BM_PaintMainMenuFresh, Ansi16, ColourDepth::Ansi16, false);
+BENCHMARK_CAPTURE(BM_PaintMainMenuFresh, TrueColour, ColourDepth::TrueColour, false);
+BENCHMARK_CAPTURE(BM_PaintMainMenuFresh, Ansi16Rep, ColourDepth::Ansi16, true);
+BENCHMARK_CAPTURE(BM_PaintMainMenuFresh, TrueColourRep, ColourDepth::TrueColour, true);
 
 // A dialog opening over the main menu against its own box text: the bytes
 // of the update, the UTF-8 bytes of the cells that changed, and the ratio
-// (budget 1.2).
-void BM_PaintDialogOpening(benchmark::State& state, std::string_view before, std::string_view after) {
+// (budget 1.2), on a terminal that repeats a character (rep: xterm, kitty,
+// mlterm, VTE) and on one that cannot (a VT220, GNU screen, tmux).
+void BM_PaintDialogOpening(benchmark::State& state, std::string_view before, std::string_view after,
+                           bool repeating) {
   std::string error;
   const std::vector<Cell> a = ScreenAfter(before, error);
   const std::vector<Cell> b = ScreenAfter(after, error);
@@ -182,6 +187,7 @@ void BM_PaintDialogOpening(benchmark::State& state, std::string_view before, std
     }
   }
   ScreenPainter painter(ColourDepth::Ansi16);
+  painter.SetRepeating(repeating);
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -198,9 +204,11 @@ void BM_PaintDialogOpening(benchmark::State& state, std::string_view before, std
   state.counters["per_box_text"] = perUpdate / static_cast<double>(std::max<std::size_t>(boxText.size(), 1));
 }
 // Make Forecast's dialog over the main menu.
-BENCHMARK_CAPTURE(BM_PaintDialogOpening, MakeForecast, "", "Enter");
-// The distance and bearing dialog.
-BENCHMARK_CAPTURE(BM_PaintDialogOpening, TargetDialog, "", "Enter Enter");
+BENCHMARK_CAPTURE(BM_PaintDialogOpening, MakeForecast, "", "Enter", true);
+BENCHMARK_CAPTURE(BM_PaintDialogOpening, MakeForecastWithoutRep, "", "Enter", false);
+// Its target dialog.
+BENCHMARK_CAPTURE(BM_PaintDialogOpening, TargetDialog, "", "Enter Enter", true);
+BENCHMARK_CAPTURE(BM_PaintDialogOpening, TargetDialogWithoutRep, "", "Enter Enter", false);
 
 // The refusal of a data file far larger than its format (a 1.6 GB picture,
 // sparse here): from its size alone, without reading it.

@@ -122,8 +122,8 @@ void LastSixelOrigin(const std::string& out, int& x, int& y) {
 }
 
 // The cell (1-based) where the first character after marker is written,
-// following the painter's moves: CUP, line feed, carriage return, CUF, CUB;
-// erasing (ECH) and colours do not move. 0, 0 when there is none.
+// following the painter's moves: CUP, line feed, carriage return, CUF, CUB,
+// REP; erasing (ECH) and colours do not move. 0, 0 when there is none.
 void CellOfTextAfter(const std::string& out, const std::string& marker, int& row, int& col) {
   row = 0;
   col = 0;
@@ -157,6 +157,8 @@ void CellOfTextAfter(const std::string& out, const std::string& marker, int& row
         c += n;
       } else if (final == 'D') {
         c -= n;
+      } else if (final == 'b') {
+        c += n;  // the glyph before it, repeated
       }
       i = end + 1;
     } else {

@@ -1,5 +1,6 @@
 #include "console/backends/terminal/screen_painter.h"
 
+#include "base/cp437.h"
 
 namespace quivora {
 
@@ -36,6 +37,31 @@ int ScreenPainter::EraseRun(std::string& out, const CellGrid& grid, int row, int
   for (int c = col; c < end; ++c) shown_.At(row, c) = grid.At(row, c);
   // The cursor stays where the erasing began.
   return end - col;
+}
+
+int ScreenPainter::RepeatRun(std::string& out, const CellGrid& grid, int row, int col) {
+  if (!Repeats()) return 0;
+  const TermCell& first = grid.At(row, col);
+  // What the terminal shows of a cell: a blank shows no foreground.
+  const auto looksSame = [&](const TermCell& cell) {
+    return cell.glyph == first.glyph && cell.bg == first.bg && cell.blink == first.blink &&
+           (cell.fg == first.fg || cell.glyph == U' ');
+  };
+  int last = col;
+  for (int c = col + 1; c <= grid.cols && looksSame(grid.At(row, c)); ++c) {
+    if (!(grid.At(row, c) == shown_.At(row, c))) last = c;
+  }
+  const int count = last - col;
+  if (count == 0) return 0;
+  std::string glyph;
+  AppendUtf8(glyph, first.glyph);
+  std::string repeat = "\x1b[";
+  repeat += std::to_string(count);
+  repeat += 'b';
+  if (repeat.size() >= glyph.size() * static_cast<std::size_t>(count)) return 0;
+  out += repeat;
+  for (int c = col + 1; c <= last; ++c) shown_.At(row, c) = grid.At(row, c);
+  return count;
 }
 
 void ScreenPainter::Invalidate() {
@@ -166,7 +192,8 @@ std::string ScreenPainter::Paint(const CellGrid& grid, const CursorState& cursor
           cursorCol_ = col;
         }
       }
-      if (const int erased = EraseRun(out, grid, row, col); erased > 0) {
+      // Where runs can be repeated, blanks are too: written, they need no bce.
+      if (const int erased = Repeats() ? 0 : EraseRun(out, grid, row, col); erased > 0) {
         col += erased;
         continue;
       }
@@ -176,6 +203,7 @@ std::string ScreenPainter::Paint(const CellGrid& grid, const CursorState& cursor
       SetColours(out, cell, nextWritten ? &grid.At(row, col + 1) : nullptr);
       glyphs_.Append(out, cell.glyph);
       shown_.At(row, col) = cell;
+      col += RepeatRun(out, grid, row, col);
       // Past the last column the terminal's cursor position is uncertain
       // (pending wrap), so the next cell is always reached with a move.
       cursorCol_ = col < grid.cols ? col + 1 : 0;

@@ -28,6 +28,10 @@ class ScreenPainter {
   // Whether runs of blanks may be erased (ECH) rather than written out: only
   // where the terminal erases in the current background.
   void SetErasing(bool erasing) { erasing_ = erasing; }
+  // Whether a run of one character may go as the character and a repeat
+  // count (REP, CSI n b): only where terminfo gives rep in that form, and
+  // only in UTF-8, where every glyph is a character of its own.
+  void SetRepeating(bool repeating) { repeating_ = repeating; }
 
   // Forget what the terminal shows: the next Paint clears and redraws all.
   void Invalidate();
@@ -46,10 +50,16 @@ class ScreenPainter {
   // Erases the run of blanks of one background that starts at a changed
   // cell, when it is long enough to be cheaper so; the cells it covered, or 0.
   int EraseRun(std::string& out, const CellGrid& grid, int row, int col);
+  // Repeats the cell just written at (row, col) over the cells after it that
+  // look the same, up to the last of them that changed, when that is cheaper
+  // than writing them; the cells it covered, or 0.
+  int RepeatRun(std::string& out, const CellGrid& grid, int row, int col);
+  bool Repeats() const { return repeating_ && glyphs_.Charset() == TerminalCharset::Utf8; }
 
   ColourDepth depth_;
   GlyphOutput glyphs_;
   bool erasing_ = true;
+  bool repeating_ = false;
   int originRow_ = 1;
   int originCol_ = 1;
   CellGrid shown_;

@@ -870,6 +870,7 @@ TerminalStart StartTerminal(const TerminalOptions& options) {
                                                             impl->terminfo.enterLineDrawing,
                                                             impl->terminfo.leaveLineDrawing}));
   impl->painter.SetErasing(impl->terminfo.erasesInBackground);
+  impl->painter.SetRepeating(impl->terminfo.repeats);
   impl->decoder.SetCharset(options.charset);
 
   impl->raw = impl->saved;

@@ -46,6 +46,8 @@ TerminfoLookup LookUpTerminfo(int fd) {
     result.strings.leaveLineDrawing = StringCap("rmacs");
     result.strings.enableLineDrawing = StringCap("enacs");
     result.strings.erasesInBackground = !StringCap("ech").empty() && tigetflag("bce") > 0;
+    // Another form of rep (a terminal's own) is left unused.
+    result.strings.repeats = StringCap("rep") == "%p1%c\x1b[%p2%{1}%-%db";
   }
   del_curterm(entry);
   return result;

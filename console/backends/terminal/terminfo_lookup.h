@@ -20,6 +20,9 @@ struct TerminfoStrings {
   // written out (a VT100 has no ech; GNU screen's entry erases to the
   // terminal's own background).
   bool erasesInBackground = false;
+  // rep in ECMA-48's form (the character, then CSI n-1 b): a run of one
+  // character can be sent as the character and a count.
+  bool repeats = false;
 };
 
 struct TerminfoLookup {
