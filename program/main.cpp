@@ -287,7 +287,12 @@ int RunInWindow(const MainOptions&, char** argv) {
     execv(candidate.c_str(), argv);
     return Fail("cannot start " + candidate.string() + ": " + std::strerror(errno));
   }
-  return Fail("the window program quivora-window is missing beside " + self.string());
+  // Said so that a user knows what to install: the Debian package, or for a
+  // build from source SDL2's development files (without them the build
+  // leaves the window out).
+  return Fail("the window needs the package quivora-window (or, building from source, libsdl2-dev): "
+              "quivora-window is neither beside " + self.string() + " nor in " +
+              (dir / QUIVORA_WINDOW_FROM_BIN).lexically_normal().string());
 }
 #endif
 

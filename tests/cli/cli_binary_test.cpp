@@ -752,6 +752,21 @@ TEST_F(CliBinary, ColourSchemeFollowsSwitchesAndAdapter) {
   }
 }
 
+// A program installed without its window says which package brings it.
+TEST_F(CliBinary, TheWindowMissingNamesItsPackage) {
+  TempDir alone;
+  const fs::path copy = alone.path() / "bin" / "quivora";
+  fs::create_directories(copy.parent_path());
+  fs::copy_file(BinaryPath(), copy);
+  const std::string saved = BinaryPath();
+  setenv("QUIVORA_BINARY", copy.c_str(), 1);
+  const RunResult window = RunQuivora({"--window"}, Work(), {"DISPLAY=:0"});
+  setenv("QUIVORA_BINARY", saved.c_str(), 1);
+  EXPECT_EQ(window.status, 1);
+  EXPECT_NE(window.err.find("the window needs the package quivora-window"), std::string::npos) << window.err;
+  EXPECT_NE(window.err.find((alone.path() / "libexec" / "quivora").string()), std::string::npos) << window.err;
+}
+
 TEST_F(CliBinary, InteractiveNeedsATerminal) {
   RunResult r = Run({});
   EXPECT_EQ(r.status, 1);
