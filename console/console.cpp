@@ -588,6 +588,13 @@ bool Console::KeyWaiting() {
   return KeysBuffered();
 }
 
+bool Console::KeyWaitingNow() {
+  if (KeysBuffered()) return true;
+  Flush();
+  PumpEvents(0);
+  return KeysBuffered();
+}
+
 // ---- Mouse driver ----------------------------------------------------------------
 
 int Console::MouseReset() {
@@ -638,6 +645,10 @@ void Console::MouseStatus(int& x, int& y, int& buttons) {
 
 int Console::MousePressCount(MouseButton button) {
   Poll();
+  return TakePressCount(button);
+}
+
+int Console::TakePressCount(MouseButton button) {
   const int index = ButtonIndex(button);
   if (!mousePresent_ || index < 0) return 0;
   const int count = pressCounts_[index];

@@ -112,6 +112,9 @@ class Console {
   char LastKeyMetaLetter() const { return lastMetaLetter_; }
   void KeyFlush();
   bool KeyWaiting();  // true when a key is queued (pumps input without waiting)
+  // The same for a loop that waits on something else (a download): reads the
+  // input that has come and never waits, however often it is asked.
+  bool KeyWaitingNow();
   // Ctrl+C ends the run wherever input is read (RunEnded, Why::Quit). A
   // screen that must ask first (unsaved changes) takes it as the key "\x03"
   // while it sets this.
@@ -131,6 +134,8 @@ class Console {
   // The same, with the position of the last of those presses (where the
   // pointer was when the button went down, however it has moved since).
   int MousePressCount(MouseButton button, int& x, int& y);
+  // Presses of a button counted so far, without reading input; reading clears.
+  int TakePressCount(MouseButton button);
   void MouseSpeed(int ratioX, int ratioY);
   void MouseTextPointer();  // reverse-video cell keeping the character under it
   void MouseGraphicsPointer(std::span<const std::uint8_t> shape64, int hotX, int hotY);

@@ -1,5 +1,7 @@
 #include "shell/fetch_solar_data.h"
 
+#include <optional>
+
 #include "base/cp437.h"
 #include "console/http/http_get.h"
 
@@ -10,6 +12,7 @@ namespace {
 constexpr std::uint8_t kLineColour = 79;  // result lines: bright white on red
 constexpr int kLineRow = 22;  // below the Defaults menu and the about screen's text
 constexpr int kTimeoutMs = 10000;
+constexpr const char* kStoppedByEsc = "stopped by Esc";
 
 // "services.swpc.noaa.gov" of "https://services.swpc.noaa.gov/text/".
 std::string HostOf(const std::string& address) {
@@ -55,21 +58,50 @@ void FetchSolarData(RunState& state) {
   const SavedRect under = con.SaveRect(kLineRow, 1, kLineRow, con.Cols());
   const std::string host = HostOf(state.solarAddress);
   const auto& sources = SolarProductSources();
+  // Esc or a right click gives up the downloads (a slow or silent server
+  // would otherwise hold the screen for the timeout of each product); other
+  // keys typed meanwhile are dropped. The end of the run (Ctrl+C, a signal)
+  // stops them too and is carried on once the download in hand is stopped;
+  // the end of a key script lets them finish.
+  bool cancelled = false;
+  bool inputEnded = false;
+  std::optional<RunEnded> ended;
+  const auto stop = [&] {
+    if (cancelled || ended) return true;
+    if (state.stopRequested && state.stopRequested()) return true;
+    try {
+      while (!inputEnded && con.KeyWaitingNow()) {
+        if (con.InKey() == "\x1b") cancelled = true;
+      }
+      if (con.TakePressCount(kButtonRight) > 0) cancelled = true;
+    } catch (const RunEnded& why) {
+      if (why.why == RunEnded::Why::EndOfInput) {
+        inputEnded = true;
+      } else {
+        ended = why;
+      }
+    }
+    return cancelled || ended.has_value();
+  };
   const std::vector<SolarFetchResult> results = FetchSolarFiles(
       state.workDir, state.solarAddress,
       [&](const std::string& url) {
+        if (stop()) return SolarDownload{std::nullopt, cancelled ? kStoppedByEsc : "stopped: the program is ending"};
         HttpGetRequest request;
         request.url = url;
         request.timeoutMs = kTimeoutMs;
         request.maxBytes = kMaxSolarProductBytes;
-        request.stopRequested = state.stopRequested;
+        request.stopRequested = stop;
         HttpGetResult got = HttpGet(request);
+        if (cancelled) got.error = kStoppedByEsc;
         return SolarDownload{std::move(got.body), std::move(got.error)};
       },
       [&](std::size_t i) {
+        if (cancelled) return;
         ShowLine(con, under, "Fetching " + std::string(sources[i].local) + " (" + std::to_string(i + 1) + " of " +
-                          std::to_string(sources.size()) + ") from " + host + "...");
+                          std::to_string(sources.size()) + ") from " + host + "... Esc stops");
       });
+  if (ended) throw *ended;
   const SolarPick pick = PickSolarValues(LoadSolarFiles(state.workDir), con.TodayAt(state.settings.utcOffset));
   ShowLine(con, under, FetchResultLine(results, pick));
   con.WaitKeyOrClick();

@@ -365,6 +365,32 @@ TEST_F(FetchInTheProgram, TheProgressLineShowsInATerminal) {
   session.SendKeys({"M-e", "Enter"});
 }
 
+// Esc gives up a download that does not come: the product in hand and the
+// ones after it are not saved, what came before is, and the line says so.
+TEST_F(FetchInTheProgram, EscStopsTheDownloads) {
+  SolarServer server(tmp_.path() / "site", {"--slow", "daily-solar-indices.txt", "--delay", "60"});
+  ASSERT_GT(server.port(), 0) << "the local server did not start (python3 and tests/support/solar_server.py)";
+  tmux::TmuxSession session("cd '" + folder_.string() +
+                            "' && exec env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u ALL_PROXY"
+                            " QUIVORA_SOLAR_URL=" + server.Address() + " '" + BinaryPath() +
+                            "' --date 2026-12-21T09:05");
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
+  session.SendKeys({"M-d", "End", "Enter"});
+  ASSERT_TRUE(session.WaitForText("Fetching DSD.TXT (3 of 4)")) << session.Capture();
+  EXPECT_TRUE(session.WaitForText("Esc stops")) << session.Capture();
+  session.SendKeys({"Escape"});
+  // Well before the product's own timeout of 10 s would have said "no whole answer".
+  EXPECT_TRUE(session.WaitForText("Fetched 2 of 4; DSD.TXT not saved: stopped by Esc")) << session.Capture();
+  EXPECT_TRUE(fs::exists(folder_ / "27DO.TXT"));
+  EXPECT_TRUE(fs::exists(folder_ / "WWV.TXT"));
+  EXPECT_FALSE(fs::exists(folder_ / "DSD.TXT"));
+  EXPECT_FALSE(fs::exists(folder_ / "DGD.TXT"));
+  session.SendKeys({"Enter"});
+  EXPECT_TRUE(session.WaitForGone("stopped by Esc")) << session.Capture();
+  session.SendKeys({"M-e", "Enter"});
+}
+
 TEST_F(SolarFetch, UsageErrors) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"--from", "http://127.0.0.1:9/"}, "quivora solar: --from goes with --fetch\n"},
