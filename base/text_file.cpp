@@ -3,6 +3,7 @@
 #include "base/text_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -201,6 +202,46 @@ FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes) {
     return result;
   }
   ReadAll(fd, path, size, maxBytes, result);
+  return result;
+}
+
+MappedFile::~MappedFile() {
+  if (address_ != nullptr) ::munmap(const_cast<void*>(address_), size_);
+}
+
+MappedBytes MapDataFile(const std::string& path, std::uintmax_t maxBytes) {
+  MappedBytes result;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    RefuseOpen(result.refused, path, errno);
+    return result;
+  }
+  struct stat info {};
+  const bool known = ::fstat(fd, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    Refuse(result.refused, path, known && S_ISDIR(info.st_mode) ? "it is a folder" : "not a regular file");
+    return result;
+  }
+  const auto size = static_cast<std::uintmax_t>(info.st_size);
+  if (size > maxBytes) {
+    ::close(fd);
+    RefuseSize(result.refused, path, "", size, maxBytes);
+    return result;
+  }
+  if (size == 0) {
+    ::close(fd);
+    result.file = std::make_shared<const MappedFile>(nullptr, 0);
+    return result;
+  }
+  void* address = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+  const int error = errno;
+  ::close(fd);
+  if (address == MAP_FAILED) {
+    RefuseOpen(result.refused, path, error);
+    return result;
+  }
+  result.file = std::make_shared<const MappedFile>(address, static_cast<std::size_t>(size));
   return result;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,31 @@ struct FileBytes {
 // itself: a larger one is refused from its size before anything is read,
 // and anything but a regular file is refused without waiting.
 FileBytes ReadDataFile(const std::string& path, std::uintmax_t maxBytes = kMaxTextFileBytes);
+
+// A plain file mapped read-only instead of read, for a large file of which a
+// run looks at a few lines (a binary search): only those pages come from the
+// disk and nothing is copied. Its bytes stay as mapped while the file is
+// replaced by renaming, as this program writes its files.
+class MappedFile {
+ public:
+  MappedFile(const void* address, std::size_t size) : address_(address), size_(size) {}
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  std::string_view Bytes() const { return {static_cast<const char*>(address_), size_}; }
+
+ private:
+  const void* address_;  // null for an empty file
+  std::size_t size_;
+};
+
+struct MappedBytes {
+  std::shared_ptr<const MappedFile> file;  // null when refused, as refused says
+  FileBytes refused;                       // missing, error, reason, tooLarge; no bytes
+};
+
+// ReadDataFile's file, on ReadDataFile's rules, mapped.
+MappedBytes MapDataFile(const std::string& path, std::uintmax_t maxBytes = kMaxTextFileBytes);
 
 // A file the user named (on the command line): a regular file, or a pipe or
 // device read as it comes, up to maxBytes. "-" is standard input.

@@ -125,6 +125,7 @@ struct BackendCaps {
   bool pixels = false;       // can show graphics pixel-exactly (sixel)
   bool mouse = false;        // reports mouse events
   bool interactive = false;  // a person is at the other end
+  bool words = false;        // reads what the screens say (Frame::said): the line mode
 };
 
 class Backend {

@@ -856,6 +856,8 @@ void Console::Flush() {
 
 void Console::Invalidate() { Touch(); }
 
+bool Console::Speaks() const { return backend_.Caps().words; }
+
 void Console::Say(std::string_view line) {
   said_.emplace_back(line);
   Touch();

@@ -194,6 +194,9 @@ class Console {
   // A line the screen says beside what it draws (code page 437 text), for a
   // back end that speaks: it reaches the back end with the next frame.
   void Say(std::string_view line);
+  // Whether the back end reads those lines: a screen drawn where no one
+  // does (a batch of hundreds of forecasts) need not make them.
+  bool Speaks() const;
   // The question the program asks at its next input reads. It holds until a
   // key has been read and no read after it set a question again: a screen
   // that reads keys without asking gets the plain "any key" question.

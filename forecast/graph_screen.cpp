@@ -291,8 +291,10 @@ int GraphY(GraphMonitor monitor, float f) {
 void DrawGraphHeader(Console& con, const Forecast& forecast, const GraphLayout& layout) {
   // The picture cannot be read aloud: in words the graph is the table of its
   // values, one line per step after these.
-  for (const std::string& line : ForecastHeaderWords(forecast, "Quivora III Graph Forecast")) con.Say(line);
-  con.Say("TIME (" + toolkit::OneLine(layout.zoneName) + ") HPF MUF FOT LUF");
+  if (con.Speaks()) {
+    for (const std::string& line : ForecastHeaderWords(forecast, "Quivora III Graph Forecast")) con.Say(line);
+    con.Say("TIME (" + toolkit::OneLine(layout.zoneName) + ") HPF MUF FOT LUF");
+  }
   if (MonitorInfo(layout.monitor).axes == AxesLayout::Narrow) {
     DrawLoResHeader(con, forecast, layout);
     return;
@@ -380,7 +382,9 @@ std::string GraphStepWords(const Forecast& forecast, float t) {
 
 void DrawGraphStep(Console& con, const Forecast& forecast, const GraphLayout& layout, float t,
                    float step) {
-  if (const std::string words = GraphStepWords(forecast, t); !words.empty()) con.Say(words);
+  if (con.Speaks()) {
+    if (const std::string words = GraphStepWords(forecast, t); !words.empty()) con.Say(words);
+  }
   if (!(t > 0.0f)) return;
   const long from = std::lrint(4.0f * t - 4.0f * step);
   const long to = std::lrint(4.0f * t);

@@ -227,9 +227,11 @@ void DrawGridScreen(Console& con, const Forecast& forecast, const GridView& view
   const BandGrid grid = MakeBandGrid(forecast);
   const OpenNow now = FindOpenNow(forecast, grid, view.licenceClass, view.now);
   const std::string line = OpenNowLine(now, forecast.date, view.zoneName, view.utcOffset);
-  for (const std::string& words : HeaderWords(forecast)) con.Say(words);
-  for (int b = 0; b < kGridBandCount; ++b) con.Say(GridBandWords(grid, b, view.zoneName, view.licenceClass));
-  con.Say(line);
+  if (con.Speaks()) {
+    for (const std::string& words : HeaderWords(forecast)) con.Say(words);
+    for (int b = 0; b < kGridBandCount; ++b) con.Say(GridBandWords(grid, b, view.zoneName, view.licenceClass));
+    con.Say(line);
+  }
   DrawHeader(con, forecast, c);
   DrawHourLabels(con, view, c, now.today, now.hour);
   DrawBands(con, grid, view, c);

@@ -66,7 +66,9 @@ std::string TableRowWords(const Forecast& forecast, int hour) {
 
 void DrawTableHeader(Console& con, const Forecast& forecast, std::string_view zoneName,
                      TableColours colours) {
-  for (const std::string& line : TableHeaderWords(forecast, zoneName)) con.Say(line);
+  if (con.Speaks()) {
+    for (const std::string& line : TableHeaderWords(forecast, zoneName)) con.Say(line);
+  }
   const int label = colours.label;
   const int value = colours.value;
   const PathResult shortPath{forecast.distance, forecast.bearing};
@@ -98,7 +100,7 @@ void DrawTableHeader(Console& con, const Forecast& forecast, std::string_view zo
 void DrawTableRow(Console& con, const Forecast& forecast, int hour, TableColours colours) {
   const int value = colours.value;
   if (hour < 0 || hour > kLastHour) return;
-  con.Say(TableRowWords(forecast, hour));
+  if (con.Speaks()) con.Say(TableRowWords(forecast, hour));
   if (hour <= kMiddayHour) PrintRowAt(con, forecast, hour, hour + 11, 1, value);
   if (hour == kMiddayHour) PrintRowAt(con, forecast, hour, 11, kRightHalfCol, value);
   if (hour > kMiddayHour) PrintRowAt(con, forecast, hour, hour - 1, kRightHalfCol, value);

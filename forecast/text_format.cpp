@@ -35,8 +35,10 @@ void PrintBandLines(Console& con, const std::vector<TextLine>& lines) {
 void DrawTextHeader(Console& con, const Forecast& forecast) {
   const PathResult shortPath{forecast.distance, forecast.bearing};
   const PathResult longPath = LongPath(shortPath);
-  for (const std::string& line : ForecastHeaderWords(forecast, "Quivora III Text Propagation Forecast")) {
-    con.Say(line);
+  if (con.Speaks()) {
+    for (const std::string& line : ForecastHeaderWords(forecast, "Quivora III Text Propagation Forecast")) {
+      con.Say(line);
+    }
   }
   Put(con, 1, 22, kValueColour, "Quivora III Text Propagation Forecast");
   Put(con, 3, 1, kLabelColour, "TO:");
@@ -63,7 +65,7 @@ void DrawTextHeader(Console& con, const Forecast& forecast) {
 void DrawTextSummary(Console& con, const Forecast& forecast, std::string_view zoneName) {
   const std::vector<TextLine> lines = TextForecastLines(forecast, zoneName);
   // In words each band's label comes before its lines, as the screen has it.
-  for (std::size_t b = 0; b < kTextBands.size(); ++b) {
+  for (std::size_t b = 0; b < kTextBands.size() && con.Speaks(); ++b) {
     const int next = b + 1 < kTextBands.size() ? kTextBands[b + 1].firstRow : 1000;
     con.Say(std::string(kTextBands[b].label) + ":");
     for (const TextLine& line : lines) {

@@ -116,7 +116,7 @@ int LineNumberAt(std::string_view all, std::size_t offset) {
 
 std::vector<ExactCall> ExactCallList(const ExactCalls& calls) {
   std::vector<ExactCall> list;
-  ForEachLine(calls.bytes, [&](std::size_t, std::string_view line, int) {
+  ForEachLine(calls.View(), [&](std::size_t, std::string_view line, int) {
     if (!line.empty() && Problem(line).empty()) list.push_back(Build(line));
   });
   return list;
@@ -170,17 +170,23 @@ ExactCallsResult ParseExactCalls(std::string bytes) {
 
 ExactCallsResult LoadExactCalls(const std::string& dir, bool checkEveryLine) {
   const std::string path = ResolveCaseless(dir, kExactCallsFile);
-  FileBytes read = ReadDataFile(path);
-  if (!read.bytes) {
-    ExactCallsResult result;
-    result.present = read.tooLarge || read.error.rfind("Cannot find", 0) != 0;
+  ExactCallsResult result;
+  if (checkEveryLine) {
+    FileBytes read = ReadDataFile(path);
+    if (read.bytes) return ParseExactCalls(std::move(*read.bytes));
+    result.present = !read.missing;
     if (result.present) result.error = read.error;
     return result;
   }
-  if (checkEveryLine) return ParseExactCalls(std::move(*read.bytes));
-  ExactCallsResult result;
-  result.present = true;
-  result.calls.bytes = std::move(*read.bytes);
+  // Taken as the generator writes it, in call order: mapped, so that the
+  // lookup reads the few pages it needs of the 900 KB file.
+  MappedBytes mapped = MapDataFile(path);
+  result.present = !mapped.refused.missing;
+  if (!mapped.file) {
+    if (result.present) result.error = mapped.refused.error;
+    return result;
+  }
+  result.calls.mapped = std::move(mapped.file);
   return result;
 }
 
@@ -209,7 +215,7 @@ std::optional<ExactMatch> FindExactCall(const ExactCalls& calls, const TargetTab
   std::vector<std::string> tries = {std::string(typed)};
   const PortableReading reading = ReadPortableCall(typed);
   if (reading.rule == PortableRule::SuffixIgnored && reading.search != typed) tries.push_back(reading.search);
-  const std::string_view all = calls.bytes;
+  const std::string_view all = calls.View();
   for (const std::string& text : tries) {
     // The first sound line of the call (a checked file has one at most).
     for (std::size_t at = LowerBound(all, text); at < all.size();) {

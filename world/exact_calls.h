@@ -13,11 +13,13 @@
 //          generator writes one where no TARGETS.DAT line fits.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/text_file.h"
 #include "world/targets.h"
 
 namespace quivora {
@@ -37,7 +39,9 @@ struct ExactCall {
 // turned into entries, so that start-up and a command-line run stay about
 // as fast as without the file.
 struct ExactCalls {
-  std::string bytes;
+  std::string bytes;                         // read (and checked)
+  std::shared_ptr<const MappedFile> mapped;  // or mapped as it stands, for a single lookup
+  std::string_view View() const { return mapped ? mapped->Bytes() : std::string_view(bytes); }
 };
 
 // Every call, in call order (for tests and checks).

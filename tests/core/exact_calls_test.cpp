@@ -1,6 +1,7 @@
 #include "world/exact_calls.h"
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,16 @@ TEST(ExactCalls, BlankLinesHideNoCall) {
                             "VP8PJ           VP8             Falkland Islands\r\n" + blanks;
   const ExactCallsResult checked = ParseExactCalls(bytes);
   EXPECT_TRUE(checked.skipped.empty());
-  for (const ExactCalls& calls : {checked.calls, ExactCalls{bytes}}) {
+  // And as the command line takes the file: mapped as it stands.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quivora-exact-calls-mapped";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "exact.dat", std::ios::binary) << bytes;  // any letter case
+  const ExactCallsResult mapped = LoadExactCalls(dir.string(), false);
+  std::filesystem::remove_all(dir);  // the mapping outlives the name
+  ASSERT_TRUE(mapped.calls.mapped);
+  EXPECT_EQ(mapped.calls.View(), bytes);
+  for (const ExactCalls& calls : {checked.calls, ExactCalls{bytes, nullptr}, mapped.calls}) {
     EXPECT_EQ(Labels(FindExactCall(calls, table, "3D2AG/P")), "3D2AG/P 2 3D2    - Rotuma Island");
     EXPECT_EQ(Labels(FindExactCall(calls, table, "3Y0J")), "3Y0J 3 3Y0J   - Bouvet");
     EXPECT_EQ(Labels(FindExactCall(calls, table, "VP8PJ")), "VP8PJ 4 VP8    - Falkland Islands");
@@ -126,20 +136,30 @@ TEST(ExactCalls, BlankLinesHideNoCall) {
 }
 
 TEST(ExactCalls, AFolderWithoutTheFileHasNoneAndNoComplaint) {
-  const ExactCallsResult none = LoadExactCalls("/nonexistent-quivora-folder");
-  EXPECT_FALSE(none.present);
-  EXPECT_TRUE(none.calls.bytes.empty());
-  EXPECT_EQ(ExactCallsProblemText(none), "");
-  // A folder in the file's place cannot be read: said once, and nothing is used.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quivora-exact-calls-test";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir / "EXACT.DAT");
-  const ExactCallsResult folder = LoadExactCalls(dir.string());
-  std::filesystem::remove_all(dir);
-  EXPECT_TRUE(folder.present);
-  EXPECT_TRUE(folder.calls.bytes.empty());
-  EXPECT_EQ(ExactCallsProblemText(folder),
-            "Cannot read " + (dir / "EXACT.DAT").string() + ": it is a folder; the country file's exact calls are not used");
+  for (const bool checkEveryLine : {true, false}) {
+    SCOPED_TRACE(checkEveryLine ? "read and checked" : "mapped");
+    const ExactCallsResult none = LoadExactCalls("/nonexistent-quivora-folder", checkEveryLine);
+    EXPECT_FALSE(none.present);
+    EXPECT_TRUE(none.calls.View().empty());
+    EXPECT_EQ(ExactCallsProblemText(none), "");
+    // A folder in the file's place cannot be read: said once, and nothing is used.
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quivora-exact-calls-test";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "EXACT.DAT");
+    const ExactCallsResult folder = LoadExactCalls(dir.string(), checkEveryLine);
+    EXPECT_TRUE(folder.present);
+    EXPECT_TRUE(folder.calls.View().empty());
+    EXPECT_EQ(ExactCallsProblemText(folder), "Cannot read " + (dir / "EXACT.DAT").string() +
+                                                 ": it is a folder; the country file's exact calls are not used");
+    // An empty file is a file with no calls.
+    std::filesystem::remove(dir / "EXACT.DAT");
+    std::ofstream(dir / "EXACT.DAT", std::ios::binary).flush();
+    const ExactCallsResult empty = LoadExactCalls(dir.string(), checkEveryLine);
+    std::filesystem::remove_all(dir);
+    EXPECT_TRUE(empty.present);
+    EXPECT_TRUE(empty.calls.View().empty());
+    EXPECT_EQ(ExactCallsProblemText(empty), "");
+  }
 }
 
 TEST(ExactCalls, FormattedLinesReadBack) {

@@ -140,6 +140,7 @@ BackendCaps LineBackend::Caps() const {
   BackendCaps caps;
   caps.colour = true;  // the screens run as on a colour display; no colour is written
   caps.interactive = true;
+  caps.words = true;
   return caps;
 }
 
