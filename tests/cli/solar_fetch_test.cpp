@@ -302,6 +302,12 @@ class FetchInTheProgram : public SolarFetch {
     const std::size_t last = row.find_last_not_of(' ');
     return first == std::string::npos ? "" : row.substr(first, last - first + 1);
   }
+  // The program in a terminal (tmux) in the folder, fetching from server.
+  std::string InTerminal(const SolarServer& server) const {
+    return "cd '" + folder_.string() +
+           "' && exec env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u ALL_PROXY"
+           " QUIVORA_SOLAR_URL=" + server.Address() + " '" + BinaryPath() + "' --date 2026-12-21T09:05";
+  }
   fs::path folder_;
 };
 
@@ -350,10 +356,7 @@ TEST_F(FetchInTheProgram, FetchingAtStartUpOnlyWhenAsked) {
 TEST_F(FetchInTheProgram, TheProgressLineShowsInATerminal) {
   SolarServer server(tmp_.path() / "site", {"--slow", "daily-solar-indices.txt", "--delay", "3"});
   ASSERT_GT(server.port(), 0) << "the local server did not start (python3 and tests/support/solar_server.py)";
-  tmux::TmuxSession session("cd '" + folder_.string() +
-                            "' && exec env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u ALL_PROXY"
-                            " QUIVORA_SOLAR_URL=" + server.Address() + " '" + BinaryPath() +
-                            "' --date 2026-12-21T09:05");
+  tmux::TmuxSession session(InTerminal(server));
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
   session.SendKeys({"M-d", "End", "Enter"});
@@ -370,10 +373,7 @@ TEST_F(FetchInTheProgram, TheProgressLineShowsInATerminal) {
 TEST_F(FetchInTheProgram, EscStopsTheDownloads) {
   SolarServer server(tmp_.path() / "site", {"--slow", "daily-solar-indices.txt", "--delay", "60"});
   ASSERT_GT(server.port(), 0) << "the local server did not start (python3 and tests/support/solar_server.py)";
-  tmux::TmuxSession session("cd '" + folder_.string() +
-                            "' && exec env -u http_proxy -u https_proxy -u HTTP_PROXY -u HTTPS_PROXY -u ALL_PROXY"
-                            " QUIVORA_SOLAR_URL=" + server.Address() + " '" + BinaryPath() +
-                            "' --date 2026-12-21T09:05");
+  tmux::TmuxSession session(InTerminal(server));
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitForText("Propagation")) << session.Capture();
   session.SendKeys({"M-d", "End", "Enter"});
