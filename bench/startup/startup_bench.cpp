@@ -108,18 +108,27 @@ CellGrid GridOf(const std::vector<Cell>& cells) {
   return ComposeFrame(frame);
 }
 
-// Bytes (the "bytes" counter) and time of one update of the real main menu,
-// going back and forth between the screens before and after the move.
-void BM_PaintMainMenuMove(benchmark::State& state, std::string_view before, std::string_view after) {
+// The screens after two key scripts, as the terminal gets them; false (the
+// benchmark skipped, saying why) when either cannot be made.
+bool TwoScreens(benchmark::State& state, std::string_view before, std::string_view after, CellGrid& gridA,
+                CellGrid& gridB) {
   std::string error;
   const std::vector<Cell> a = ScreenAfter(before, error);
   const std::vector<Cell> b = ScreenAfter(after, error);
   if (a.empty() || b.empty()) {
     state.SkipWithError(error.c_str());
-    return;
+    return false;
   }
-  const CellGrid gridA = GridOf(a);
-  const CellGrid gridB = GridOf(b);
+  gridA = GridOf(a);
+  gridB = GridOf(b);
+  return true;
+}
+
+// Bytes (the "bytes" counter) and time of one update of the real main menu,
+// going back and forth between the screens before and after the move.
+void BM_PaintMainMenuMove(benchmark::State& state, std::string_view before, std::string_view after) {
+  CellGrid gridA, gridB;
+  if (!TwoScreens(state, before, after, gridA, gridB)) return;
   ScreenPainter painter(ColourDepth::Ansi16);
   painter.Paint(gridA, {});
   std::size_t bytes = 0;
@@ -171,15 +180,8 @@ BENCHMARK_CAPTURE(BM_PaintMainMenuFresh, TrueColourRep, ColourDepth::TrueColour,
 // mlterm, VTE) and on one that cannot (a VT220, GNU screen, tmux).
 void BM_PaintDialogOpening(benchmark::State& state, std::string_view before, std::string_view after,
                            bool repeating) {
-  std::string error;
-  const std::vector<Cell> a = ScreenAfter(before, error);
-  const std::vector<Cell> b = ScreenAfter(after, error);
-  if (a.empty() || b.empty()) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  const CellGrid gridA = GridOf(a);
-  const CellGrid gridB = GridOf(b);
+  CellGrid gridA, gridB;
+  if (!TwoScreens(state, before, after, gridA, gridB)) return;
   std::string boxText;
   for (int row = 1; row <= gridB.rows; ++row) {
     for (int col = 1; col <= gridB.cols; ++col) {
