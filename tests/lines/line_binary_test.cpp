@@ -84,6 +84,20 @@ TEST_F(LineBinaryTest, CtrlCInATerminalLeavesAsExitDoes) {
   EXPECT_EQ(lines[2], "def");  // the terminal's own echo of the answer
 }
 
+// A page made by the PDF program is a job that takes a while: said as it
+// starts and as it went through, the page then in the file.
+TEST_F(LineBinaryTest, APrintToAPdfSaysItsStartAndItsEnd) {
+  EXPECT_EQ(Shell("printf '1\\nmake\\n1\\nDL1ABC\\np\\n' | " + Quivora("--lines --printer pdf:out.pdf") +
+                  " > out 2> err"),
+            0);
+  const std::string out = Read("out");
+  EXPECT_NE(out.find("\nPress Enter to go on, or p and Enter to print.\nPrinting ...\nPrinted.\nPropagation menu:"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(Read("out.pdf").starts_with("%PDF-"));
+  EXPECT_EQ(Read("err"), "");
+}
+
 // The transcript read aloud by Debian's espeak-ng, as a screen reader would.
 TEST_F(LineBinaryTest, EspeakNgReadsTheTranscript) {
   ASSERT_EQ(Shell("command -v espeak-ng > /dev/null"), 0) << "espeak-ng is missing: tools/install-deps.sh installs it";
