@@ -257,9 +257,11 @@ TEST(LineAnswers, EditorAnswers) {
       {"back", {EscKey()}},
       {"name Spain", std::vector<InputEvent>{kHome} + Times(kRight, 4) + Chars("Spain   ")},  // over its column
       {"offset 2", std::vector<InputEvent>{kHome} + Times(kRight, 12) + Chars("  2")},        // right-aligned
+      {"key Blank", std::vector<InputEvent>{kHome} + Chars("    ")},                          // as a blank one is said
       {Row("F", "Francia", "1"), cleared + Chars(Row("F", "Francia", "1"))},        // the line replaced
       {"sa", cleared + Chars("sa")},                  // not a word's start: a text
       {"type save", cleared + Chars("save")},         // a text that reads as a word
+      {"type", cleared},                              // none: the line emptied
       {"  indented", cleared + Chars("  indented")},  // leading blanks kept
       {"A\x1b" "B\x19", cleared + Chars("AB")},       // no control character reaches the editor as a key
   };
@@ -285,6 +287,8 @@ TEST(LineAnswers, EditorAnswersThatAreSaidAndAskedAgain) {
   EXPECT_EQ(said("go 0"), Lines{"No line 0: the lines are 1 to 4, and 5 a new one at the end."});
   EXPECT_EQ(said("2"), Lines{});  // already there: the line said again
   EXPECT_EQ(said("find xyz"), Lines{"No line holds xyz."});
+  EXPECT_EQ(said("go west"), Lines{"Say go and a line number, as in go 120."});  // a slip, not the line's text
+  EXPECT_EQ(said("find"), Lines{"Say find and a text, as in find DL."});
   EXPECT_EQ(said("name"), Lines{"name, columns 5 to 12: France."});
   EXPECT_EQ(said("name Switzerland"), Lines{"The name takes 8 characters at most; Switzerland has 11."});
   const Lines help = said("help");

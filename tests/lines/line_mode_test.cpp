@@ -392,6 +392,17 @@ TEST_F(LineModeTest, EditDatabaseLinesReplacedDeletedAndAdded) {
   EXPECT_TRUE(saved.ends_with("\r\n" + row + "\r\nsave\r\n")) << saved.substr(saved.size() - 200);
 }
 
+// A line saved without its latitude cannot be loaded: on leaving, the
+// report that the screen prints on its top rows is said too.
+TEST_F(LineModeTest, EditDatabaseSaysALineThatDoesNotLoad) {
+  EXPECT_EQ(Run({"3", "edit", "find dl", "latitude blank", "save", "back", "", "given", "1", "DL1ABC"}), -1);
+  const int report = Find("error in ConverLat in line 151: L$=> <");
+  ASSERT_GE(report, 0) << out_;
+  EXPECT_EQ(Lines()[static_cast<std::size_t>(report + 1)], "Press Enter.");
+  // The other lines loaded; DL's did not, so the call finds a shorter key.
+  EXPECT_NE(Find("Target: D - Angola"), -1) << out_;
+}
+
 // A print job that takes a while is not silence: its start is said at
 // once, then that it went through, or why not.
 TEST_F(LineModeTest, PrintingSaysItsStartAndItsEnd) {

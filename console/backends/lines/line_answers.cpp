@@ -181,7 +181,8 @@ std::string LinePrompt(const ScreenAsk& ask) {
 std::vector<std::string> EditHelp(const ScreenAsk& ask) {
   std::vector<std::string> lines = {
       "Editing " + SpokenLine(ask.title) + ". Answers:",
-      "a text: it replaces this line (type and a text, for a text that starts with one of these words)",
+      "a text: it replaces this line (type and a text, for a text that starts with one of these words; type "
+      "alone empties it)",
       "an empty answer: the next line",
       "a number, or go and a number: that line",
       "find and a text: the next line that starts with it, else the next that holds it",
@@ -192,8 +193,8 @@ std::vector<std::string> EditHelp(const ScreenAsk& ask) {
     std::string names;
     for (const ScreenColumn& column : ask.columns) names += (names.empty() ? "" : ", ") + column.name;
     lines.push_back("a column's name (" + names +
-                    ") and a value: the value typed over that column, the rest of the line kept; the name alone "
-                    "says the column");
+                    ") and a value: the value typed over that column, the rest of the line kept (blank blanks it); the "
+                    "name alone says the column");
   }
   for (const ScreenChoice& choice : ask.choices) {
     const std::string name = SpokenLine(choice.name);
@@ -265,7 +266,8 @@ LineAnswer ReplaceLine(const ScreenAsk& ask, std::string_view text) {
 // overtype whatever the editor's mode, so the columns after it stay put.
 LineAnswer SetColumn(const ScreenAsk& ask, const ScreenColumn& column, std::string_view utf8) {
   LineAnswer out;
-  std::string value = Utf8ToCp437(Trimmed(utf8));
+  // "blank", as a blank column is said, blanks it.
+  std::string value = Lower(Trimmed(utf8)) == "blank" ? std::string() : Utf8ToCp437(Trimmed(utf8));
   std::erase_if(value, [](char c) { return static_cast<unsigned char>(c) < 32; });
   const int width = column.last - column.first + 1;
   if (static_cast<int>(value.size()) > width) {
@@ -321,6 +323,13 @@ LineAnswer AnswerEdit(const ScreenAsk& ask, std::string_view line) {
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), to);
     return GoToLine(ask, error == std::errc{} ? to : -1);
   }
+  // The words alone, or go without a number, are a slip rather than the
+  // line's new text.
+  if (lower == "go" || lower.starts_with("go ") || lower == "find") {
+    out.say.push_back(lower == "find" ? "Say find and a text, as in find DL." : "Say go and a line number, as in go 120.");
+    out.askAgain = true;
+    return out;
+  }
   if (lower.starts_with("find ")) return FindLine(ask, Trimmed(answer.substr(5)));
   if (lower == "insert" || lower.starts_with("insert ")) {
     if (count >= ask.most) {
@@ -336,7 +345,7 @@ LineAnswer AnswerEdit(const ScreenAsk& ask, std::string_view line) {
     out.keys = {ask.editKeys.deleteLine};
     return out;
   }
-  if (lower.starts_with("type ")) return ReplaceLine(ask, After(line, 4));
+  if (lower == "type" || lower.starts_with("type ")) return ReplaceLine(ask, After(line, 4));
   for (const ScreenColumn& column : ask.columns) {
     const std::string name = Lower(column.name);
     if (lower == name) {
