@@ -29,6 +29,29 @@ struct ScreenChoice {
   bool operator==(const ScreenChoice&) const = default;
 };
 
+// A named field of a text in fixed columns (a line of TARGETS.DAT), as an
+// editor's question says it and a value typed into it is placed.
+struct ScreenColumn {
+  std::string name;    // "latitude"
+  int first = 1;       // its columns, 1-based, both included
+  int last = 1;
+  bool right = false;  // a value typed into it goes to its right end (a number)
+  bool operator==(const ScreenColumn&) const = default;
+};
+
+// The keys of a text editor that an answer to its question is made of.
+struct ScreenEditKeys {
+  InputEvent up{}, down{};          // a line up, a line down
+  InputEvent home{}, right{};       // to the start of the line, a column right
+  InputEvent del{};                 // deletes the character at the cursor
+  InputEvent insertOrOvertype{};    // typing inserts, or types over
+  InputEvent insertLine{};          // a new empty line above the cursor's
+  InputEvent deleteLine{};          // the cursor's line taken out
+  InputEvent lastLine{};            // to the end of the last line
+  InputEvent newLine{};             // from the end of the last line, a new one below it
+  bool operator==(const ScreenEditKeys&) const = default;
+};
+
 struct ScreenAsk {
   enum class Kind : std::uint8_t {
     Key,    // any key goes on (a message read, a screen looked at)
@@ -37,11 +60,14 @@ struct ScreenAsk {
     Field,  // a value typed; the current one in brackets
     YesNo,  // y or n
     Wait,   // nothing asked: time passes (a pause); a key may end it early
+    Edit,   // a text editor's line: typed text replaces it; words move, find, save
   };
   Kind kind = Kind::Key;
   std::string title;                  // "Propagation menu", "Flux"
-  std::string value;                  // the current value or entry
-  std::vector<ScreenChoice> choices;  // Menu and List, numbered from 1
+  std::string value;                  // the current value or entry; Edit: the line's text
+  // Menu and List, numbered from 1; Edit: the keys the screen's legend names
+  // ("Save Changes": F2), answered by their name or its first word.
+  std::vector<ScreenChoice> choices;
   // What "back" sends (Esc), in menus and lists an empty answer too; a menu
   // bar without it has no way back.
   std::vector<InputEvent> back;
@@ -54,6 +80,15 @@ struct ScreenAsk {
   // terminal's cursor waits so that a screen reader following it speaks it.
   int focusRow = 0;
   int focusCol = 0;
+  // Edit: the text's lines (the first is line 1), the cursor's line
+  // (1-based), the most lines it holds, whether typing inserts rather than
+  // types over, its fixed columns (none: a plain text) and the editor's keys.
+  std::vector<std::string> lines;
+  int line = 0;
+  int most = 0;
+  bool inserting = false;
+  std::vector<ScreenColumn> columns;
+  ScreenEditKeys editKeys;
   bool operator==(const ScreenAsk&) const = default;
 };
 

@@ -219,7 +219,8 @@ class GraphView : public ForecastRunView {
       con.SetAsk(ask);
       key = con.InKey();  // mouse buttons are not looked at here
     }
-    const bool printFailed = (key == "P" || key == "p") && !PrintAndEndPage(con, forecast);
+    const bool printFailed =
+        (key == "P" || key == "p") && !PrintJob(con, [&] { return PrintAndEndPage(con, forecast); });
     con.SetMode(ScreenMode::Text80x25);
     if (printFailed) ReportPrinterNotReady(con, state_.displayConfig);
     return true;

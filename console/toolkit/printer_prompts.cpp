@@ -26,12 +26,24 @@ void ContinueOrPrint(Console& con, const DisplayConfig& cfg, const PageCaption& 
     const std::string key = con.InKey();
     if (key.empty()) continue;
     if (key == "P" || key == "p") {
-      const bool sent = con.PrintTextScreen(caption);
-      const bool finished = con.printer().Finish();
-      if (!sent || !finished) ReportPrinterNotReady(con, cfg);
+      const bool printed = PrintJob(con, [&] {
+        const bool sent = con.PrintTextScreen(caption);
+        const bool finished = con.printer().Finish();
+        return sent && finished;
+      });
+      if (!printed) ReportPrinterNotReady(con, cfg);
     }
     return;
   }
+}
+
+bool PrintJob(Console& con, const std::function<bool()>& job) {
+  if (!con.Speaks()) return job();
+  con.Say("Printing ...");
+  con.Flush();
+  const bool printed = job();
+  if (printed) con.Say("Printed.");
+  return printed;
 }
 
 // The label's blanks, padding between prefix and name on the screen, as one.

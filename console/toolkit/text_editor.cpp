@@ -139,6 +139,7 @@ class Editor {
   // One event. Returns true with key set when the key is for the caller.
   bool Poll(std::string& key) {
     key.clear();
+    if (con_.Speaks()) con_.SetAsk(LineAsk());
     const std::string raw = con_.InKey();
     if (!raw.empty()) {
       const toolkit::Key k = toolkit::NormaliseKey(raw, con_.LastKeyModifiers());
@@ -176,6 +177,40 @@ class Editor {
     return w;
   }
   toolkit::ScrollBar VBar() const { return {Right(), TextTop(), TextTop() + TextRows() - 1}; }
+
+  // ---- words ---------------------------------------------------------------
+  // The question in words: the cursor's line among the text's, with the keys
+  // a typed answer is made of. Made only where a back end reads it.
+  ScreenAsk LineAsk() {
+    static const ScreenEditKeys kKeys{
+        .up = ScanKey(kScanUp),
+        .down = ScanKey(kScanDown),
+        .home = ScanKey(kScanHome),
+        .right = ScanKey(kScanRight),
+        .del = ScanKey(kScanDel),
+        .insertOrOvertype = ScanKey(kScanIns),
+        .insertLine = CharKey(14),
+        .deleteLine = CharKey(25),
+        .lastLine = ScanKey(kScanCtrlPgDn),
+        .newLine = EnterKey(),
+    };
+    ScreenAsk ask;
+    ask.kind = ScreenAsk::Kind::Edit;
+    ask.title = win_.name.empty() ? con_.AskTitle() : win_.name;
+    const int count = std::max(s_.lineCount, s_.line);
+    ask.lines.assign(lines_.begin() + 1, lines_.begin() + 1 + count);
+    ask.line = s_.line;
+    ask.value = Line(s_.line);
+    ask.most = Capacity();
+    ask.inserting = s_.insert;
+    ask.columns = win_.columns;
+    ask.choices = win_.legend;
+    ask.editKeys = kKeys;
+    ask.back = {EscKey()};
+    ask.focusRow = con_.CursorRow();
+    ask.focusCol = con_.CursorCol();
+    return ask;
+  }
 
   // ---- drawing ------------------------------------------------------------
   bool InBlock(int line, int col) const {
@@ -258,6 +293,10 @@ class Editor {
     const SavedRect under = toolkit::SaveClipped(con_, top, left, bottom, right);
     const std::uint8_t attr = Inverse(Colour());
     con_.Box(top, left, bottom, right, 1, attr);
+    // Said without the closing line: the wait says its own.
+    for (int i = 0; i + 1 < n; ++i) {
+      if (*kHelpLines[i] != '\0') con_.Say(kHelpLines[i]);
+    }
     for (int i = 0; i < n && top + 1 + i < bottom; ++i) {
       toolkit::WriteClipped(con_, top + 1 + i, left + 1, toolkit::InMargins(kHelpLines[i], widest),
                             attr);

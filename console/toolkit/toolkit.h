@@ -134,6 +134,12 @@ struct EditorWindow {
   // Starts in overtype rather than insert (Ins toggles either way): for a
   // file of fixed columns, where inserting shifts the fields after the cursor.
   bool overtype = false;
+  // In words (the line mode, screen_words.h): what the text is
+  // ("TARGETS.DAT"), its fixed columns, and the keys the caller's legend
+  // names that come back to the caller ("Save Changes": F2).
+  std::string name;
+  std::vector<ScreenColumn> columns;
+  std::vector<ScreenChoice> legend;
   // The editor's own state between calls (zero at the first call).
   struct State;
   std::shared_ptr<State> state;

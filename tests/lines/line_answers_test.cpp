@@ -1,6 +1,8 @@
 // The line mode's conversation: questions as lines, answers as keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "console/backends/lines/line_answers.h"
 #include "console/scan_codes.h"
 
@@ -165,6 +167,151 @@ TEST(LineAnswers, SpokenLinesHoldNoControlCharacters) {
   EXPECT_EQ(SpokenLine(" TO:  \x1b[2J\x07 W1AW   "), "TO: [2J W1AW");
   EXPECT_EQ(SpokenLine("42\xF8 N\xFF"), "42\u00b0 N");
   EXPECT_EQ(SpokenLine("   "), "");
+}
+
+// ---- A text editor's line ----------------------------------------------------
+
+// A line of a small fixed-column text: key 1-4, name 5-12, offset 13-15.
+std::string Row(std::string key, std::string name, const std::string& offset) {
+  key.resize(4, ' ');
+  name.resize(8, ' ');
+  return key + name + std::string(3 - offset.size(), ' ') + offset;
+}
+
+const InputEvent kUp = ScanKey(kScanUp);
+const InputEvent kHome = ScanKey(kScanHome);
+const InputEvent kRight = ScanKey(kScanRight);
+const InputEvent kDel = ScanKey(kScanDel);
+const InputEvent kIns = ScanKey(kScanIns);
+const InputEvent kF2 = ScanKey(kScanF2);
+const InputEvent kNewLine = CharKey(14);
+const InputEvent kDeleteLine = CharKey(25);
+const InputEvent kLastLine = ScanKey(kScanCtrlPgDn);
+
+// Line 2 of four, room for a fifth.
+ScreenAsk Editor() {
+  ScreenAsk ask;
+  ask.kind = ScreenAsk::Kind::Edit;
+  ask.title = "PLACES.DAT";
+  ask.lines = {Row("DL", "Germany", "1"), Row("F", "France", "1"), Row("G", "England", "0"), Row("K", "USA", "-5")};
+  ask.line = 2;
+  ask.value = ask.lines[1];
+  ask.most = 5;
+  ask.columns = {{"key", 1, 4}, {"name", 5, 12}, {"offset", 13, 15, true}};
+  ask.choices = {Choice("Quit", {EscKey()}), Choice("Save Changes", {kF2})};
+  ask.back = {EscKey()};
+  ask.editKeys = {.up = kUp, .down = kDown, .home = kHome, .right = kRight, .del = kDel, .insertOrOvertype = kIns,
+                  .insertLine = kNewLine, .deleteLine = kDeleteLine, .lastLine = kLastLine, .newLine = EnterKey()};
+  return ask;
+}
+
+std::vector<InputEvent> Chars(std::string_view text) {
+  std::vector<InputEvent> keys;
+  for (const char c : text) keys.push_back(CharKey(static_cast<std::uint8_t>(c)));
+  return keys;
+}
+
+std::vector<InputEvent> operator+(std::vector<InputEvent> a, const std::vector<InputEvent>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::vector<InputEvent> Times(const InputEvent& key, int n) { return std::vector<InputEvent>(static_cast<std::size_t>(n), key); }
+
+TEST(LineAnswers, AnEditorLineIsSaidByItsColumns) {
+  ScreenAsk ask = Editor();
+  LinePlace place;
+  EXPECT_EQ(QuestionLines(ask, place), std::vector<std::string>{"Line 2 of 4 [key F, name France, offset 1]:"});
+  ask.value = "DL";  // short of the later columns
+  EXPECT_EQ(QuestionLines(ask, place), std::vector<std::string>{"Line 2 of 4 [key DL, name blank, offset blank]:"});
+  ask.value = Row("F", "France", "1") + "  note";
+  EXPECT_EQ(QuestionLines(ask, place),
+            std::vector<std::string>{"Line 2 of 4 [key F, name France, offset 1, past column 15 note]:"});
+  ask.value = "   ";
+  EXPECT_EQ(QuestionLines(ask, place), std::vector<std::string>{"Line 2 of 4 [empty]:"});
+  ask.columns.clear();  // a plain text: the line as it reads
+  ask.value = ask.lines[1];
+  EXPECT_EQ(QuestionLines(ask, place), std::vector<std::string>{"Line 2 of 4 [F France 1]:"});
+}
+
+TEST(LineAnswers, EditorAnswers) {
+  const ScreenAsk ask = Editor();
+  const std::vector<InputEvent> cleared = std::vector<InputEvent>{kHome} + Times(kDel, 15);
+  struct Case {
+    std::string typed;
+    std::vector<InputEvent> keys;
+  };
+  const Case cases[] = {
+      {"", {kDown}},                                  // the next line
+      {"4", {kDown, kDown}},                          // a line by its number
+      {"go 1", {kUp}},
+      {"5", {kLastLine, EnterKey()}},                 // a new line after the last
+      {"find g", {kDown}},                            // the next line that starts with it ...
+      {"find germ", {kUp}},                           // ... else the next that holds it, round from the top
+      {"FIND dl germany", {kUp}},                     // blanks between columns as one
+      {"insert X", {kNewLine, CharKey('X')}},         // a new line above
+      {"delete", {kDeleteLine}},
+      {"save", {kF2}},                                // the legend's words: the first ...
+      {"save changes", {kF2}},                        // ... or all of them
+      {"Quit", {EscKey()}},
+      {"back", {EscKey()}},
+      {"name Spain", std::vector<InputEvent>{kHome} + Times(kRight, 4) + Chars("Spain   ")},  // over its column
+      {"offset 2", std::vector<InputEvent>{kHome} + Times(kRight, 12) + Chars("  2")},        // right-aligned
+      {"key Blank", std::vector<InputEvent>{kHome} + Chars("    ")},                          // as a blank one is said
+      {Row("F", "Francia", "1"), cleared + Chars(Row("F", "Francia", "1"))},        // the line replaced
+      {"sa", cleared + Chars("sa")},                  // not a word's start: a text
+      {"type save", cleared + Chars("save")},         // a text that reads as a word
+      {"type", cleared},                              // none: the line emptied
+      {"  indented", cleared + Chars("  indented")},  // leading blanks kept
+      {"A\x1b" "B\x19", cleared + Chars("AB")},       // no control character reaches the editor as a key
+  };
+  for (const Case& c : cases) {
+    LinePlace place;
+    const LineAnswer answer = AnswerLine(ask, place, c.typed);
+    EXPECT_EQ(answer.keys, c.keys) << c.typed;
+    EXPECT_TRUE(answer.say.empty()) << c.typed;
+  }
+}
+
+TEST(LineAnswers, EditorAnswersThatAreSaidAndAskedAgain) {
+  ScreenAsk ask = Editor();
+  const auto said = [&](const char* typed) {
+    LinePlace place;
+    const LineAnswer answer = AnswerLine(ask, place, typed);
+    EXPECT_TRUE(answer.keys.empty()) << typed;
+    EXPECT_TRUE(answer.askAgain) << typed;
+    return answer.say;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(said("6"), Lines{"No line 6: the lines are 1 to 4, and 5 a new one at the end."});
+  EXPECT_EQ(said("go 0"), Lines{"No line 0: the lines are 1 to 4, and 5 a new one at the end."});
+  EXPECT_EQ(said("2"), Lines{});  // already there: the line said again
+  EXPECT_EQ(said("find xyz"), Lines{"No line holds xyz."});
+  EXPECT_EQ(said("go west"), Lines{"Say go and a line number, as in go 120."});  // a slip, not the line's text
+  EXPECT_EQ(said("find"), Lines{"Say find and a text, as in find DL."});
+  EXPECT_EQ(said("name"), Lines{"name, columns 5 to 12: France."});
+  EXPECT_EQ(said("name Switzerland"), Lines{"The name takes 8 characters at most; Switzerland has 11."});
+  const Lines help = said("help");
+  ASSERT_GE(help.size(), 3u);
+  EXPECT_EQ(help.front(), "Editing PLACES.DAT. Answers:");
+  EXPECT_NE(std::find(help.begin(), help.end(), "save: Save Changes"), help.end());
+  ask.line = 4;
+  ask.value = ask.lines[3];
+  EXPECT_EQ(said(""), Lines{"Line 4 is the last."});
+  ask.most = 4;  // full: no new line, nothing typed where it would have gone
+  EXPECT_EQ(said("insert X"), Lines{"The text is full: it holds 4 lines at most. Delete one first."});
+  EXPECT_EQ(said("5"), Lines{"No line 5: the lines are 1 to 4."});
+}
+
+// In insert mode a column's value still types over it, so the columns after
+// it stay where they are.
+TEST(LineAnswers, AColumnTypesOverInEitherMode) {
+  ScreenAsk ask = Editor();
+  ask.inserting = true;
+  LinePlace place;
+  EXPECT_EQ(AnswerLine(ask, place, "offset -3").keys,
+            std::vector<InputEvent>{kHome} + Times(kRight, 12) + std::vector<InputEvent>{kIns} + Chars(" -3") +
+                std::vector<InputEvent>{kIns});
 }
 
 }  // namespace

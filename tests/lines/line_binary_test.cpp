@@ -84,6 +84,43 @@ TEST_F(LineBinaryTest, CtrlCInATerminalLeavesAsExitDoes) {
   EXPECT_EQ(lines[2], "def");  // the terminal's own echo of the answer
 }
 
+// The database editor in a dumb terminal, answers typed as a person types
+// them: a column typed over, saved, and the file holding it.
+TEST_F(LineBinaryTest, EditDatabaseInADumbTerminal) {
+  tmux::TmuxSession session("cd '" + dir_.path().string() + "' && " + Quivora("", "dumb") +
+                                "; echo EXIT STATUS $?; sleep 30",
+                            200, 50);
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Main menu: 1 Propagation")) << session.Capture();
+  session.SendText("3\nedit\n");
+  ASSERT_TRUE(session.WaitForText("Answer help for the words that edit.")) << session.Capture();
+  session.SendText("find dl\n");
+  ASSERT_TRUE(session.WaitForText("Line 151 of 580 [key DL,")) << session.Capture();
+  session.SendText("UTC offset 2\n");
+  ASSERT_TRUE(session.WaitForText("longitude 10d00m E, UTC offset 2]:")) << session.Capture();
+  session.SendText("save\n");
+  ASSERT_TRUE(session.WaitForText("TARGETS.DAT saved, 580 lines.")) << session.Capture();
+  session.SendText("quit\nback\nexit\n1\n");
+  ASSERT_TRUE(session.WaitForText("EXIT STATUS")) << session.Capture();
+  EXPECT_EQ(session.Lines().back(), "EXIT STATUS 0") << session.Capture();
+  EXPECT_NE(Read("q/TARGETS.DAT").find("\r\nDL              Fed. Rep. of Germany                    *51d00m N  10d00m E    2\r\n"),
+            std::string::npos);
+}
+
+// A page made by the PDF program is a job that takes a while: said as it
+// starts and as it went through, the page then in the file.
+TEST_F(LineBinaryTest, APrintToAPdfSaysItsStartAndItsEnd) {
+  EXPECT_EQ(Shell("printf '1\\nmake\\n1\\nDL1ABC\\np\\n' | " + Quivora("--lines --printer pdf:out.pdf") +
+                  " > out 2> err"),
+            0);
+  const std::string out = Read("out");
+  EXPECT_NE(out.find("\nPress Enter to go on, or p and Enter to print.\nPrinting ...\nPrinted.\nPropagation menu:"),
+            std::string::npos)
+      << out;
+  EXPECT_TRUE(Read("out.pdf").starts_with("%PDF-"));
+  EXPECT_EQ(Read("err"), "");
+}
+
 // The transcript read aloud by Debian's espeak-ng, as a screen reader would.
 TEST_F(LineBinaryTest, EspeakNgReadsTheTranscript) {
   ASSERT_EQ(Shell("command -v espeak-ng > /dev/null"), 0) << "espeak-ng is missing: tools/install-deps.sh installs it";

@@ -8,6 +8,7 @@
 #include "console/backends/lines/line_backend.h"
 #include "shell/main_menu.h"
 #include "shell/startup.h"
+#include "tests/cli/run_binary.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/scratch_folder.h"
 
@@ -51,6 +52,7 @@ class LineModeTest : public ::testing::Test {
     io.sleepMs = [&](int ms) { nowMs += ms; };
     LineBackend backend(std::move(io));
     Console console(backend);
+    if (printer_) console.SetPrinter(std::move(printer_));
     console.SetToday({2026, 3, 15});
     console.SetUtcNow(1773576000);  // 2026-03-15 12:00 UTC
     StartOptions options;
@@ -82,8 +84,11 @@ class LineModeTest : public ::testing::Test {
     return static_cast<int>(std::count(lines.begin(), lines.end(), text));
   }
 
+  std::string Targets() const { return test::ReadWhole(folder_.path() / "TARGETS.DAT"); }
+
   test::ScratchFolder folder_{"quivora-lines"};
   std::string out_;
+  std::unique_ptr<Printer> printer_;  // the run's printer; none: the console's own
 };
 
 constexpr const char* kMainMenu = "Main menu: 1 Propagation, 2 Reference, 3 World, 4 Defaults, 5 Exit.";
@@ -338,6 +343,89 @@ TEST_F(LineModeTest, EndOfInputEndsTheRunAndEveryByteIsSpoken) {
     ASSERT_TRUE(code >= 32 || c == '\n') << "byte " << int{code};
   }
   EXPECT_EQ(out_.find("\n\n"), std::string::npos);  // no empty lines
+}
+
+// World > Edit Database in words: the file, its columns and the legend as
+// it opens, then the cursor's line by its columns; a column typed over, the
+// save confirmed, and the targets rebuilt from the file on leaving.
+TEST_F(LineModeTest, EditDatabaseByColumnsSavedAndLoaded) {
+  const std::string before = Targets();
+  EXPECT_EQ(Run({"3", "edit", "find dl", "name", "name Germany", "save", "back", "given", "1", "DL1ABC"}), -1);
+  const int opened = Find("TARGETS.DAT, 580 lines in columns: key 1 to 16, name 17 to 56, mark 57, latitude 58 to "
+                          "67, longitude 68 to 75, UTC offset 76 to 80.");
+  ASSERT_GE(opened, 0) << out_;
+  const std::vector<std::string> lines = Lines();
+  EXPECT_EQ(lines[static_cast<std::size_t>(opened + 1)], "ESC - Quit F1 - Help F2 - Save Changes");
+  EXPECT_EQ(lines[static_cast<std::size_t>(opened + 2)], "Answer help for the words that edit.");
+  EXPECT_TRUE(lines[static_cast<std::size_t>(opened + 3)].starts_with("Line 1 of 580 [key 1A, name ")) << out_;
+  const std::string dl = "key DL, name Fed. Rep. of Germany, mark *, latitude 51d00m N, longitude 10d00m E, UTC offset 1]:";
+  EXPECT_EQ(lines[static_cast<std::size_t>(opened + 4)], "Line 151 of 580 [" + dl);
+  EXPECT_EQ(lines[static_cast<std::size_t>(opened + 5)], "name, columns 17 to 56: Fed. Rep. of Germany.");
+  EXPECT_EQ(lines[static_cast<std::size_t>(opened + 7)],
+            "Line 151 of 580 [key DL, name Germany, mark *, latitude 51d00m N, longitude 10d00m E, UTC offset 1]:");
+  EXPECT_EQ(lines[static_cast<std::size_t>(opened + 8)], "TARGETS.DAT saved, 580 lines.");
+  // Only the name's columns changed, padded to their width.
+  std::string after = before;
+  const std::size_t line151 = before.find("\r\nDL ") + 2;
+  after.replace(line151 + 16, 40, "Germany" + std::string(33, ' '));
+  EXPECT_EQ(Targets(), after);
+  EXPECT_NE(Find("Target: DL - Germany"), -1) << out_;
+}
+
+// Lines replaced whole, taken out and added at the end, by number; F2's
+// save counts what it wrote.
+TEST_F(LineModeTest, EditDatabaseLinesReplacedDeletedAndAdded) {
+  std::string key = "ZZ9", name = "Test Island";
+  key.resize(16, ' ');
+  name.resize(40, ' ');
+  const std::string row = key + name + " 10d00m N  20d00m W   -1";
+  EXPECT_EQ(Run({"3", "edit", "2", "delete", "go 579", row, "580", "type save", "580", "", "save", "back"}), -1);
+  EXPECT_NE(Find("Line 579 of 579 [key ZZ9, name Test Island, mark blank, latitude 10d00m N, longitude 20d00m W, "
+                 "UTC offset -1]:"),
+            -1)
+      << out_;
+  EXPECT_NE(Find("Line 580 of 580 [empty]:"), -1) << out_;
+  EXPECT_NE(Find("Line 580 is the last."), -1) << out_;
+  EXPECT_NE(Find("TARGETS.DAT saved, 580 lines."), -1) << out_;
+  const std::string saved = Targets();
+  EXPECT_EQ(saved.find("1S "), std::string::npos);  // line 2 taken out
+  EXPECT_TRUE(saved.ends_with("\r\n" + row + "\r\nsave\r\n")) << saved.substr(saved.size() - 200);
+}
+
+// A line saved without its latitude cannot be loaded: on leaving, the
+// report that the screen prints on its top rows is said too.
+TEST_F(LineModeTest, EditDatabaseSaysALineThatDoesNotLoad) {
+  EXPECT_EQ(Run({"3", "edit", "find dl", "latitude blank", "save", "back", "", "given", "1", "DL1ABC"}), -1);
+  const int report = Find("error in ConverLat in line 151: L$=> <");
+  ASSERT_GE(report, 0) << out_;
+  EXPECT_EQ(Lines()[static_cast<std::size_t>(report + 1)], "Press Enter.");
+  // The other lines loaded; DL's did not, so the call finds a shorter key.
+  EXPECT_NE(Find("Target: D - Angola"), -1) << out_;
+}
+
+// A print job that takes a while is not silence: its start is said at
+// once, then that it went through, or why not.
+TEST_F(LineModeTest, PrintingSaysItsStartAndItsEnd) {
+  struct Case {
+    const char* format;
+    const char* failure;  // "": the printer takes the page
+  };
+  for (const Case& c : {Case{"table", ""}, Case{"graph", ""}, Case{"table", "lp: No default destination."}}) {
+    out_.clear();
+    printer_ = std::make_unique<MemoryPagePrinter>(c.failure);
+    EXPECT_EQ(Run({"4", "forecast format", c.format, "back", "1", "1", "1", "DL1ABC", "p"}), -1);
+    const int asked = Find("Press Enter to go on, or p and Enter to print.");
+    ASSERT_GE(asked, 0) << out_;
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), static_cast<std::size_t>(asked + 3)) << out_;
+    EXPECT_EQ(lines[static_cast<std::size_t>(asked + 1)], "Printing ...") << c.format;
+    if (*c.failure == '\0') {
+      EXPECT_EQ(lines[static_cast<std::size_t>(asked + 2)], "Printed.") << c.format;
+    } else {
+      EXPECT_EQ(lines[static_cast<std::size_t>(asked + 2)], std::string("The printer is not ready: ") + c.failure);
+      EXPECT_EQ(lines[static_cast<std::size_t>(asked + 3)], "Press Enter.");
+    }
+  }
 }
 
 // The cursor a screen reader follows: the frames of the full-screen menu and

@@ -1,11 +1,13 @@
 #include "world/screens/database_editor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "base/display_config.h"
 #include "base/text_file.h"
+#include "console/scan_codes.h"
 #include "console/toolkit/toolkit.h"
 
 namespace quivora {
@@ -22,6 +24,34 @@ constexpr int kMessageWidth = 50;
 const std::string kF2Key("\0<", 2);  // scan code 60
 const std::string kEscKey = "\x1b";
 const std::string kCtrlCKey = "\x03";
+
+// TARGETS.DAT's fields, as a line is said and a value typed into one is
+// placed. Latitude and longitude share column 67 as the file is read; a
+// usable line leaves it blank, so it is said with the latitude and a typed
+// longitude ends at column 75 and leaves it so.
+const std::vector<ScreenColumn> kTargetColumns = {
+    {"key", 1, 16},      {"name", 17, 56},        {"mark", 57, 57},
+    {"latitude", 58, 67}, {"longitude", 68, 75, true}, {"UTC offset", 76, 80, true},
+};
+
+// The editor in words, said once as it opens: the file, its size, its
+// columns and the legend's keys.
+void SayEditorOpened(Console& con, const DatabaseText& text) {
+  if (!con.Speaks()) return;
+  int count = 0;
+  for (std::size_t i = 1; i < text.lines.size(); ++i) {
+    if (!text.lines[i].empty()) count = static_cast<int>(i);
+  }
+  std::string columns;
+  for (const ScreenColumn& column : kTargetColumns) {
+    columns += (columns.empty() ? "" : ", ") + column.name + " " + std::to_string(column.first) +
+               (column.last > column.first ? " to " + std::to_string(column.last) : "");
+  }
+  con.Say(std::string(kTargetsFile) + ", " + std::to_string(count) + (count == 1 ? " line" : " lines") +
+          " in columns: " + columns + ".");
+  con.Say(kLegendText);
+  con.Say("Answer help for the words that edit.");
+}
 
 void DrawLegend(Console& con) {
   con.WriteAt(kLegendRow, 1, std::string(kLegendText) + std::string(35, ' '), kLegendColour);
@@ -59,9 +89,13 @@ bool Save(RunState& state, const std::string& path, const DatabaseText& text, Fi
       return false;
     }
   }
-  const std::string error = WriteFileAtomic(path, JoinDatabase(text));
+  const std::string bytes = JoinDatabase(text);
+  const std::string error = WriteFileAtomic(path, bytes);
   if (error.empty()) {
     stamp = StampOf(path);
+    // The screen shows no sign of a save; in words it is confirmed.
+    const auto lines = std::count(bytes.begin(), bytes.end(), '\n');
+    con.Say(std::string(kTargetsFile) + " saved, " + std::to_string(lines) + (lines == 1 ? " line." : " lines."));
   } else {
     const bool sentenceEnded = error.back() == '.';
     ShowMessage(state, error + (sentenceEnded ? " " : ". ") + "TARGETS.DAT was not changed.");
@@ -144,6 +178,7 @@ void ReportSkippedTargets(Console& con, const TargetsResult& targets) {
     con.Print(bad.message);
     con.NewLine();
     con.Print("L$=>" + bad.text + "<");
+    con.Say(bad.message + " in line " + std::to_string(bad.lineNumber) + ": L$=>" + bad.text + "<");
     con.WaitKeyOrClick();
     con.RestoreRect(under);
   }
@@ -152,6 +187,7 @@ void ReportSkippedTargets(Console& con, const TargetsResult& targets) {
     const SavedRect under = con.SaveRect(1, 1, 1, con.Cols());
     con.Locate(1, 1);
     con.Print(ignored + ".");
+    con.Say(ignored + ".");
     con.WaitKeyOrClick();
     con.RestoreRect(under);
   }
@@ -175,6 +211,7 @@ void EditDatabase(RunState& state) {
   const SavedRect screen = con.SaveScreen();
   con.Color(15, 0);
   DrawLegend(con);
+  SayEditorOpened(con, text);
 
   EditorWindow window;
   window.rows = 14;
@@ -184,6 +221,13 @@ void EditDatabase(RunState& state) {
   window.colour = EditorColour(con);
   window.frame = -1;
   window.overtype = true;  // fixed columns: typing must not shift a UTC offset along
+  window.name = kTargetsFile;
+  window.columns = kTargetColumns;
+  window.legend.resize(2);
+  window.legend[0].name = "Quit";
+  window.legend[0].keys = {EscKey()};
+  window.legend[1].name = "Save Changes";
+  window.legend[1].keys = {ScanKey(kScanF2)};
   con.Locate(kWindowRow, kWindowColumn);
 
   con.MouseReset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 #include "base/cp437.h"
 #include "console/backends/headless/key_script.h"
@@ -134,6 +135,238 @@ LineAnswer AnswerMenu(const ScreenAsk& ask, LinePlace& place, std::string_view a
   return out;
 }
 
+// ---- Edit: a text editor's line ----------------------------------------------
+
+// Typed text as the keys that type it into an editor's line: control
+// characters would be the editor's own keys (Esc leaves it, Ctrl+Y deletes a
+// line), so they are left out.
+std::vector<InputEvent> TypedIntoLine(std::string_view utf8) {
+  std::vector<InputEvent> keys;
+  for (const char c : Utf8ToCp437(utf8)) {
+    if (static_cast<unsigned char>(c) >= 32) keys.push_back(CharKey(static_cast<std::uint8_t>(c)));
+  }
+  return keys;
+}
+
+std::string_view ColumnText(std::string_view line, int first, int last) {
+  const auto from = static_cast<std::size_t>(std::max(first, 1) - 1);
+  if (from >= line.size()) return {};
+  return line.substr(from, static_cast<std::size_t>(std::max(last - first + 1, 0)));
+}
+
+// A line as it is said: by its columns (blank ones named so), then anything
+// past the last; "empty" for no text.
+std::string LineWords(const ScreenAsk& ask, std::string_view text) {
+  if (SpokenLine(text).empty()) return "empty";
+  if (ask.columns.empty()) return SpokenLine(text);
+  std::string words;
+  int lastColumn = 0;
+  for (const ScreenColumn& column : ask.columns) {
+    const std::string value = SpokenLine(ColumnText(text, column.first, column.last));
+    words += (words.empty() ? "" : ", ") + column.name + " " + (value.empty() ? "blank" : value);
+    lastColumn = std::max(lastColumn, column.last);
+  }
+  if (const std::string rest = SpokenLine(ColumnText(text, lastColumn + 1, static_cast<int>(text.size())));
+      !rest.empty()) {
+    words += ", past column " + std::to_string(lastColumn) + " " + rest;
+  }
+  return words;
+}
+
+std::string LinePrompt(const ScreenAsk& ask) {
+  return "Line " + std::to_string(ask.line) + " of " + std::to_string(ask.lines.size()) + " [" +
+         LineWords(ask, ask.value) + "]:";
+}
+
+std::vector<std::string> EditHelp(const ScreenAsk& ask) {
+  std::vector<std::string> lines = {
+      "Editing " + SpokenLine(ask.title) + ". Answers:",
+      "a text: it replaces this line (type and a text, for a text that starts with one of these words; type "
+      "alone empties it)",
+      "an empty answer: the next line",
+      "a number, or go and a number: that line",
+      "find and a text: the next line that starts with it, else the next that holds it",
+      "insert and a text: a new line above this one",
+      "delete: this line taken out",
+  };
+  if (!ask.columns.empty()) {
+    std::string names;
+    for (const ScreenColumn& column : ask.columns) names += (names.empty() ? "" : ", ") + column.name;
+    lines.push_back("a column's name (" + names +
+                    ") and a value: the value typed over that column, the rest of the line kept (blank blanks it); the "
+                    "name alone says the column");
+  }
+  for (const ScreenChoice& choice : ask.choices) {
+    const std::string name = SpokenLine(choice.name);
+    lines.push_back(Lower(name.substr(0, name.find(' '))) + ": " + name);
+  }
+  lines.push_back("back: leave, as Esc does");
+  lines.push_back("keys and key names: the editor's own keys (keys F1 lists them)");
+  return lines;
+}
+
+// From the cursor's line to line `to` (both within the text).
+std::vector<InputEvent> ToLine(const ScreenAsk& ask, int to) {
+  const int steps = to - ask.line;
+  return std::vector<InputEvent>(static_cast<std::size_t>(std::abs(steps)),
+                                 steps > 0 ? ask.editKeys.down : ask.editKeys.up);
+}
+
+LineAnswer GoToLine(const ScreenAsk& ask, int to) {
+  LineAnswer out;
+  const int count = static_cast<int>(ask.lines.size());
+  const bool room = count < ask.most;
+  if (to >= 1 && to <= count) {
+    out.keys = ToLine(ask, to);
+    out.askAgain = out.keys.empty();
+  } else if (to == count + 1 && room) {
+    out.keys = {ask.editKeys.lastLine, ask.editKeys.newLine};
+  } else {
+    out.say.push_back("No line " + std::to_string(to) + ": the lines are 1 to " + std::to_string(count) +
+                      (room ? ", and " + std::to_string(count + 1) + " a new one at the end." : "."));
+    out.askAgain = true;
+  }
+  return out;
+}
+
+// The next line after the cursor's (round from the top) that starts with
+// the text, else the next that holds it; blanks run together as said.
+LineAnswer FindLine(const ScreenAsk& ask, std::string_view text) {
+  const std::string want = Lower(SpokenLine(Utf8ToCp437(text)));
+  LineAnswer out;
+  const int count = static_cast<int>(ask.lines.size());
+  if (!want.empty()) {
+    for (const bool anywhere : {false, true}) {
+      for (int step = 1; step <= count; ++step) {
+        const int at = (ask.line - 1 + step) % count + 1;
+        const std::string line = Lower(SpokenLine(ask.lines[static_cast<std::size_t>(at - 1)]));
+        if (anywhere ? line.find(want) != std::string::npos : line.starts_with(want)) {
+          out.keys = ToLine(ask, at);
+          out.askAgain = out.keys.empty();
+          return out;
+        }
+      }
+    }
+  }
+  out.say.push_back("No line holds " + std::string(text) + ".");
+  out.askAgain = true;
+  return out;
+}
+
+// The line's text replaced: its characters taken out, then the new ones typed.
+LineAnswer ReplaceLine(const ScreenAsk& ask, std::string_view text) {
+  LineAnswer out;
+  out.keys = {ask.editKeys.home};
+  out.keys.insert(out.keys.end(), ask.value.size(), ask.editKeys.del);
+  Append(out.keys, TypedIntoLine(text));
+  return out;
+}
+
+// A value typed over one column, padded with blanks to its width, in
+// overtype whatever the editor's mode, so the columns after it stay put.
+LineAnswer SetColumn(const ScreenAsk& ask, const ScreenColumn& column, std::string_view utf8) {
+  LineAnswer out;
+  // "blank", as a blank column is said, blanks it.
+  std::string value = Lower(Trimmed(utf8)) == "blank" ? std::string() : Utf8ToCp437(Trimmed(utf8));
+  std::erase_if(value, [](char c) { return static_cast<unsigned char>(c) < 32; });
+  const int width = column.last - column.first + 1;
+  if (static_cast<int>(value.size()) > width) {
+    out.say.push_back("The " + column.name + " takes " + std::to_string(width) + " characters at most; " +
+                      std::string(Trimmed(utf8)) + " has " + std::to_string(value.size()) + ".");
+    out.askAgain = true;
+    return out;
+  }
+  const std::string blanks(static_cast<std::size_t>(width) - value.size(), ' ');
+  value = column.right ? blanks + value : value + blanks;
+  out.keys = {ask.editKeys.home};
+  out.keys.insert(out.keys.end(), static_cast<std::size_t>(column.first - 1), ask.editKeys.right);
+  if (ask.inserting) out.keys.push_back(ask.editKeys.insertOrOvertype);
+  for (const char c : value) out.keys.push_back(CharKey(static_cast<std::uint8_t>(c)));
+  if (ask.inserting) out.keys.push_back(ask.editKeys.insertOrOvertype);
+  return out;
+}
+
+// What follows a leading word (and its blank) in the line as typed.
+// Leading blanks of that text stay: a line may start with blanks.
+std::string_view After(std::string_view line, std::size_t wordLength) {
+  const std::size_t start = std::min(line.find_first_not_of(" \t"), line.size());
+  line.remove_prefix(start);
+  return line.size() > wordLength ? line.substr(wordLength + 1) : std::string_view{};
+}
+
+LineAnswer AnswerEdit(const ScreenAsk& ask, std::string_view line) {
+  const std::string_view answer = Trimmed(line);
+  const std::string lower = Lower(answer);
+  LineAnswer out;
+  const int count = static_cast<int>(ask.lines.size());
+  if (lower.empty()) {
+    if (ask.line < count) {
+      out.keys = {ask.editKeys.down};
+    } else {
+      out.say.push_back("Line " + std::to_string(ask.line) + " is the last.");
+      out.askAgain = true;
+    }
+    return out;
+  }
+  if (lower == "back") {
+    out.keys = ask.back;
+    return out;
+  }
+  if (lower == "help") {
+    out.say = EditHelp(ask);
+    out.askAgain = true;
+    return out;
+  }
+  const std::string_view number = lower.starts_with("go ") ? Trimmed(std::string_view(lower).substr(3)) : lower;
+  if (!number.empty() && std::all_of(number.begin(), number.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+    int to = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), to);
+    return GoToLine(ask, error == std::errc{} ? to : -1);
+  }
+  // The words alone, or go without a number, are a slip rather than the
+  // line's new text.
+  if (lower == "go" || lower.starts_with("go ") || lower == "find") {
+    out.say.push_back(lower == "find" ? "Say find and a text, as in find DL." : "Say go and a line number, as in go 120.");
+    out.askAgain = true;
+    return out;
+  }
+  if (lower.starts_with("find ")) return FindLine(ask, Trimmed(answer.substr(5)));
+  if (lower == "insert" || lower.starts_with("insert ")) {
+    if (count >= ask.most) {
+      out.say.push_back("The text is full: it holds " + std::to_string(ask.most) + " lines at most. Delete one first.");
+      out.askAgain = true;
+      return out;
+    }
+    out.keys = {ask.editKeys.insertLine};
+    Append(out.keys, TypedIntoLine(After(line, 6)));
+    return out;
+  }
+  if (lower == "delete") {
+    out.keys = {ask.editKeys.deleteLine};
+    return out;
+  }
+  if (lower == "type" || lower.starts_with("type ")) return ReplaceLine(ask, After(line, 4));
+  for (const ScreenColumn& column : ask.columns) {
+    const std::string name = Lower(column.name);
+    if (lower == name) {
+      const std::string value = SpokenLine(ColumnText(ask.value, column.first, column.last));
+      out.say.push_back(column.name + ", columns " + std::to_string(column.first) + " to " +
+                        std::to_string(column.last) + ": " + (value.empty() ? "blank" : value) + ".");
+      out.askAgain = true;
+      return out;
+    }
+    if (lower.starts_with(name + " ")) return SetColumn(ask, column, answer.substr(name.size() + 1));
+  }
+  for (const ScreenChoice& choice : ask.choices) {
+    const std::string name = Lower(SpokenLine(choice.name));
+    if (lower == name || lower == name.substr(0, name.find(' '))) {
+      out.keys = choice.keys;
+      return out;
+    }
+  }
+  return ReplaceLine(ask, line);
+}
+
 }  // namespace
 
 std::string SpokenLine(std::string_view cp437) {
@@ -179,6 +412,7 @@ std::vector<std::string> QuestionLines(const ScreenAsk& ask, const LinePlace& pl
     case Kind::Field: return {Prompt(ask)};
     case Kind::YesNo: return {"y or n:"};
     case Kind::Wait: return {};
+    case Kind::Edit: return {LinePrompt(ask)};
     case Kind::Key: break;
   }
   return {ask.title.empty() ? "Press Enter." : SpokenLine(ask.title)};
@@ -241,6 +475,7 @@ LineAnswer AnswerLine(const ScreenAsk& ask, LinePlace& place, std::string_view l
     case Kind::YesNo:
       out.keys = {CharKey(lower.starts_with("y") ? 'y' : 'n')};
       return out;
+    case Kind::Edit: return AnswerEdit(ask, line);
     case Kind::Wait:
     case Kind::Key: break;
   }

@@ -7,7 +7,11 @@
 // for a menu from anywhere; "help 2" gives an item's help; an empty answer
 // or "back" goes up a level. Lists: numbered lines, twenty at a time, "more"
 // for the next twenty. Fields: the current value in brackets; an empty
-// answer keeps it. At any question "keys" and a key script's key names
+// answer keeps it. A text editor's line (Edit): typed text replaces it; an
+// empty answer is the next line, a number (or "go 120") that line, "find DL"
+// the next line with DL, "insert", "delete", a column's name and a value
+// ("latitude 42d30m N") that column, the legend's words ("save") its keys,
+// "help" lists them. At any question "keys" and a key script's key names
 // ("keys Up Up Enter", docs/KEY-SCRIPTS.md) gives a screen its own keys.
 // Texts are UTF-8.
 #pragma once
