@@ -151,10 +151,12 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   // Keyed to the lines just written; nothing in it is the operator's own.
   error = WriteFileAtomic(exactPath, FormatExactCalls(generated.exactCalls));
   if (!error.empty()) return Failure(error + "; TARGETS.DAT was written");
-  result.out = targetsPath + ": " + std::to_string(generated.lines.size() + update.operatorLines) +
-               " lines, " + std::to_string(generated.lines.size()) + " generated from " + from + " and " +
-               std::to_string(update.operatorLines) + " of your own" + (old ? "; the previous file is TARGETS.BAK" : "") +
-               "\n" + exactPath + ": " + std::to_string(generated.exactCalls.size()) + " exact calls\n";
+  // The paths as typed, their control characters shown.
+  result.out = ShownControls(targetsPath) + ": " + std::to_string(generated.lines.size() + update.operatorLines) +
+               " lines, " + std::to_string(generated.lines.size()) + " generated from " + ShownControls(from) +
+               " and " + std::to_string(update.operatorLines) + " of your own" +
+               (old ? "; the previous file is TARGETS.BAK" : "") + "\n" + ShownControls(exactPath) + ": " +
+               std::to_string(generated.exactCalls.size()) + " exact calls\n";
   return result;
 }
 

@@ -24,6 +24,7 @@
 #ifdef QUIVORA_WINDOW_BUILTIN
 #include "console/backends/window/window_backend.h"
 #endif
+#include "base/cp437.h"
 #include "base/text_file.h"
 #include "console/console.h"
 #include "console/screen_dump.h"
@@ -45,22 +46,7 @@ constexpr const char* kVersionText =
 int ExitStatusOfSignal(int sig) { return 128 + (sig > 0 ? sig : 15); }
 
 // Messages on standard error quote what was typed (an argument, a key
-// script line); a control character in them is shown as ^[ or ^A, so that
-// it cannot act on the terminal. Line ends and tabs stay as they are.
-std::string ShownControls(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if ((code < 0x20 && c != '\n' && c != '\t') || code == 0x7F) {
-      shown += '^';
-      shown += static_cast<char>(code ^ 0x40);
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
+// script line) with its control characters shown (ShownControls).
 void Write(std::FILE* stream, const std::string& text) {
   if (stream == stderr) {
     const std::string shown = ShownControls(text);
@@ -143,7 +129,7 @@ int InitFolder(const std::string& dir) {
     Write(stderr, "quivora: " + error + "\n");
     return kExitFailure;
   }
-  Write(stdout, "Working folder " + dir + " is ready: cd there and run quivora.\n");
+  Write(stdout, "Working folder " + ShownControls(dir) + " is ready: cd there and run quivora.\n");
   return kExitOk;
 }
 

@@ -681,6 +681,32 @@ TEST_F(CliBinary, ControlCharactersInMessagesAreShownEscaped) {
   }
 }
 
+// Folders and files that a run names on standard output (--init, a
+// rebuilt TARGETS.DAT, the space-weather files) show their control
+// characters there too.
+TEST_F(CliBinary, NamesOnStandardOutputShowTheirControlCharacters) {
+  TempDir dir;
+  const std::string odd = "x\x1b[2J\x07y";
+  const fs::path work = dir.path() / odd;
+  const fs::path cty = dir.path() / ("c" + odd + ".dat");
+  RunResult init = RunQuivora({"--init", work.string()}, dir.path());
+  ASSERT_EQ(init.status, 0) << init.err;
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "solar" / "WWV.TXT", work / ("w" + odd + ".TXT"));
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "targets" / "small_cty.dat", cty);
+  const std::vector<RunResult> runs = {
+      init,
+      RunQuivora({"solar", "--dir", work.string(), "--date", "2026-12-20"}, dir.path()),
+      RunQuivora({"solar", "--dir", work.string(), "--date", "2026-12-20", "--format", "csv"}, dir.path()),
+      RunQuivora({"targets", "--from", cty.string(), "--dir", work.string()}, dir.path()),
+  };
+  for (const RunResult& r : runs) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("x^[[2J^Gy"), std::string::npos) << r.out;
+  }
+}
+
 // Lines past the 600th are not loaded; the command line says so once, so
 // that a prefix not found on such a line is explained.
 TEST_F(CliBinary, TargetLinesPastTheCapAreNamedOnce) {
