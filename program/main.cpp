@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 #include <filesystem>
 #include <memory>
@@ -228,6 +229,11 @@ int RunInLines(const MainOptions& o) {
   ConfigureConsole(console, o);
   const int status = RunProgram(console, o, error);
   if (!error.empty()) Write(stderr, "quivora: " + WithFolderHint(error) + "\n");
+  // Lines that could not be written are a failed run, not an ended one.
+  if (const int lost = backend.OutputError(); lost != 0) {
+    Write(stderr, std::string("quivora: cannot write to standard output: ") + std::strerror(lost) + "\n");
+    return kExitFailure;
+  }
   return status;
 }
 
@@ -356,7 +362,24 @@ int RunHeadless(const MainOptions& o) {
   return status != kExitOk ? status : dumpStatus;
 }
 
+// Standard input, output or error closed by the caller (quivora <&-, >&-)
+// is held on /dev/null opened the other way (the input for writing, the
+// outputs for reading): nothing the program opens later takes its number,
+// so that no pipe or file of its own is read as the input or written as the
+// output, and every read or write on it still fails as on the closed one.
+void HoldClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 int Main(int argc, char** argv) {
+  HoldClosedStandardDescriptors();
   std::vector<std::string> args(argv + 1, argv + argc);
   Environment env{EnvValue("NO_COLOR"),    EnvValue("QUIVORA_ADAPTER"), EnvValue("QUIVORA_PRINTER"),
                   EnvValue("QUIVORA_DIR"), EnvValue("XDG_DATA_HOME"),   EnvValue("HOME"),
