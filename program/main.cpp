@@ -293,7 +293,7 @@ int RunInWindow(const MainOptions&, char** argv) {
 int WriteDump(const std::string& path, const std::string& text) {
   if (path.empty()) {
     Write(stdout, text);
-    return kExitOk;
+    return FinishOutput(kExitOk);
   }
   std::error_code ec;
   std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);

@@ -827,6 +827,11 @@ TEST_F(CliBinary, HeadlessRunDumpsTheScreen) {
       {"--headless", "--keys", (dir.path() / "empty.keys").string(), "--dump", "/dev/stdout"}, Work());
   EXPECT_EQ(toDevice.status, 0) << toDevice.err;
   EXPECT_EQ(toDevice.out, toStdout.out);
+  // A screen that does not reach standard output is a failure.
+  RunResult toFull = RunQuivoraTo({"--headless", "--keys", (dir.path() / "empty.keys").string()}, Work(), "/dev/full");
+  EXPECT_EQ(toFull.status, 1);
+  EXPECT_NE(toFull.err.find("cannot write to standard output: No space left on device"), std::string::npos)
+      << toFull.err;
 
   // A missing start-up file ends the run with its name.
   RunResult missing = RunQuivora({"--headless", "--keys", (dir.path() / "empty.keys").string(), "--dir",
