@@ -131,7 +131,7 @@ int InitFolder(const std::string& dir) {
     return kExitFailure;
   }
   Write(stdout, "Working folder " + ShownControls(dir) + " is ready: cd there and run quivora.\n");
-  return kExitOk;
+  return FinishOutput(kExitOk);
 }
 
 // QUIVORA_PRINTER_TIMEOUT: seconds a printer may keep the program waiting

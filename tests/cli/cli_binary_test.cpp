@@ -647,6 +647,11 @@ TEST_F(CliBinary, InitNeverOverwrites) {
   // A folder that cannot be made is a run-time failure.
   WriteWhole(dir.path() / "plain", "x");
   EXPECT_EQ(RunQuivora({"--init", (dir.path() / "plain" / "sub").string()}, dir.path()).status, 1);
+  // So is a report that does not reach standard output; the folder is made all the same.
+  RunResult unreported = RunQuivoraTo({"--init", (dir.path() / "third").string()}, dir.path(), "/dev/full");
+  EXPECT_EQ(unreported.status, 1);
+  EXPECT_NE(unreported.err.find("cannot write to standard output"), std::string::npos) << unreported.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "third" / "TARGETS.DAT"));
 }
 
 // A folder where a data file belongs is in the way: reported, never "ready".
