@@ -1184,6 +1184,30 @@ TEST_F(CliBinary, TargetsRefusesWhatIsNotACountryFile) {
   EXPECT_NE(usage.err.find("give the country file with --from FILE"), std::string::npos) << usage.err;
 }
 
+// A country file of more exact calls than EXACT.DAT can hold (the program
+// reads a data file up to 16 MB) is refused before anything is replaced.
+TEST_F(CliBinary, TargetsRefusesMoreExactCallsThanEXACTDATHolds) {
+  TempDir dir;
+  std::string cty = ReadWhole(fs::path(QUIVORA_FIXTURES) / "targets" / "small_cty.dat");
+  std::string calls = "=W1AW/KH6";
+  for (int i = 0; i < 360000; ++i) calls += ",=W" + std::to_string(i) + "Q";
+  const std::size_t at = cty.find("=W1AW/KH6;");
+  ASSERT_NE(at, std::string::npos);
+  cty.replace(at, 9, calls);
+  WriteWhole(dir.path() / "cty.dat", cty);
+  const std::string old = "DL              My club station                          50d00m N   8d00m E    1\r\n";
+  WriteWhole(dir.path() / "TARGETS.DAT", old);
+  for (const bool dryRun : {true, false}) {
+    RunResult r = dryRun ? RunQuivora({"targets", "--from", "cty.dat", "--dry-run"}, dir.path())
+                         : RunQuivora({"targets", "--from", "cty.dat"}, dir.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find("cty.dat lists 360003 exact calls, too many for EXACT.DAT"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadWhole(dir.path() / "TARGETS.DAT"), old);
+    EXPECT_FALSE(fs::exists(dir.path() / "EXACT.DAT"));
+    EXPECT_FALSE(fs::exists(dir.path() / "TARGETS.BAK"));
+  }
+}
+
 // Names in a country file are shown, never sent to the terminal as commands.
 TEST_F(CliBinary, TargetsDryRunShowsControlCharactersAsGlyphs) {
   TempDir dir;
