@@ -77,6 +77,15 @@ TEST_F(LineBinaryTest, ClosedOrFullStandardStreams) {
   EXPECT_TRUE(Read("out").starts_with("Quivora III 1.10, HF propagation for radio amateurs.\n")) << Read("out");
 }
 
+// An answer said back shows its control characters, never sends them.
+TEST_F(LineBinaryTest, AnswersSaidBackShowTheirControlCharacters) {
+  EXPECT_EQ(Shell("printf '1\\n\\033[2J\\007\\n' | " + Quivora("--lines") + " > out"), 0);
+  const std::string out = Read("out");
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x07'), std::string::npos) << out;
+  EXPECT_NE(out.find("^[[2J^G"), std::string::npos) << out;
+}
+
 TEST_F(LineBinaryTest, ChosenByTheEnvironmentAndByADumbTerminal) {
   EXPECT_EQ(Shell("printf '5\\n1\\n' | " + Quivora("", "xterm", "QUIVORA_LINES=1") + " > out1"), 0);
   EXPECT_NE(Read("out1").find("\nMain menu:"), std::string::npos);

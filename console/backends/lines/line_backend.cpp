@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "base/cp437.h"
 #include "console/backends/lines/line_answers.h"
 #include "console/screen_words.h"
 
@@ -39,9 +40,11 @@ struct LineBackend::Impl {
   // its quick looks take a typed line.
   bool slept = false;
 
+  // An answer said back ("No entry X in the list.") holds what was typed:
+  // its control characters are shown (^[), so that they cannot act on the terminal.
   void Write(const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    for (const std::string& line : lines) text += ShownControls(line) + "\n";
     errno = 0;
     if (!text.empty() && !io.write(text)) {
       ended = true;
