@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/output_format.h"
 #include "base/calendar.h"
+#include "base/cp437.h"
 #include "base/settings.h"
 #include "console/http/http_get.h"
 #include "engine/forecast.h"
@@ -67,10 +68,12 @@ struct Summary {
   std::int64_t utcNow = 0;
 };
 
+// The text and CSV name the folder's files as they are called; a control
+// character in a name is shown (^[), so that it cannot act on the terminal.
 std::string TextSummary(const Summary& s) {
-  std::string out = SolarDateText(s.date) + ": " + s.pick.line + "\n";
+  std::string out = SolarDateText(s.date) + ": " + ShownControls(s.pick.line) + "\n";
   if (s.newest != nullptr) {
-    out += "Newest: " + s.newest->name + " issued " + SolarIssueText(s.newest->issued) + " (" +
+    out += "Newest: " + ShownControls(s.newest->name) + " issued " + SolarIssueText(s.newest->issued) + " (" +
            SolarAgeText(s.newest->issued, s.utcNow) + ")\n";
   }
   return out;
@@ -78,14 +81,14 @@ std::string TextSummary(const Summary& s) {
 
 std::string CsvSummary(const Summary& s) {
   const auto source = [](const std::optional<SolarSource>& from) {
-    return from ? from->file + "," + IsoIssue(from->issued) : std::string(",");
+    return from ? ShownControls(from->file) + "," + IsoIssue(from->issued) : std::string(",");
   };
   std::string out = "date,flux,flux_file,flux_issued,aindex,kindex,aindex_file,aindex_issued,"
                     "newest_file,newest_issued,newest_age_minutes\n";
   out += IsoDate(s.date) + "," + ValueText(s.pick.fileFlux) + "," + source(s.pick.fluxSource) + "," +
          ValueText(s.pick.aIndex) + "," + ValueText(s.pick.kIndex) + "," + source(s.pick.aIndexSource) + ",";
   if (s.newest != nullptr) {
-    out += s.newest->name + "," + IsoIssue(s.newest->issued) + "," +
+    out += ShownControls(s.newest->name) + "," + IsoIssue(s.newest->issued) + "," +
            std::to_string(SolarAgeMinutes(s.newest->issued, s.utcNow));
   } else {
     out += ",,";

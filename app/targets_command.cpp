@@ -125,6 +125,15 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   GeneratorResult generated = GenerateTargets(*parsed.file, *zones.zones, options);
   if (!generated.error.empty()) return Failure(from + ": " + generated.error);
   const TargetsUpdate update = MergeTargets(oldBytes, generated.lines);
+  // The program reads EXACT.DAT only up to the size of any data file; one
+  // larger would be written to no use, so nothing is replaced.
+  const std::string exactBytes = FormatExactCalls(generated.exactCalls);
+  if (exactBytes.size() > kMaxTextFileBytes) {
+    return Failure(from + " lists " + std::to_string(generated.exactCalls.size()) +
+                   " exact calls, too many for EXACT.DAT (" + std::to_string(exactBytes.size()) +
+                   " bytes; at most " + std::to_string(kMaxTextFileBytes) +
+                   " are read); TARGETS.DAT and EXACT.DAT left as they are");
+  }
 
   CliResult result;
   const std::string exactPath = ResolveCaseless(dir, kExactCallsFile);
@@ -149,12 +158,14 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   error = CommitFile(fresh);
   if (!error.empty()) return Failure(error + "; the previous file is TARGETS.BAK");
   // Keyed to the lines just written; nothing in it is the operator's own.
-  error = WriteFileAtomic(exactPath, FormatExactCalls(generated.exactCalls));
+  error = WriteFileAtomic(exactPath, exactBytes);
   if (!error.empty()) return Failure(error + "; TARGETS.DAT was written");
-  result.out = targetsPath + ": " + std::to_string(generated.lines.size() + update.operatorLines) +
-               " lines, " + std::to_string(generated.lines.size()) + " generated from " + from + " and " +
-               std::to_string(update.operatorLines) + " of your own" + (old ? "; the previous file is TARGETS.BAK" : "") +
-               "\n" + exactPath + ": " + std::to_string(generated.exactCalls.size()) + " exact calls\n";
+  // The paths as typed, their control characters shown.
+  result.out = ShownControls(targetsPath) + ": " + std::to_string(generated.lines.size() + update.operatorLines) +
+               " lines, " + std::to_string(generated.lines.size()) + " generated from " + ShownControls(from) +
+               " and " + std::to_string(update.operatorLines) + " of your own" +
+               (old ? "; the previous file is TARGETS.BAK" : "") + "\n" + ShownControls(exactPath) + ": " +
+               std::to_string(generated.exactCalls.size()) + " exact calls\n";
   return result;
 }
 

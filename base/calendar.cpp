@@ -57,7 +57,9 @@ std::string TwoDigits(int value) {
 }
 
 std::string IsoDate(const CalendarDate& date) {
-  return std::to_string(date.year) + "-" + TwoDigits(date.month) + "-" + TwoDigits(date.day);
+  std::string year = std::to_string(date.year);
+  if (date.year >= 0 && year.size() < 4) year.insert(0, 4 - year.size(), '0');
+  return year + "-" + TwoDigits(date.month) + "-" + TwoDigits(date.day);
 }
 
 CalendarDate NearestDate(int month, int day, const CalendarDate& today) {

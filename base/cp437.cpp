@@ -75,6 +75,21 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
   return it->second;
 }
 
+std::string ShownControls(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if ((code < 0x20 && c != '\n' && c != '\t') || code == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(code ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 void AppendUtf8(std::string& out, char32_t ch) {
   if (ch < 0x80) {
     out.push_back(static_cast<char>(ch));

@@ -25,6 +25,11 @@ std::string Cp437ToUtf8(std::string_view text);
 // malformed sequences become '?'.
 std::string Utf8ToCp437(std::string_view text);
 
+// Text that quotes a name or an argument for a terminal: a control
+// character is shown as ^[ or ^A, so that it cannot act on the terminal.
+// Line ends and tabs stay as they are.
+std::string ShownControls(std::string_view text);
+
 // Appends the UTF-8 form of one character.
 void AppendUtf8(std::string& out, char32_t ch);
 

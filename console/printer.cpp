@@ -533,14 +533,18 @@ std::string QueueNameError(std::string_view queue) {
 std::string PrinterSinkError(const std::string& sink) {
   if (sink.rfind("lp:", 0) == 0) return QueueNameError(std::string_view(sink).substr(3));
   if (sink == "pdf:") return "pdf: needs a file name after the colon";
+  // An empty command reads nothing and succeeds: every print would be lost unsaid.
+  if (!sink.empty() && sink[0] == '|' && sink.find_first_not_of(" \t", 1) == std::string::npos) {
+    return "| needs a command after it (such as |lp -o raw)";
+  }
   return "";
 }
 
 std::unique_ptr<Printer> OpenPrinterSink(const std::string& sink, PrinterSinkOptions options) {
-  if (!sink.empty() && sink[0] == '|') return std::make_unique<CommandPrinter>(sink.substr(1), std::move(options));
   if (const std::string error = PrinterSinkError(sink); !error.empty()) {
     return std::make_unique<RefusingPrinter>(error, std::move(options));
   }
+  if (!sink.empty() && sink[0] == '|') return std::make_unique<CommandPrinter>(sink.substr(1), std::move(options));
   if (sink == "lp") return std::make_unique<LpPrinter>("", std::move(options));
   if (sink.rfind("lp:", 0) == 0) return std::make_unique<LpPrinter>(sink.substr(3), std::move(options));
   if (sink.rfind("pdf:", 0) == 0) return std::make_unique<PdfFilePrinter>(sink.substr(4), std::move(options));

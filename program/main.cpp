@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,7 @@
 #ifdef QUIVORA_WINDOW_BUILTIN
 #include "console/backends/window/window_backend.h"
 #endif
+#include "base/cp437.h"
 #include "base/text_file.h"
 #include "console/console.h"
 #include "console/screen_dump.h"
@@ -45,22 +47,7 @@ constexpr const char* kVersionText =
 int ExitStatusOfSignal(int sig) { return 128 + (sig > 0 ? sig : 15); }
 
 // Messages on standard error quote what was typed (an argument, a key
-// script line); a control character in them is shown as ^[ or ^A, so that
-// it cannot act on the terminal. Line ends and tabs stay as they are.
-std::string ShownControls(const std::string& text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if ((code < 0x20 && c != '\n' && c != '\t') || code == 0x7F) {
-      shown += '^';
-      shown += static_cast<char>(code ^ 0x40);
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
+// script line) with its control characters shown (ShownControls).
 void Write(std::FILE* stream, const std::string& text) {
   if (stream == stderr) {
     const std::string shown = ShownControls(text);
@@ -143,8 +130,8 @@ int InitFolder(const std::string& dir) {
     Write(stderr, "quivora: " + error + "\n");
     return kExitFailure;
   }
-  Write(stdout, "Working folder " + dir + " is ready: cd there and run quivora.\n");
-  return kExitOk;
+  Write(stdout, "Working folder " + ShownControls(dir) + " is ready: cd there and run quivora.\n");
+  return FinishOutput(kExitOk);
 }
 
 // QUIVORA_PRINTER_TIMEOUT: seconds a printer may keep the program waiting
@@ -242,6 +229,11 @@ int RunInLines(const MainOptions& o) {
   ConfigureConsole(console, o);
   const int status = RunProgram(console, o, error);
   if (!error.empty()) Write(stderr, "quivora: " + WithFolderHint(error) + "\n");
+  // Lines that could not be written are a failed run, not an ended one.
+  if (const int lost = backend.OutputError(); lost != 0) {
+    Write(stderr, std::string("quivora: cannot write to standard output: ") + std::strerror(lost) + "\n");
+    return kExitFailure;
+  }
   return status;
 }
 
@@ -301,7 +293,7 @@ int RunInWindow(const MainOptions&, char** argv) {
 int WriteDump(const std::string& path, const std::string& text) {
   if (path.empty()) {
     Write(stdout, text);
-    return kExitOk;
+    return FinishOutput(kExitOk);
   }
   std::error_code ec;
   std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
@@ -370,7 +362,24 @@ int RunHeadless(const MainOptions& o) {
   return status != kExitOk ? status : dumpStatus;
 }
 
+// Standard input, output or error closed by the caller (quivora <&-, >&-)
+// is held on /dev/null opened the other way (the input for writing, the
+// outputs for reading): nothing the program opens later takes its number,
+// so that no pipe or file of its own is read as the input or written as the
+// output, and every read or write on it still fails as on the closed one.
+void HoldClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 int Main(int argc, char** argv) {
+  HoldClosedStandardDescriptors();
   std::vector<std::string> args(argv + 1, argv + argc);
   Environment env{EnvValue("NO_COLOR"),    EnvValue("QUIVORA_ADAPTER"), EnvValue("QUIVORA_PRINTER"),
                   EnvValue("QUIVORA_DIR"), EnvValue("XDG_DATA_HOME"),   EnvValue("HOME"),

@@ -647,6 +647,11 @@ TEST_F(CliBinary, InitNeverOverwrites) {
   // A folder that cannot be made is a run-time failure.
   WriteWhole(dir.path() / "plain", "x");
   EXPECT_EQ(RunQuivora({"--init", (dir.path() / "plain" / "sub").string()}, dir.path()).status, 1);
+  // So is a report that does not reach standard output; the folder is made all the same.
+  RunResult unreported = RunQuivoraTo({"--init", (dir.path() / "third").string()}, dir.path(), "/dev/full");
+  EXPECT_EQ(unreported.status, 1);
+  EXPECT_NE(unreported.err.find("cannot write to standard output"), std::string::npos) << unreported.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "third" / "TARGETS.DAT"));
 }
 
 // A folder where a data file belongs is in the way: reported, never "ready".
@@ -678,6 +683,32 @@ TEST_F(CliBinary, ControlCharactersInMessagesAreShownEscaped) {
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("^["), std::string::npos) << r.err;
+  }
+}
+
+// Folders and files that a run names on standard output (--init, a
+// rebuilt TARGETS.DAT, the space-weather files) show their control
+// characters there too.
+TEST_F(CliBinary, NamesOnStandardOutputShowTheirControlCharacters) {
+  TempDir dir;
+  const std::string odd = "x\x1b[2J\x07y";
+  const fs::path work = dir.path() / odd;
+  const fs::path cty = dir.path() / ("c" + odd + ".dat");
+  RunResult init = RunQuivora({"--init", work.string()}, dir.path());
+  ASSERT_EQ(init.status, 0) << init.err;
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "solar" / "WWV.TXT", work / ("w" + odd + ".TXT"));
+  fs::copy_file(fs::path(QUIVORA_FIXTURES) / "targets" / "small_cty.dat", cty);
+  const std::vector<RunResult> runs = {
+      init,
+      RunQuivora({"solar", "--dir", work.string(), "--date", "2026-12-20"}, dir.path()),
+      RunQuivora({"solar", "--dir", work.string(), "--date", "2026-12-20", "--format", "csv"}, dir.path()),
+      RunQuivora({"targets", "--from", cty.string(), "--dir", work.string()}, dir.path()),
+  };
+  for (const RunResult& r : runs) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find('\x07'), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("x^[[2J^Gy"), std::string::npos) << r.out;
   }
 }
 
@@ -801,6 +832,11 @@ TEST_F(CliBinary, HeadlessRunDumpsTheScreen) {
       {"--headless", "--keys", (dir.path() / "empty.keys").string(), "--dump", "/dev/stdout"}, Work());
   EXPECT_EQ(toDevice.status, 0) << toDevice.err;
   EXPECT_EQ(toDevice.out, toStdout.out);
+  // A screen that does not reach standard output is a failure.
+  RunResult toFull = RunQuivoraTo({"--headless", "--keys", (dir.path() / "empty.keys").string()}, Work(), "/dev/full");
+  EXPECT_EQ(toFull.status, 1);
+  EXPECT_NE(toFull.err.find("cannot write to standard output: No space left on device"), std::string::npos)
+      << toFull.err;
 
   // A missing start-up file ends the run with its name.
   RunResult missing = RunQuivora({"--headless", "--keys", (dir.path() / "empty.keys").string(), "--dir",
@@ -1146,6 +1182,30 @@ TEST_F(CliBinary, TargetsRefusesWhatIsNotACountryFile) {
   RunResult usage = RunQuivora({"targets"}, dir.path());
   EXPECT_EQ(usage.status, 2);
   EXPECT_NE(usage.err.find("give the country file with --from FILE"), std::string::npos) << usage.err;
+}
+
+// A country file of more exact calls than EXACT.DAT can hold (the program
+// reads a data file up to 16 MB) is refused before anything is replaced.
+TEST_F(CliBinary, TargetsRefusesMoreExactCallsThanEXACTDATHolds) {
+  TempDir dir;
+  std::string cty = ReadWhole(fs::path(QUIVORA_FIXTURES) / "targets" / "small_cty.dat");
+  std::string calls = "=W1AW/KH6";
+  for (int i = 0; i < 360000; ++i) calls += ",=W" + std::to_string(i) + "Q";
+  const std::size_t at = cty.find("=W1AW/KH6;");
+  ASSERT_NE(at, std::string::npos);
+  cty.replace(at, 9, calls);
+  WriteWhole(dir.path() / "cty.dat", cty);
+  const std::string old = "DL              My club station                          50d00m N   8d00m E    1\r\n";
+  WriteWhole(dir.path() / "TARGETS.DAT", old);
+  for (const bool dryRun : {true, false}) {
+    RunResult r = dryRun ? RunQuivora({"targets", "--from", "cty.dat", "--dry-run"}, dir.path())
+                         : RunQuivora({"targets", "--from", "cty.dat"}, dir.path());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.err.find("cty.dat lists 360003 exact calls, too many for EXACT.DAT"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadWhole(dir.path() / "TARGETS.DAT"), old);
+    EXPECT_FALSE(fs::exists(dir.path() / "EXACT.DAT"));
+    EXPECT_FALSE(fs::exists(dir.path() / "TARGETS.BAK"));
+  }
 }
 
 // Names in a country file are shown, never sent to the terminal as commands.

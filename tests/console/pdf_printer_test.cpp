@@ -430,7 +430,7 @@ TEST(PrinterSink, QueueNamesAreCheckedBeforeAnyPrint) {
     EXPECT_EQ(PrinterSinkError(fine), "") << fine;
   }
   for (const std::string& wrong : std::vector<std::string>{"lp:", "lp:-dother", "lp:two words", "lp:a/b", "lp:a#b", "lp:tab\there",
-                                   "lp:" + std::string(128, 'q'), "lp:B\xC3\xBCro", "pdf:"}) {
+                                   "lp:" + std::string(128, 'q'), "lp:B\xC3\xBCro", "pdf:", "|", "|  "}) {
     EXPECT_NE(PrinterSinkError(wrong), "") << wrong;
     auto printer = OpenPrinterSink(wrong);
     EXPECT_FALSE(printer->PrintPage(TextPage("page"))) << wrong;

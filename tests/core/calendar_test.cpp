@@ -68,6 +68,10 @@ TEST(Calendar, TwoDigitFieldsAndIsoDates) {
   EXPECT_EQ(TwoDigits(2359), "2359");  // never cut to two
   EXPECT_EQ(IsoDate({2027, 1, 3}), "2027-01-03");
   EXPECT_EQ(IsoDate({2028, 12, 31}), "2028-12-31");
+  // ISO 8601 writes the year with four digits: --date takes years from 1.
+  EXPECT_EQ(IsoDate({1, 1, 1}), "0001-01-01");
+  EXPECT_EQ(IsoDate({999, 6, 21}), "0999-06-21");
+  EXPECT_EQ(IsoDate({9999, 12, 31}), "9999-12-31");
 }
 
 }  // namespace

@@ -55,6 +55,37 @@ TEST_F(LineBinaryTest, EndOfInputLeavesAsExitDoesWithOnlyPlainLines) {
   EXPECT_EQ(Read("err"), "");
 }
 
+// Lines that cannot be written (a full disk, a closed output) fail the run
+// and say so; a closed input is the end of the answers, not a wait for ever.
+TEST_F(LineBinaryTest, ClosedOrFullStandardStreams) {
+  struct Case {
+    std::string redirections;
+    int status;
+    std::string err;  // what standard error begins with
+  };
+  const Case cases[] = {
+      {"> /dev/full", 1, "quivora: cannot write to standard output: No space left on device\n"},
+      {">&-", 1, "quivora: cannot write to standard output: Bad file descriptor\n"},
+      {"<&- > out", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string input = c.redirections.starts_with("<&-") ? "" : std::string(kAnswers) + " | ";
+    EXPECT_EQ(Shell(input + "timeout 20 " + Quivora("--lines") + " " + c.redirections + " 2> err"), c.status)
+        << c.redirections;
+    EXPECT_TRUE(Read("err").starts_with(c.err)) << c.redirections << ": " << Read("err");
+  }
+  EXPECT_TRUE(Read("out").starts_with("Quivora III 1.10, HF propagation for radio amateurs.\n")) << Read("out");
+}
+
+// An answer said back shows its control characters, never sends them.
+TEST_F(LineBinaryTest, AnswersSaidBackShowTheirControlCharacters) {
+  EXPECT_EQ(Shell("printf '1\\n\\033[2J\\007\\n' | " + Quivora("--lines") + " > out"), 0);
+  const std::string out = Read("out");
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x07'), std::string::npos) << out;
+  EXPECT_NE(out.find("^[[2J^G"), std::string::npos) << out;
+}
+
 TEST_F(LineBinaryTest, ChosenByTheEnvironmentAndByADumbTerminal) {
   EXPECT_EQ(Shell("printf '5\\n1\\n' | " + Quivora("", "xterm", "QUIVORA_LINES=1") + " > out1"), 0);
   EXPECT_NE(Read("out1").find("\nMain menu:"), std::string::npos);

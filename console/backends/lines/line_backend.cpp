@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "base/cp437.h"
 #include "console/backends/lines/line_answers.h"
 #include "console/screen_words.h"
 
@@ -33,15 +34,22 @@ struct LineBackend::Impl {
   int barMenu = -1;
   std::deque<InputEvent> pending;
   bool ended = false;
+  int outputError = 0;  // errno of a failed write: the lines are lost, the run ends
   // The program slept since the last look at the input: a screen that
   // animates (a pulsing mark) until a key comes, not a computation, so even
   // its quick looks take a typed line.
   bool slept = false;
 
+  // An answer said back ("No entry X in the list.") holds what was typed:
+  // its control characters are shown (^[), so that they cannot act on the terminal.
   void Write(const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    if (!text.empty() && !io.write(text)) ended = true;
+    for (const std::string& line : lines) text += ShownControls(line) + "\n";
+    errno = 0;
+    if (!text.empty() && !io.write(text)) {
+      ended = true;
+      if (outputError == 0) outputError = errno != 0 ? errno : EIO;
+    }
   }
 
   const ScreenAsk& Current() const {
@@ -135,6 +143,8 @@ void LineBackend::SleepMs(int ms) {
     Backend::SleepMs(ms);
   }
 }
+
+int LineBackend::OutputError() const { return impl_->outputError; }
 
 BackendCaps LineBackend::Caps() const {
   BackendCaps caps;

@@ -44,6 +44,10 @@ class LineBackend : public Backend {
   std::int64_t NowMs() override;
   void SleepMs(int ms) override;
 
+  // The error number of the write that failed (the output closed or full),
+  // which ended the run; 0 while every line went out.
+  int OutputError() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
