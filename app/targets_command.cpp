@@ -148,7 +148,8 @@ CliResult RunTargets(std::span<const std::string> rest, const CliContext& contex
   PendingFile fresh;
   PendingFile backup;
   std::string error = PrepareFile(targetsPath, update.bytes, fresh);
-  if (error.empty() && old) error = PrepareFile(ResolveCaseless(dir, "TARGETS.BAK"), *old, backup);
+  // The backup is TARGETS.DAT's content: it is as private as TARGETS.DAT is.
+  if (error.empty() && old) error = PrepareFile(ResolveCaseless(dir, "TARGETS.BAK"), *old, backup, targetsPath);
   if (error.empty()) error = CommitFile(backup);
   if (!error.empty()) {
     DiscardFile(fresh);

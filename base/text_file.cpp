@@ -306,7 +306,8 @@ std::string DeleteFileCaseless(const std::string& dir, const std::string& name) 
   return "Cannot delete " + name + ": " + ec.message() + ".";
 }
 
-std::string PrepareFile(const std::string& path, std::string_view bytes, PendingFile& pending) {
+std::string PrepareFile(const std::string& path, std::string_view bytes, PendingFile& pending,
+                        const std::string& modeOf) {
   pending = PendingFile{path, path, ""};
   // Write through a link to the file it names, so the link survives.
   std::error_code ec;
@@ -339,7 +340,9 @@ std::string PrepareFile(const std::string& path, std::string_view bytes, Pending
     ::unlink(temp.c_str());
     return ErrorText("Cannot write", path, error);
   };
-  if (hadOld && ::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+  struct stat model {};
+  const bool hasModel = modeOf.empty() ? hadOld : ::stat(modeOf.c_str(), &model) == 0;
+  if (hasModel && ::fchmod(fd, (modeOf.empty() ? old.st_mode : model.st_mode) & 07777) != 0) return fail(errno);
   if (!WriteAll(fd, bytes)) return fail(errno);
   if (::fsync(fd) != 0) return fail(errno);
   if (::close(fd) != 0) {

@@ -111,8 +111,11 @@ struct PendingFile {
   std::string target;  // the file replaced (a link's target)
   std::string temp;    // the new file beside it; empty when nothing is pending
 };
-// Writes bytes beside path; the error text, or "" with pending set.
-std::string PrepareFile(const std::string& path, std::string_view bytes, PendingFile& pending);
+// Writes bytes beside path; the error text, or "" with pending set. The new
+// file keeps the permissions of the one it replaces, or, when modeOf names
+// a file, takes that file's (a backup those of the file it keeps).
+std::string PrepareFile(const std::string& path, std::string_view bytes, PendingFile& pending,
+                        const std::string& modeOf = "");
 // Puts a prepared file in its place; the error text or "".
 std::string CommitFile(PendingFile& pending);
 // Removes a prepared file that will not be used.

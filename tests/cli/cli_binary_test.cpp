@@ -1258,6 +1258,19 @@ TEST_F(CliBinary, TargetsKeepsBothFilesWhenTheyCannotBeReplaced) {
   for (const fs::directory_entry& entry : fs::directory_iterator(dir.path())) {
     EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
   }
+
+  // The backup is as private as the file it keeps, new or replacing an
+  // older one of wider permissions; the new TARGETS.DAT keeps its own.
+  const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  for (const bool olderBackup : {false, true}) {
+    fs::remove(backup);
+    if (olderBackup) WriteWhole(backup, older);  // 0644 under the usual umask
+    fs::permissions(targets, privateMode);
+    RunResult rebuilt = RunQuivora({"targets", "--from", "cty.dat"}, dir.path());
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.err;
+    EXPECT_EQ(fs::status(backup).permissions(), privateMode) << olderBackup;
+    EXPECT_EQ(fs::status(targets).permissions(), privateMode) << olderBackup;
+  }
 }
 
 }  // namespace
