@@ -420,7 +420,12 @@ std::optional<CliResult> SolarOption(const Arguments& args, const CliContext& co
     for (const std::string& name : args.GetAll("--solar")) {
       const FileBytes read = ReadNamedFile(name, kMaxSolarProductBytes);
       if (!read.bytes) return Failure(ReadFailure("the space-weather file", name, read));
-      solarFiles.push_back(ReadSolarFile(std::filesystem::path(name).filename().string(), *read.bytes));
+      // A file by its name, as the program names the ones it finds; a pipe
+      // or device (<(...) is /dev/fd/63) by its path, or it would be "63".
+      std::error_code ec;
+      const bool plain = std::filesystem::is_regular_file(name, ec);
+      solarFiles.push_back(
+          ReadSolarFile(plain ? std::filesystem::path(name).filename().string() : name, *read.bytes));
     }
     note += take(std::move(solarFiles));
   } else if (!flux && (args.Has("--dir") || !context.builtInFile)) {

@@ -411,6 +411,16 @@ TEST_F(CliBinary, NamedFilesMayBePipesAndSayWhyTheyCannotBeRead) {
   ASSERT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(SplitLines(piped.out).size(), 1u + 2 * 25) << piped.out;
 
+  // A space-weather file through a pipe is named by its path (a file by its name).
+  const fs::path solarPipe = Work() / "wwv.pipe";
+  ASSERT_EQ(mkfifo(solarPipe.c_str(), 0600), 0);
+  std::thread solarWriter([&] { WriteWhole(solarPipe, "not a product\n"); });
+  RunResult solar = Run({"forecast", "--to", "DL", "-f", "csv", "--solar", solarPipe.string()});
+  solarWriter.join();
+  fs::remove(solarPipe);
+  EXPECT_NE(solar.err.find("quivora: " + solarPipe.string() + " not used: its header names none"), std::string::npos)
+      << solar.err;
+
   RunResult folder = Run({"forecast", "--targets", Work().string(), "-f", "csv"});
   EXPECT_EQ(folder.status, 1);
   EXPECT_EQ(folder.err, "quivora: cannot read the targets file " + Work().string() + ": it is a folder\n");
