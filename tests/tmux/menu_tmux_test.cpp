@@ -226,6 +226,23 @@ TEST_F(MenuInTmux, EveryMenuDropsDownItsEntriesByAltLetterAndArrows) {
   }
 }
 
+// Inside tmux with TERM=xterm-256color, as many set it, xterm's entry offers
+// rep, but tmux (before 3.5) repeats no character beyond ASCII: the frames
+// must not come out short. TMUX as tmux sets it (every test session unsets
+// its own), then each drop-down and its way back to the menu.
+TEST_F(MenuInTmux, InsideTmuxWithXtermsEntryEveryFrameIsWhole) {
+  TmuxSession session("TMUX=/tmp/tmux-0/default,1,0 TERM=xterm-256color; export TMUX TERM; " + Command());
+  ASSERT_TRUE(session.Started());
+  const std::vector<MenuColumn>& menus = Menus();
+  ASSERT_TRUE(ShowsDropDown(session, menus[0]));
+  for (const int m : {1, 2, 3, 4, 0}) {
+    session.SendKeys({menus[m].key});
+    ASSERT_TRUE(ShowsDropDown(session, menus[m])) << "after " << menus[m].key;
+  }
+  session.SendKeys({"M-e", "Enter"});
+  ExpectShellScreenBack(session, "0");
+}
+
 TEST_F(MenuInTmux, MouseClickOnATitleOpensItsMenuAndOnAnEntryChoosesIt) {
   TmuxSession session(Command());
   ASSERT_TRUE(session.Started());
