@@ -294,29 +294,36 @@ TEST(ScreenPainterReplay, RepeatsRunsWhereShorter) {
 
 // Inside a multiplexer whose TERM names the outer terminal, the painter
 // takes only what the multiplexer does: tmux repeats ASCII alone, GNU screen
-// neither repeats nor erases in the current background.
+// neither repeats nor erases in the current background, and with one inside
+// the other (both set) neither does.
 TEST(ScreenPainterReplay, ShortcutsInsideMultiplexers) {
   TerminfoStrings xterm;
   xterm.repeats = true;
   xterm.erasesInBackground = true;
   TerminfoStrings vt220;  // ech without bce, no rep
+  const char* tmux = "/tmp/tmux-1000/default,4242,0";
+  const char* sty = "4567.pts-1.host";
   struct Case {
     const TerminfoStrings* terminfo;
-    Multiplexer multiplexer;
+    const char* tmux;
+    const char* sty;
     Repetition repetition;
     bool erasing;
   };
   const Case cases[] = {
-      {&xterm, Multiplexer::None, Repetition::All, true},
-      {&xterm, Multiplexer::Tmux, Repetition::Ascii, true},
-      {&xterm, Multiplexer::Screen, Repetition::None, false},
-      {&vt220, Multiplexer::None, Repetition::None, false},
-      {&vt220, Multiplexer::Tmux, Repetition::None, false},
+      {&xterm, nullptr, nullptr, Repetition::All, true},
+      {&xterm, "", "", Repetition::All, true},
+      {&xterm, tmux, nullptr, Repetition::Ascii, true},
+      {&xterm, nullptr, sty, Repetition::None, false},
+      {&xterm, tmux, sty, Repetition::None, false},
+      {&vt220, nullptr, nullptr, Repetition::None, false},
+      {&vt220, tmux, nullptr, Repetition::None, false},
   };
   for (const Case& c : cases) {
-    const PaintShortcuts shortcuts = PaintShortcutsFor(*c.terminfo, c.multiplexer);
-    EXPECT_EQ(shortcuts.repetition, c.repetition) << static_cast<int>(c.multiplexer);
-    EXPECT_EQ(shortcuts.erasing, c.erasing) << static_cast<int>(c.multiplexer);
+    const PaintShortcuts shortcuts = PaintShortcutsFor(*c.terminfo, c.tmux, c.sty);
+    const std::string where = std::string(c.tmux ? c.tmux : "-") + " / " + (c.sty ? c.sty : "-");
+    EXPECT_EQ(shortcuts.repetition, c.repetition) << where;
+    EXPECT_EQ(shortcuts.erasing, c.erasing) << where;
   }
 }
 

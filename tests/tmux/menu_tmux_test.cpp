@@ -243,6 +243,22 @@ TEST_F(MenuInTmux, InsideTmuxWithXtermsEntryEveryFrameIsWhole) {
   ExpectShellScreenBack(session, "0");
 }
 
+// The same inside GNU screen, which takes no REP at all, run inside tmux
+// (both TMUX and STY set): every frame whole, and the program ends cleanly.
+TEST_F(MenuInTmux, InsideGnuScreenInsideTmuxEveryFrameIsWhole) {
+  TmuxSession session("TMUX=/tmp/tmux-0/default,1,0; export TMUX; cd " + dir_.string() +
+                      " && screen -c /dev/null sh -c 'TERM=xterm-256color " + binary_ + "; echo AFTER $?; sleep 3600'");
+  ASSERT_TRUE(session.Started());
+  const std::vector<MenuColumn>& menus = Menus();
+  ASSERT_TRUE(ShowsDropDown(session, menus[0]));
+  for (const int m : {3, 1, 2, 4}) {
+    session.SendKeys({menus[m].key});
+    ASSERT_TRUE(ShowsDropDown(session, menus[m])) << "after " << menus[m].key;
+  }
+  session.SendKeys({"Enter"});
+  EXPECT_TRUE(session.WaitForText("AFTER 0")) << session.Capture();
+}
+
 TEST_F(MenuInTmux, MouseClickOnATitleOpensItsMenuAndOnAnEntryChoosesIt) {
   TmuxSession session(Command());
   ASSERT_TRUE(session.Started());

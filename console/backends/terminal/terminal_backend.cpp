@@ -48,11 +48,13 @@ Multiplexer MultiplexerOf(const char* tmux, const char* sty) {
   return Multiplexer::None;
 }
 
-PaintShortcuts PaintShortcutsFor(const TerminfoStrings& terminfo, Multiplexer multiplexer) {
+PaintShortcuts PaintShortcutsFor(const TerminfoStrings& terminfo, const char* tmux, const char* sty) {
   PaintShortcuts shortcuts;
-  if (multiplexer == Multiplexer::Screen) return shortcuts;
+  if (sty != nullptr && *sty != '\0') return shortcuts;
   shortcuts.erasing = terminfo.erasesInBackground;
-  if (terminfo.repeats) shortcuts.repetition = multiplexer == Multiplexer::Tmux ? Repetition::Ascii : Repetition::All;
+  if (terminfo.repeats) {
+    shortcuts.repetition = tmux != nullptr && *tmux != '\0' ? Repetition::Ascii : Repetition::All;
+  }
   return shortcuts;
 }
 
@@ -877,7 +879,7 @@ TerminalStart StartTerminal(const TerminalOptions& options) {
       impl->depth, GlyphOutput(options.charset, LineDrawing{impl->terminfo.lineDrawingPairs,
                                                             impl->terminfo.enterLineDrawing,
                                                             impl->terminfo.leaveLineDrawing}));
-  const PaintShortcuts shortcuts = PaintShortcutsFor(impl->terminfo, options.multiplexer);
+  const PaintShortcuts shortcuts = PaintShortcutsFor(impl->terminfo, std::getenv("TMUX"), std::getenv("STY"));
   impl->painter.SetErasing(shortcuts.erasing);
   impl->painter.SetRepeating(shortcuts.repetition);
   impl->decoder.SetCharset(options.charset);
