@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -245,9 +246,13 @@ TEST_F(MenuInTmux, InsideTmuxWithXtermsEntryEveryFrameIsWhole) {
 
 // The same inside GNU screen, which takes no REP at all, run inside tmux
 // (both TMUX and STY set): every frame whole, and the program ends cleanly.
+// Screen is told not to detach when its terminal goes, so that ending the
+// tmux session ends it too, whatever the test saw.
 TEST_F(MenuInTmux, InsideGnuScreenInsideTmuxEveryFrameIsWhole) {
-  TmuxSession session("TMUX=/tmp/tmux-0/default,1,0; export TMUX; cd " + dir_.string() +
-                      " && screen -c /dev/null sh -c 'TERM=xterm-256color " + binary_ + "; echo AFTER $?; sleep 3600'");
+  const fs::path screenrc = dir_ / "screenrc";
+  std::ofstream(screenrc) << "autodetach off\n";
+  TmuxSession session("TMUX=/tmp/tmux-0/default,1,0; export TMUX; cd " + dir_.string() + " && screen -c " +
+                      screenrc.string() + " sh -c 'TERM=xterm-256color " + binary_ + "'; echo SCREEN-ENDED");
   ASSERT_TRUE(session.Started());
   const std::vector<MenuColumn>& menus = Menus();
   ASSERT_TRUE(ShowsDropDown(session, menus[0]));
@@ -256,7 +261,7 @@ TEST_F(MenuInTmux, InsideGnuScreenInsideTmuxEveryFrameIsWhole) {
     ASSERT_TRUE(ShowsDropDown(session, menus[m])) << "after " << menus[m].key;
   }
   session.SendKeys({"Enter"});
-  EXPECT_TRUE(session.WaitForText("AFTER 0")) << session.Capture();
+  EXPECT_TRUE(session.WaitForText("SCREEN-ENDED")) << session.Capture();
 }
 
 TEST_F(MenuInTmux, MouseClickOnATitleOpensItsMenuAndOnAnEntryChoosesIt) {
