@@ -4,7 +4,7 @@
 set -e
 PACKAGES="build-essential cmake pkg-config libncurses-dev libpng-dev zlib1g-dev libcli11-dev nlohmann-json3-dev console-setup-linux libsdl2-dev libcairo2-dev fonts-dejavu-core libcurl4-openssl-dev"
 if [ "${1:-run}" = "test" ]; then
-  PACKAGES="$PACKAGES libsixel-dev libgtest-dev libgmock-dev googletest libbenchmark-dev tmux man-db clang-14 libclang-rt-14-dev tzdata hamradio-files xvfb libx11-dev libxtst-dev debhelper dpkg-dev lintian appstream desktop-file-utils xterm poppler-utils cups printer-driver-cups-pdf python3 openssl espeak-ng"
+  PACKAGES="$PACKAGES libsixel-dev libgtest-dev libgmock-dev googletest libbenchmark-dev tmux man-db clang-14 libclang-rt-14-dev tzdata hamradio-files xvfb libx11-dev libxtst-dev debhelper dpkg-dev lintian appstream desktop-file-utils xterm screen poppler-utils cups printer-driver-cups-pdf python3 openssl espeak-ng"
 fi
 missing=""
 for p in $PACKAGES; do

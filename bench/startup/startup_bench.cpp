@@ -159,7 +159,7 @@ void BM_PaintMainMenuFresh(benchmark::State& state, ColourDepth depth, bool repe
   }
   const CellGrid grid = GridOf(cells);
   ScreenPainter painter(depth);
-  painter.SetRepeating(repeating);
+  painter.SetRepeating(repeating ? Repetition::All : Repetition::None);
   std::size_t bytes = 0;
   for (auto _ : state) {
     painter.Invalidate();
@@ -189,7 +189,7 @@ void BM_PaintDialogOpening(benchmark::State& state, std::string_view before, std
     }
   }
   ScreenPainter painter(ColourDepth::Ansi16);
-  painter.SetRepeating(repeating);
+  painter.SetRepeating(repeating ? Repetition::All : Repetition::None);
   std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();

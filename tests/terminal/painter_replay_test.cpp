@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/backends/terminal/screen_painter.h"
+#include "console/backends/terminal/terminal_backend.h"
 #include "console/backends/terminal/terminal_cells.h"
 #include "console/backends/terminal/terminfo_lookup.h"
 
@@ -23,7 +24,10 @@ namespace {
 
 class ModelTerminal {
  public:
-  ModelTerminal(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)) {}
+  // repeats: what REP repeats there; where None, a REP is a fault. Ascii is
+  // tmux before 3.5, which lets REP after any other character go by.
+  ModelTerminal(int rows, int cols, Repetition repeats = Repetition::All)
+      : rows_(rows), cols_(cols), cells_(static_cast<std::size_t>(rows * cols)), repeats_(repeats) {}
 
   // Plays the bytes; what it cannot take (an unknown sequence, a glyph
   // written past the last column) goes into the error.
@@ -141,6 +145,8 @@ class ModelTerminal {
         break;
       case 'b':
         if (last_ == 0) Fail("REP with nothing before it");
+        if (repeats_ == Repetition::None) Fail("REP where the terminal has none");
+        if (repeats_ == Repetition::Ascii && last_ >= 0x80) break;
         for (int k = 0; k < n; ++k) Put(last_);
         break;
       case 'J':
@@ -178,6 +184,7 @@ class ModelTerminal {
   std::string fg_, bg_;
   bool blink_ = false;
   char32_t last_ = 0;
+  Repetition repeats_;
   std::string error_;
 };
 
@@ -224,15 +231,16 @@ void ChangeAtRandom(CellGrid& grid, std::mt19937& random) {
 }
 
 TEST(ScreenPainterReplay, TheTerminalShowsEveryGridAfterItsUpdate) {
-  for (const bool repeating : {false, true}) {
+  for (const Repetition repetition : {Repetition::None, Repetition::Ascii, Repetition::All}) {
     for (const bool erasing : {false, true}) {
-      SCOPED_TRACE(std::string(repeating ? "rep" : "no rep") + (erasing ? ", ech" : ", no ech"));
+      const char* const names[] = {"no rep", "rep of ASCII", "rep"};
+      SCOPED_TRACE(std::string(names[static_cast<int>(repetition)]) + (erasing ? ", ech" : ", no ech"));
       std::mt19937 random(20270103);
       CellGrid grid(8, 30);
       ScreenPainter painter(ColourDepth::Ansi16);
-      painter.SetRepeating(repeating);
+      painter.SetRepeating(repetition);
       painter.SetErasing(erasing);
-      ModelTerminal terminal(8, 30);
+      ModelTerminal terminal(8, 30, repetition);
       for (int frame = 0; frame < 400; ++frame) {
         const int changes = std::uniform_int_distribution<int>(1, 4)(random);
         for (int k = 0; k < changes; ++k) ChangeAtRandom(grid, random);
@@ -250,7 +258,7 @@ TEST(ScreenPainterReplay, RepeatsRunsWhereShorter) {
   CellGrid grid(2, 30);
   for (TermCell& cell : grid.cells) cell = TermCell{U'.', 7, 0, false};
   ScreenPainter painter(ColourDepth::Ansi16);
-  painter.SetRepeating(true);
+  painter.SetRepeating(Repetition::All);
   painter.Paint(grid, {});
   grid.At(1, 1) = TermCell{U'\u250C', 1, 3, false};
   for (int c = 2; c <= 24; ++c) grid.At(1, c) = TermCell{U'\u2500', 1, 3, false};
@@ -269,11 +277,54 @@ TEST(ScreenPainterReplay, RepeatsRunsWhereShorter) {
   // Not where the glyphs go in another character set (the first paint
   // erased the row, which leaves the cursor at its start).
   ScreenPainter latin(ColourDepth::Ansi16, GlyphOutput(TerminalCharset::Latin1, LineDrawing{}));
-  latin.SetRepeating(true);
+  latin.SetRepeating(Repetition::All);
   CellGrid row(1, 12);
   latin.Paint(row, {});
   for (TermCell& cell : row.cells) cell = TermCell{U'=', 7, 1, false};
   EXPECT_EQ(latin.Paint(row, {}), "\x1b[44m============");
+
+  // Where only ASCII repeats, a rule goes whole and a run of letters counted.
+  ScreenPainter ascii(ColourDepth::Ansi16);
+  ascii.SetRepeating(Repetition::Ascii);
+  ascii.Paint(row, {});
+  for (int c = 1; c <= 6; ++c) row.At(1, c) = TermCell{U'\u2500', 7, 1, false};
+  for (int c = 7; c <= 12; ++c) row.At(1, c) = TermCell{U'-', 7, 1, false};
+  EXPECT_EQ(ascii.Paint(row, {}), "\x1b[H\u2500\u2500\u2500\u2500\u2500\u2500-\x1b[5b");
+}
+
+// Inside a multiplexer whose TERM names the outer terminal, the painter
+// takes only what the multiplexer does: tmux repeats ASCII alone, GNU screen
+// neither repeats nor erases in the current background, and with one inside
+// the other (both set) neither does.
+TEST(ScreenPainterReplay, ShortcutsInsideMultiplexers) {
+  TerminfoStrings xterm;
+  xterm.repeats = true;
+  xterm.erasesInBackground = true;
+  TerminfoStrings vt220;  // ech without bce, no rep
+  const char* tmux = "/tmp/tmux-1000/default,4242,0";
+  const char* sty = "4567.pts-1.host";
+  struct Case {
+    const TerminfoStrings* terminfo;
+    const char* tmux;
+    const char* sty;
+    Repetition repetition;
+    bool erasing;
+  };
+  const Case cases[] = {
+      {&xterm, nullptr, nullptr, Repetition::All, true},
+      {&xterm, "", "", Repetition::All, true},
+      {&xterm, tmux, nullptr, Repetition::Ascii, true},
+      {&xterm, nullptr, sty, Repetition::None, false},
+      {&xterm, tmux, sty, Repetition::None, false},
+      {&vt220, nullptr, nullptr, Repetition::None, false},
+      {&vt220, tmux, nullptr, Repetition::None, false},
+  };
+  for (const Case& c : cases) {
+    const PaintShortcuts shortcuts = PaintShortcutsFor(*c.terminfo, c.tmux, c.sty);
+    const std::string where = std::string(c.tmux ? c.tmux : "-") + " / " + (c.sty ? c.sty : "-");
+    EXPECT_EQ(shortcuts.repetition, c.repetition) << where;
+    EXPECT_EQ(shortcuts.erasing, c.erasing) << where;
+  }
 }
 
 // Repeating is taken from terminfo's rep in ECMA-48's form: xterm's entry

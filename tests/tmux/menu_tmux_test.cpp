@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,43 @@ TEST_F(MenuInTmux, EveryMenuDropsDownItsEntriesByAltLetterAndArrows) {
     session.SendKeys({move.key});
     ASSERT_TRUE(ShowsDropDown(session, menus[move.menu])) << "after " << move.key;
   }
+}
+
+// Inside tmux with TERM=xterm-256color, as many set it, xterm's entry offers
+// rep, but tmux (before 3.5) repeats no character beyond ASCII: the frames
+// must not come out short. TMUX as tmux sets it (every test session unsets
+// its own), then each drop-down and its way back to the menu.
+TEST_F(MenuInTmux, InsideTmuxWithXtermsEntryEveryFrameIsWhole) {
+  TmuxSession session("TMUX=/tmp/tmux-0/default,1,0 TERM=xterm-256color; export TMUX TERM; " + Command());
+  ASSERT_TRUE(session.Started());
+  const std::vector<MenuColumn>& menus = Menus();
+  ASSERT_TRUE(ShowsDropDown(session, menus[0]));
+  for (const int m : {1, 2, 3, 4, 0}) {
+    session.SendKeys({menus[m].key});
+    ASSERT_TRUE(ShowsDropDown(session, menus[m])) << "after " << menus[m].key;
+  }
+  session.SendKeys({"M-e", "Enter"});
+  ExpectShellScreenBack(session, "0");
+}
+
+// The same inside GNU screen, which takes no REP at all, run inside tmux
+// (both TMUX and STY set): every frame whole, and the program ends cleanly.
+// Screen is told not to detach when its terminal goes, so that ending the
+// tmux session ends it too, whatever the test saw.
+TEST_F(MenuInTmux, InsideGnuScreenInsideTmuxEveryFrameIsWhole) {
+  const fs::path screenrc = dir_ / "screenrc";
+  std::ofstream(screenrc) << "autodetach off\n";
+  TmuxSession session("TMUX=/tmp/tmux-0/default,1,0; export TMUX; cd " + dir_.string() + " && screen -c " +
+                      screenrc.string() + " sh -c 'TERM=xterm-256color " + binary_ + "'; echo SCREEN-ENDED");
+  ASSERT_TRUE(session.Started());
+  const std::vector<MenuColumn>& menus = Menus();
+  ASSERT_TRUE(ShowsDropDown(session, menus[0]));
+  for (const int m : {3, 1, 2, 4}) {
+    session.SendKeys({menus[m].key});
+    ASSERT_TRUE(ShowsDropDown(session, menus[m])) << "after " << menus[m].key;
+  }
+  session.SendKeys({"Enter"});
+  EXPECT_TRUE(session.WaitForText("SCREEN-ENDED")) << session.Capture();
 }
 
 TEST_F(MenuInTmux, MouseClickOnATitleOpensItsMenuAndOnAnEntryChoosesIt) {

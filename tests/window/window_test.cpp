@@ -19,6 +19,7 @@
 
 #include "console/backends/headless/key_script.h"
 #include "console/backends/window/picture_fit.h"
+#include "console/backends/window/window_icon.h"
 #include "console/frame_picture.h"
 #include "console/screen_dump.h"
 #include "shell/startup.h"
@@ -227,6 +228,27 @@ test::Xvfb* WindowTest::server_ = nullptr;
 TEST_F(WindowTest, TextScreensAndADialogShowPixelForPixel) {
   ASSERT_NO_FATAL_FAILURE(Start());
   Drive("Right Right Down Left Left Enter");
+}
+
+// The window carries the program's icon, pixel for pixel, for the desktop's
+// title bar and window switcher.
+TEST_F(WindowTest, TheWindowCarriesTheProgramsIcon) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::optional<IconPixels> icon = DecodeIconPng(WindowIconPng());
+  ASSERT_TRUE(icon.has_value());
+  std::vector<std::uint32_t> want = {48, 48};
+  for (std::size_t i = 0; i + 3 < icon->rgba.size(); i += 4) {
+    const std::uint8_t* p = &icon->rgba[i];
+    want.push_back(std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2]);
+  }
+  // It is set just after the window appears.
+  std::vector<std::uint32_t> shown;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kShowMs);
+  while ((shown = test::WindowIcon(x_, window_)).empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(shown.empty()) << "the window has no _NET_WM_ICON";
+  EXPECT_EQ(shown, want);
 }
 
 // The graph of a forecast in each monitor type's graphics mode, drawn step by

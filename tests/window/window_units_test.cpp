@@ -7,6 +7,7 @@
 
 #include "console/backends/terminal/input_decoder.h"
 #include "console/backends/window/picture_fit.h"
+#include "console/backends/window/window_icon.h"
 #include "console/backends/window/window_keys.h"
 #include "console/font.h"
 #include "console/frame_picture.h"
@@ -15,6 +16,30 @@
 
 namespace quivora {
 namespace {
+
+// The built-in icon is the 48 x 48 desktop icon, opaque (the graph's black
+// and its curves); a file that is not a PNG, or one cut short, gives none.
+TEST(WindowIcon, TheBuiltInIconDecodesToItsSize) {
+  const std::optional<IconPixels> icon = DecodeIconPng(WindowIconPng());
+  ASSERT_TRUE(icon.has_value());
+  EXPECT_EQ(icon->width, 48);
+  EXPECT_EQ(icon->height, 48);
+  ASSERT_EQ(icon->rgba.size(), 48u * 48u * 4u);
+  std::size_t opaque = 0;
+  std::size_t coloured = 0;
+  for (std::size_t i = 0; i < icon->rgba.size(); i += 4) {
+    opaque += icon->rgba[i + 3] == 255 ? 1 : 0;
+    coloured += (icon->rgba[i] | icon->rgba[i + 1] | icon->rgba[i + 2]) != 0 ? 1 : 0;
+  }
+  EXPECT_EQ(opaque, 48u * 48u);
+  EXPECT_GT(coloured, 48u);  // the curves, not a black square
+
+  const std::span<const std::uint8_t> png = WindowIconPng();
+  EXPECT_FALSE(DecodeIconPng(png.first(png.size() / 2)).has_value());
+  const std::uint8_t notPng[] = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+  EXPECT_FALSE(DecodeIconPng(notPng).has_value());
+  EXPECT_FALSE(DecodeIconPng({}).has_value());
+}
 
 TEST(PictureFit, WholeFactorsNearestFourToThreeThatFit) {
   struct Case {

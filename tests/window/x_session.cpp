@@ -294,6 +294,26 @@ void WatchWindowManagerRequests(Display* display) {
   XSync(display, False);
 }
 
+std::vector<std::uint32_t> WindowIcon(Display* display, Window window) {
+  const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<std::uint32_t> values;
+  if (XGetWindowProperty(display, window, icon, 0, 1L << 20, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success && data != nullptr) {
+    // Xlib hands 32-bit items over as longs.
+    if (format == 32) {
+      const auto* longs = reinterpret_cast<const unsigned long*>(data);
+      for (unsigned long i = 0; i < items; ++i) values.push_back(static_cast<std::uint32_t>(longs[i]));
+    }
+    XFree(data);
+  }
+  return values;
+}
+
 int FullScreenRequest(Display* display, Window window, int timeoutMs) {
   const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
   const Atom fullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);

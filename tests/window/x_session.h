@@ -90,6 +90,10 @@ void AskToClose(Display* display, Window window);
 void WatchWindowManagerRequests(Display* display);
 int FullScreenRequest(Display* display, Window window, int timeoutMs);
 
+// The window's _NET_WM_ICON as its 32-bit cardinals (width, height, then
+// that many 0xAARRGGBB pixels, for each icon it holds); empty when it has none.
+std::vector<std::uint32_t> WindowIcon(Display* display, Window window);
+
 // Writes a capture as a PNG; false when it could not.
 bool WritePng(const Capture& capture, const std::string& path);
 

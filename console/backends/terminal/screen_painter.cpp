@@ -42,6 +42,7 @@ int ScreenPainter::EraseRun(std::string& out, const CellGrid& grid, int row, int
 int ScreenPainter::RepeatRun(std::string& out, const CellGrid& grid, int row, int col) {
   if (!Repeats()) return 0;
   const TermCell& first = grid.At(row, col);
+  if (repetition_ == Repetition::Ascii && first.glyph >= 0x80) return 0;
   // What the terminal shows of a cell: a blank shows no foreground.
   const auto looksSame = [&](const TermCell& cell) {
     return cell.glyph == first.glyph && cell.bg == first.bg && cell.blink == first.blink &&

@@ -5,6 +5,7 @@
 // announced with Invalidate().
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,14 @@
 #include "console/backends/terminal/glyph_output.h"
 
 namespace quivora {
+
+// Which runs of one character may go as the character and a repeat count
+// (REP, CSI n b).
+enum class Repetition : std::uint8_t {
+  None,
+  Ascii,  // runs of an ASCII character alone: tmux before 3.5 repeats no other
+  All,
+};
 
 struct CursorState {
   bool visible = false;
@@ -28,10 +37,10 @@ class ScreenPainter {
   // Whether runs of blanks may be erased (ECH) rather than written out: only
   // where the terminal erases in the current background.
   void SetErasing(bool erasing) { erasing_ = erasing; }
-  // Whether a run of one character may go as the character and a repeat
-  // count (REP, CSI n b): only where terminfo gives rep in that form, and
-  // only in UTF-8, where every glyph is a character of its own.
-  void SetRepeating(bool repeating) { repeating_ = repeating; }
+  // Which runs of one character may go as the character and a repeat count:
+  // only where terminfo gives rep in that form, and only in UTF-8, where
+  // every glyph is a character of its own.
+  void SetRepeating(Repetition repetition) { repetition_ = repetition; }
 
   // Forget what the terminal shows: the next Paint clears and redraws all.
   void Invalidate();
@@ -54,12 +63,12 @@ class ScreenPainter {
   // look the same, up to the last of them that changed, when that is cheaper
   // than writing them; the cells it covered, or 0.
   int RepeatRun(std::string& out, const CellGrid& grid, int row, int col);
-  bool Repeats() const { return repeating_ && glyphs_.Charset() == TerminalCharset::Utf8; }
+  bool Repeats() const { return repetition_ != Repetition::None && glyphs_.Charset() == TerminalCharset::Utf8; }
 
   ColourDepth depth_;
   GlyphOutput glyphs_;
   bool erasing_ = true;
-  bool repeating_ = false;
+  Repetition repetition_ = Repetition::None;
   int originRow_ = 1;
   int originCol_ = 1;
   CellGrid shown_;

@@ -48,6 +48,16 @@ Multiplexer MultiplexerOf(const char* tmux, const char* sty) {
   return Multiplexer::None;
 }
 
+PaintShortcuts PaintShortcutsFor(const TerminfoStrings& terminfo, const char* tmux, const char* sty) {
+  PaintShortcuts shortcuts;
+  if (sty != nullptr && *sty != '\0') return shortcuts;
+  shortcuts.erasing = terminfo.erasesInBackground;
+  if (terminfo.repeats) {
+    shortcuts.repetition = tmux != nullptr && *tmux != '\0' ? Repetition::Ascii : Repetition::All;
+  }
+  return shortcuts;
+}
+
 std::string ThroughMultiplexer(Multiplexer multiplexer, std::string_view request) {
   if (multiplexer == Multiplexer::Screen) return "\x1bP" + std::string(request) + "\x1b\\";
   if (multiplexer != Multiplexer::Tmux) return std::string(request);
@@ -869,8 +879,9 @@ TerminalStart StartTerminal(const TerminalOptions& options) {
       impl->depth, GlyphOutput(options.charset, LineDrawing{impl->terminfo.lineDrawingPairs,
                                                             impl->terminfo.enterLineDrawing,
                                                             impl->terminfo.leaveLineDrawing}));
-  impl->painter.SetErasing(impl->terminfo.erasesInBackground);
-  impl->painter.SetRepeating(impl->terminfo.repeats);
+  const PaintShortcuts shortcuts = PaintShortcutsFor(impl->terminfo, std::getenv("TMUX"), std::getenv("STY"));
+  impl->painter.SetErasing(shortcuts.erasing);
+  impl->painter.SetRepeating(shortcuts.repetition);
   impl->decoder.SetCharset(options.charset);
 
   impl->raw = impl->saved;

@@ -22,6 +22,7 @@
 #include "console/backends/terminal/screen_painter.h"
 #include "console/backends/terminal/screen_placement.h"
 #include "console/backends/terminal/sixel_image.h"
+#include "console/backends/terminal/terminfo_lookup.h"
 
 namespace quivora {
 
@@ -45,6 +46,20 @@ bool UnderMultiplexer(const char* term, const char* tmux, const char* sty);
 // terminal a request reaches only wrapped in the multiplexer's passthrough.
 enum class Multiplexer : std::uint8_t { None, Tmux, Screen };
 Multiplexer MultiplexerOf(const char* tmux, const char* sty);
+
+// The shortcuts the painter may take (repeating a character, erasing blanks
+// in the current background) by what terminfo says of TERM and the
+// multiplexers the program runs in (TMUX and STY set, any of them null;
+// one may run inside the other, so each holds). Inside one whose TERM names
+// the outer terminal (xterm-256color, as many set it), the multiplexer is
+// the terminal that reads them: tmux before 3.5 repeats ASCII characters
+// alone, and GNU screen takes no REP and, its bce being off unless set,
+// erases in its own background.
+struct PaintShortcuts {
+  Repetition repetition = Repetition::None;
+  bool erasing = false;
+};
+PaintShortcuts PaintShortcutsFor(const TerminfoStrings& terminfo, const char* tmux, const char* sty);
 
 // A request to the outer terminal, wrapped to pass through the multiplexer:
 // tmux takes it in DCS tmux; ... ST with every Esc doubled (when its

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include "console/backends/window/picture_fit.h"
+#include "console/backends/window/window_icon.h"
 #include "console/backends/window/window_keys.h"
 #include "console/frame_picture.h"
 #include "console/graphics_pointer.h"
@@ -90,6 +92,19 @@ bool TakeTerminationSignals() {
 
 // Drivers that show nothing: SDL falls back to them when no display answers.
 bool ShowsNothing(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+// The desktop's title bar, task bar and window switcher show this; without
+// it they show a generic one. A window without it still works, so a failure
+// here is not one of the window's.
+void SetIcon(SDL_Window* window) {
+  std::optional<IconPixels> icon = DecodeIconPng(WindowIconPng());
+  if (!icon) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->rgba.data(), icon->width, icon->height, 32,
+                                                            icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
 
 }  // namespace
 
@@ -344,6 +359,7 @@ WindowStart StartWindow(const WindowOptions& options) {
     return start;
   }
   SDL_SetWindowMinimumSize(impl->window, kMinWidth, kMinHeight);
+  SetIcon(impl->window);
   SDL_StartTextInput();
   impl->Draw();
   start.backend.reset(new WindowBackend(std::move(impl)));
