@@ -54,7 +54,8 @@ Multiplexer MultiplexerOf(const char* tmux, const char* sty);
 // the outer terminal (xterm-256color, as many set it), the multiplexer is
 // the terminal that reads them: tmux before 3.5 repeats ASCII characters
 // alone, and GNU screen takes no REP and, its bce being off unless set,
-// erases in its own background.
+// erases in its own background. A later tmux is held to ASCII too: its
+// version is not asked, and the cost is a few bytes, not a wrong screen.
 struct PaintShortcuts {
   Repetition repetition = Repetition::None;
   bool erasing = false;

@@ -1,6 +1,8 @@
 // The window's icon: the program's 48 x 48 desktop icon (program/icons,
 // made by tools/make_icon.sh), embedded at build time so that the window
-// shows it wherever the program was started from, installed or not.
+// shows it wherever the program was started from, installed or not. SDL
+// sets one icon: the 48 x 48 one, which desktops scale; an installed
+// program's desktop entry names the larger sizes too.
 #pragma once
 
 #include <cstdint>
