@@ -18,6 +18,8 @@
 #include "app/cli.h"
 #include "app/options.h"
 #include "app/working_folder.h"
+#include "base/cp437.h"
+#include "base/text_file.h"
 #include "console/backends/headless/key_script.h"
 #include "console/backends/lines/line_backend.h"
 #include "console/backends/terminal/terminal_backend.h"
@@ -25,8 +27,6 @@
 #ifdef QUIVORA_WINDOW_BUILTIN
 #include "console/backends/window/window_backend.h"
 #endif
-#include "base/cp437.h"
-#include "base/text_file.h"
 #include "console/console.h"
 #include "console/screen_dump.h"
 #include "data/shipped_data.h"
